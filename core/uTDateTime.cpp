@@ -1,0 +1,43 @@
+#include "core/uTDateTime.h"
+
+#include <cmath>
+
+namespace {
+const QDate Epoch(1899, 12, 30);
+constexpr double MsPerDay = 86400000.0;
+}
+
+TDateTime EncodeDate(const QDate &Date)
+{
+    return double(Epoch.daysTo(Date));
+}
+
+TDateTime EncodeDateTime(const QDateTime &DateTime)
+{
+    const double Day = EncodeDate(DateTime.date());
+    const double Ms = DateTime.time().msecsSinceStartOfDay();
+    // Before the epoch the fraction counts forward from the (negative) day, as the format does.
+    return Day >= 0 ? Day + Ms / MsPerDay : Day - Ms / MsPerDay;
+}
+
+QDate DecodeDate(TDateTime Value)
+{
+    return Epoch.addDays(qint64(std::trunc(Value)));
+}
+
+int TimeOfDayMs(TDateTime Value)
+{
+    const double Frac = std::fabs(Value - std::trunc(Value));
+    const qint64 Ms = std::llround(Frac * MsPerDay);
+    return int(qMin<qint64>(Ms, qint64(MsPerDay) - 1));
+}
+
+QDateTime DecodeDateTime(TDateTime Value)
+{
+    return QDateTime(DecodeDate(Value), QTime::fromMSecsSinceStartOfDay(TimeOfDayMs(Value)));
+}
+
+TDateTime NowDateTime()
+{
+    return EncodeDateTime(QDateTime::currentDateTime());
+}

@@ -1,0 +1,57 @@
+#include "TestEnv.h"
+
+#include "core/uArUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTcpServer>
+
+void TTestEnv::SetUp()
+{
+    ASSERT_TRUE(FHome.isValid());
+    ASSERT_TRUE(FSettings.isValid());
+    SetAppHome(FHome.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FSettings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FSettings.path());
+}
+
+void TTestEnv::TearDown()
+{
+    SetAppHome(QString());
+}
+
+quint16 FreeTcpPort()
+{
+    QTcpServer Probe;
+    if (!Probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return Probe.serverPort();
+}
+
+QByteArray ReadFileBytes(const QString &Path)
+{
+    QFile F(Path);
+    if (!F.open(QIODevice::ReadOnly))
+        return {};
+    return F.readAll();
+}
+
+void WriteFileBytes(const QString &Path, const QByteArray &Data)
+{
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate)) << Path.toStdString();
+    F.write(Data);
+}
+
+QString TestDataPath(const QString &Name)
+{
+    return QDir(QString::fromUtf8(RP_TEST_DATA_DIR)).filePath(Name);
+}
+
+QString BuiltExecutableDir()
+{
+    return QString::fromUtf8(RP_BINARY_DIR) + QStringLiteral("/bin");
+}

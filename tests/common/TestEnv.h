@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Every test gets its own program folder, its own settings store and, when it asks, its own
+// free TCP port, so tests never see each other's files, registry values or servers.
+class TTestEnv : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary program folder (what AppFilePath resolves against during the test).
+    QString Home() const { return FHome.path(); }
+    QString HomeFile(const QString &Name) const { return FHome.filePath(Name); }
+
+private:
+    QTemporaryDir FHome;
+    QTemporaryDir FSettings;
+};
+
+// A TCP port on 127.0.0.1 that nothing listens on right now.
+quint16 FreeTcpPort();
+
+// Reads a whole file as bytes (empty when missing) and writes bytes to a file, creating folders.
+QByteArray ReadFileBytes(const QString &Path);
+void WriteFileBytes(const QString &Path, const QByteArray &Data);
+
+// Path of a fixture below tests/data.
+QString TestDataPath(const QString &Name);
+
+// Folder of the built executables (RotaplannerDB, rotaplanner-cli).
+QString BuiltExecutableDir();

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs, builds, prepares a demo program folder (demo/) when there is none and runs the
+# program's main job on it: the windowed program where a display exists, otherwise a week of
+# playlists generated and accepted from the command line.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash tools/setup.sh
+home="$PWD/demo"
+cli=build/bin/rotaplanner-cli
+if [ ! -e "$home/konfig.dat" ]; then
+  mkdir -p "$home"
+  "$cli" demo --home "$home"
+fi
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/bin/rotaplanner ]; then
+  exec build/bin/rotaplanner --home "$home"
+fi
+today=$(date +%F)
+"$cli" generate --home "$home" --date "$today" --days 7 --accept --on-empty continue
+"$cli" show --home "$home" --date "$today"
