@@ -1,0 +1,48 @@
+#include "app/uAppDialogs.h"
+
+#include "core/uMsgLog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void ShowBox(QWidget *Parent, QMessageBox::Icon Icon, const QString &Title, const QString &Text)
+{
+    QMessageBox Box(Icon, Title, Text, QMessageBox::Ok, Parent ? Parent : QApplication::activeWindow());
+    Box.exec();
+}
+
+bool OnGuiThread()
+{
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
+} // namespace
+
+void ShowErrorDialog(QWidget *Parent, const QString &Text)
+{
+    ShowBox(Parent, QMessageBox::Critical, u"Błąd"_s, Text);
+}
+
+void ShowPlainMessage(QWidget *Parent, const QString &Text)
+{
+    ShowBox(Parent, QMessageBox::NoIcon, QApplication::applicationName(), Text);
+}
+
+void InstallLogDialogs()
+{
+    // The log already keeps alerts of worker threads out of the handler; the check here only
+    // protects the widgets should that ever change.
+    SetAlertHandler([](const QString &Text) {
+        if (OnGuiThread())
+            ShowErrorDialog(nullptr, Text);
+    });
+    SetFlushErrorHandler([](const QString &Text) {
+        if (OnGuiThread())
+            ShowPlainMessage(nullptr, Text);
+    });
+}

@@ -1,0 +1,68 @@
+#include "cli/uCliBasicCommands.h"
+
+#include "app/startup/uModules.h"
+#include "cli/uCliStartupUi.h"
+#include "core/uArUtils.h"
+#include "core/uFileUtils.h"
+#include "core/uMsgLog.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString LogFileName()
+{
+    return AppFilePath(u"rotaplanner.log"_s);
+}
+
+qint64 LogFileSize()
+{
+    return QFile(LogFileName()).size();
+}
+
+// The part of the log file written since it had Offset bytes.
+QString LogTextSince(qint64 Offset)
+{
+    QFile F(LogFileName());
+    if (!F.open(QIODevice::ReadOnly) || !F.seek(Offset))
+        return {};
+    return FromCp1250(F.readAll());
+}
+
+int RunInit(const QStringList &Args, TCliOutput &Io)
+{
+    RequireNoArguments(Args);
+    const qint64 LogStart = LogFileSize();
+    TModuleSequence Modules = DefaultModuleSequence();
+    TConsoleStartupUi Ui(Io);
+    Modules.RunInitialization(Ui);
+    Modules.CloseTaskQueue();
+    Modules.FinalizeModules(Ui);
+    Modules.FreeTaskProcessor();
+    FlushLog();
+    QString Lines = LogTextSince(LogStart);
+    Lines.replace(u"\r\n"_s, u"\n"_s);
+    Io.Out << Lines;
+    return Ui.ErrorCount() == 0 ? ceSuccess : ceFailure;
+}
+
+int RunVersion(const QStringList &Args, TCliOutput &Io)
+{
+    RequireNoArguments(Args);
+    Io.Out << u"Rotaplanner "_s << ProgramVersion() << u'\n';
+    return ceSuccess;
+}
+
+} // namespace
+
+TCliCommand InitCommand()
+{
+    return {u"init"_s, u"Uruchamia i zamyka moduły programu bez okien; wypisuje wpisy dziennika."_s, {}, RunInit};
+}
+
+TCliCommand VersionCommand()
+{
+    return {u"version"_s, u"Wypisuje wersję programu."_s, {}, RunVersion};
+}

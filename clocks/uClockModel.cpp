@@ -1,0 +1,646 @@
+#include "clocks/uClockModel.h"
+
+#include "clocks/uBroadcastList.h"
+#include "clocks/uClockFiles.h"
+#include "clocks/uClockObjList.h"
+#include "core/uArError.h"
+#include "core/uArUtils.h"
+#include "core/uMsgLog.h"
+#include "rules/HTMLParser.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString LogSource = u"Zapis zegara"_s;
+
+int ItemAny(const TBaseClockObject *Item)
+{
+    return Item ? Item->Properties().any : true;
+}
+
+bool IsConditionKind(int Kind)
+{
+    return Kind != otDetailPlayList && Kind != otBlank && Kind != otBroadcast;
+}
+
+// The definition a broadcast item refers to, when it still exists.
+const TBaseClockObject *MasterOf(const TBaseClockObject *Item)
+{
+    auto *B = dynamic_cast<const TBroadcastItem *>(Item);
+    return B && ClockObjList ? ClockObjList->FindById(B->MasterId()) : nullptr;
+}
+
+// 10001 is ambiguous: with child nodes it is the first broadcast, without a definition.
+const TBaseClockObject *ResolveClockItem(int Id, bool HasChildren)
+{
+    if (Id < 0)
+        return nullptr;
+    const bool IsBroadcast = Id > FirstBroadcastId || (Id == FirstBroadcastId && HasChildren);
+    if (IsBroadcast)
+        return BroadcastList ? BroadcastList->FindById(Id) : nullptr;
+    return ClockObjList ? ClockObjList->FindById(Id) : nullptr;
+}
+
+QList<int> ReadValIds(const TTagNode *Element)
+{
+    QList<int> Ids;
+    for (const TTagNode *Val : FindTags(Element, u"val"_s)) {
+        const int Id = Val->AttrInt(u"id"_s, -1);
+        if (Id >= 0)
+            Ids.append(Id);
+    }
+    return Ids;
+}
+
+QString HMS(int Seconds)
+{
+    return SecondsToHMS(Seconds);
+}
+
+QString PluralText(int N, const QString &One, const QString &Few, const QString &Many)
+{
+    if (N == 1)
+        return u"1 %1 "_s.arg(One);
+    return u"%1 %2 "_s.arg(N).arg(N >= 2 && N <= 4 ? Few : Many);
+}
+
+} // namespace
+
+int ColumnCharKind(int Column)
+{
+    static const std::array<int, ClockColumnCount> Kinds = {-1, -1, -1, 1, 2, 4, 3, 5, 0, -1};
+    return Column >= 0 && Column < ClockColumnCount ? Kinds.at(Column) : -1;
+}
+
+QString ColumnElementName(int Column)
+{
+    return ConditionElementName(ColumnCharKind(Column));
+}
+
+QString AnyConditionText(int Column)
+{
+    return Column == ccTempo || Column == ccYears ? u"dowolne"_s : u"dowolny"_s;
+}
+
+QString TotalTimeText(int Seconds)
+{
+    Seconds = std::max(0, Seconds);
+    const int Days = Seconds / 86400;
+    QString Text;
+    if (Days == 1)
+        Text = u"1 dzień "_s;
+    else if (Days >= 2)
+        Text = u"%1 dni "_s.arg(Days);
+    Text += PluralText(Seconds / 3600 % 24, u"godzina"_s, u"godziny"_s, u"godzin"_s);
+    Text += PluralText(Seconds / 60 % 60, u"minuta"_s, u"minuty"_s, u"minut"_s);
+    Text += PluralText(Seconds % 60, u"sekunda"_s, u"sekundy"_s, u"sekund"_s);
+    return Text;
+}
+
+// ---- TClockObjData ----------------------------------------------------------------------
+
+TBroadcast *TClockObjData::Broadcast() const
+{
+    return dynamic_cast<TBroadcast *>(Item.get());
+}
+
+int TClockObjData::DisplayKind() const
+{
+    if (auto *B = dynamic_cast<const TBroadcastItem *>(Item.get()))
+        return B->MstType();
+    return Item ? Item->ObjType() : Kind;
+}
+
+bool TClockObjData::HasConditions() const
+{
+    return Item && IsConditionKind(Item->ObjType()) && IsConditionKind(DisplayKind());
+}
+
+QList<int> TClockObjData::ConditionIdList(int Column) const
+{
+    const QString &Text = Conditions.at(Column);
+    if (Text.startsWith(u"dowoln"_s))
+        return {};
+    return ConditionIds(Text, ColumnCharKind(Column));
+}
+
+int TClockObjData::Changes() const
+{
+    int Bits = 0;
+    for (int Column = ccMood; Column <= ccLink; ++Column)
+        if (Overridden.at(Column))
+            Bits |= 1 << Column;
+    return Bits;
+}
+
+void TClockObjData::SetChanges(int Bits)
+{
+    for (int Column = ccMood; Column <= ccLink; ++Column)
+        Overridden.at(Column) = Bits & (1 << Column);
+}
+
+QString TClockObjData::ItemName() const
+{
+    return Item ? Item->GetName() : u"Nieznana"_s;
+}
+
+std::unique_ptr<TClockObjData> NewPositionFromItem(const TBaseClockObject &Item)
+{
+    auto P = std::make_unique<TClockObjData>();
+    P->Item = Item.Clone();
+    P->Kind = Item.ObjType();
+    P->PlayTime = Item.GetPlayTime();
+    if (auto *B = dynamic_cast<const TBroadcastItem *>(&Item))
+        P->OwnPlayTime = B->OwnTime();
+    if (P->HasConditions()) {
+        for (int Column = ccMood; Column <= ccType; ++Column)
+            P->Conditions.at(Column) =
+                ConditionText(Item.Properties().List(ColumnCharKind(Column)), ColumnCharKind(Column));
+        P->Any = Item.Properties().any;
+    }
+    return P;
+}
+
+// ---- TClockModel: files -----------------------------------------------------------------
+
+void TClockModel::SetName(const QString &Value)
+{
+    if (FName == Value)
+        return;
+    FName = Value;
+    FModified = true;
+}
+
+TClockObjData *TClockModel::Position(int Index) const
+{
+    return Index >= 0 && Index < Count() ? FPositions[Index].get() : nullptr;
+}
+
+void TClockModel::Clear()
+{
+    FPositions.clear();
+}
+
+bool TClockModel::LoadClock(const QString &Path, QString *ErrorText)
+{
+    Clear();
+    FName.clear();
+    FFileName = Path;
+    bool Ok = true;
+    if (QFileInfo::exists(Path)) {
+        try {
+            ReadClock(Path);
+        } catch (...) {
+            const QString Text = u"Błąd podczas otwieania zegara: %1."_s.arg(CurrentExceptionText());
+            LogMessage(LogSource, llError, Text);
+            if (ErrorText)
+                *ErrorText = Text;
+            Ok = false;
+        }
+    }
+    FModified = false;
+    return Ok;
+}
+
+void TClockModel::ReadClock(const QString &Path)
+{
+    const auto Parser = ParseXmlFile(Path);
+    const TTagNode *Clock = FindChildTag(Parser->Root(), u"clock"_s);
+    if (!Clock)
+        return;
+    FName = Clock->AttrText(u"name"_s);
+    if (FName.isEmpty())
+        FName = FileTitle(Path);
+    for (const TTagNode *Node : FindTags(Clock, u"clObj"_s))
+        FPositions.push_back(ReadPosition(Node));
+}
+
+std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) const
+{
+    auto P = std::make_unique<TClockObjData>();
+    const bool HasChildren = Node->ChildCount() > 0;
+    if (const TBaseClockObject *Source = ResolveClockItem(Node->AttrInt(u"id"_s, -1), HasChildren)) {
+        P->Item = Source->Clone();
+        P->Kind = Source->ObjType();
+        P->Item->SetExTime(Node->AttrBool(u"exTime"_s, Source->ExTime()));
+        P->Item->SetUExTime(Node->AttrBool(u"uexTime"_s, Source->UExTime()));
+        P->Item->SetUserInfo(ReadPlainAttr(Node, u"UserInfo"_s));
+    }
+    P->Any = Node->AttrBool(u"any"_s, ItemAny(P->Item.get()));
+    P->Overridden.at(ccLink) = P->Item && P->Any != bool(ItemAny(P->Item.get()));
+    P->PlayTime = P->Item ? P->Item->GetPlayTime() : 0;
+    if (!Node->Attr(u"clPlayTime"_s).isEmpty()) {
+        P->PlayTime = Node->AttrInt(u"clPlayTime"_s, P->PlayTime);
+        P->OwnPlayTime = true;
+    }
+    P->OwnStart = Node->AttrBool(u"ownHour"_s, false);
+    P->Start = Node->AttrInt(u"clHour"_s, 0);
+    for (int Column = ccMood; Column <= ccType; ++Column) {
+        const int CharKind = ColumnCharKind(Column);
+        if (const TTagNode *Element = FindChildTag(Node, ColumnElementName(Column))) {
+            P->Overridden.at(Column) = true;
+            P->Conditions.at(Column) = ConditionText(ReadValIds(Element), CharKind);
+        } else if (P->HasConditions()) {
+            P->Conditions.at(Column) = ConditionText(P->Item->Properties().List(CharKind), CharKind);
+        }
+    }
+    if (!HasChildren)
+        return P;
+    for (const TTagNode *Child : FindTags(Node, u"brObj"_s)) {
+        auto Item = std::make_unique<TBroadcastItem>();
+        Item->LoadFromNode(Child);
+        if (!Child->Attr(u"clPlayTime"_s).isEmpty())
+            Item->SetPlayTime(Child->AttrInt(u"clPlayTime"_s, Item->GetPlayTime()));
+        auto C = NewPositionFromItem(*Item);
+        C->Start = Child->AttrInt(u"clHour"_s, 0);
+        C->OwnStart = Child->AttrBool(u"ownHour"_s, false);
+        C->SetChanges(Child->AttrInt(u"changes"_s, 0));
+        // Columns the position does not override show what the master asks for.
+        const TBaseClockObject *Master = MasterOf(Item.get());
+        for (int Column = ccMood; Column <= ccType && Master && C->HasConditions(); ++Column)
+            if (!C->Overridden.at(Column))
+                C->Conditions.at(Column) = ConditionText(
+                    Master->Properties().List(ColumnCharKind(Column)), ColumnCharKind(Column));
+        P->Children.push_back(std::move(C));
+    }
+    return P;
+}
+
+bool TClockModel::SaveClock(const QString &Path, bool Force, QString *ErrorText)
+{
+    if (!Force && !FModified)
+        return true;
+    try {
+        THTMLParser Tree;
+        TTagNode *Clock = Tree.Root()->AddTag(u"clock"_s);
+        Clock->SetAttrText(u"name"_s, FName);
+        for (const auto &P : FPositions)
+            WritePosition(Clock, *P);
+        QString Error;
+        if (!SaveTreeFile(Path, Tree.Root(), Error))
+            throw EArError(Error);
+    } catch (...) {
+        const QString Text = u"Błąd podczas zapisywania zegara: %1. Zegar nie został zapisany."_s.arg(
+            CurrentExceptionText());
+        LogMessage(LogSource, llError, Text);
+        if (ErrorText)
+            *ErrorText = Text;
+        return false;
+    }
+    FFileName = Path;
+    FModified = false;
+    return true;
+}
+
+void TClockModel::WritePosition(TTagNode *Clock, const TClockObjData &P) const
+{
+    TTagNode *Node = Clock->AddTag(u"clObj"_s);
+    const TBaseClockObject *Item = P.Item.get();
+    Node->SetAttrInt(u"clHour"_s, P.Start);
+    Node->SetAttrBool(u"ownHour"_s, P.OwnStart);
+    if (P.OwnPlayTime || (Item && Item->UExTime()))
+        Node->SetAttrInt(u"clPlayTime"_s, P.PlayTime);
+    for (int Column = ccMood; Column <= ccType; ++Column) {
+        if (!P.Overridden.at(Column))
+            continue;
+        TTagNode *Element = Node->AddTag(ColumnElementName(Column));
+        for (int Id : P.ConditionIdList(Column))
+            Element->AddTag(u"val"_s)->SetAttrInt(u"id"_s, Id);
+    }
+    if (!Item || P.Any != bool(ItemAny(Item)))
+        Node->SetAttrBool(u"any"_s, P.Any);
+    if (Item) {
+        Node->SetAttrInt(u"id"_s, Item->Id());
+        Node->SetAttrBool(u"exTime"_s, Item->ExTime());
+        Node->SetAttrBool(u"uexTime"_s, Item->UExTime());
+        WritePlainAttr(Node, u"UserInfo"_s, Item->UserInfo());
+    }
+    for (const auto &C : P.Children) {
+        if (!C->Item)
+            continue;
+        auto Copy = C->Item->Clone();
+        for (int Column = ccMood; Column <= ccType; ++Column)
+            if (C->Overridden.at(Column))
+                Copy->Properties().List(ColumnCharKind(Column)) = C->ConditionIdList(Column);
+        Copy->Properties().any = C->Any;
+        TTagNode *Child = Node->AddTag(u"brObj"_s);
+        Copy->SaveToNode(Child);
+        Child->SetAttrInt(u"clHour"_s, C->Start);
+        Child->SetAttrBool(u"ownHour"_s, C->OwnStart);
+        Child->SetAttrInt(u"changes"_s, C->Changes());
+    }
+}
+
+bool TClockModel::SetDayClock(TDateTime Day, const QString &ClockPath, QString *ErrorText)
+{
+    const bool Ok = LoadClock(ClockPath, ErrorText);
+    FFileName = DayFileName(dfPlan, Day);
+    FModified = true;
+    return Ok;
+}
+
+void TClockModel::SetEmptyDayClock(TDateTime Day)
+{
+    Clear();
+    FFileName = DayFileName(dfPlan, Day);
+    FName = u"Brak"_s;
+    FModified = false;
+}
+
+// ---- TClockModel: positions -------------------------------------------------------------
+
+void TClockModel::LayoutBroadcast(TClockObjData &Position, bool Rebuild)
+{
+    const TBroadcast *B = Position.Broadcast();
+    if (!B)
+        return;
+    if (Rebuild) {
+        Position.Children.clear();
+        for (int I = 0; I < B->ItemCount(); ++I)
+            Position.Children.push_back(NewPositionFromItem(*B->ItemAt(I)));
+    }
+    int Running = Position.Start;
+    for (size_t I = 0; I < Position.Children.size(); ++I) {
+        TClockObjData &C = *Position.Children[I];
+        auto *Item = dynamic_cast<const TBroadcastItem *>(C.Item.get());
+        if (Rebuild)
+            C.OwnStart = (Item && Item->OwnHour()) || (I == 0 && Position.OwnStart);
+        if (C.OwnStart && B->HasFixedTimes() && Item)
+            Running = Item->Hour();
+        C.Start = Running;
+        Running += C.PlayTime;
+    }
+}
+
+void TClockModel::PropagateStarts(TClockPositions &Rows, int Index)
+{
+    for (int I = std::max(Index, 0) + 1; I < int(Rows.size()); ++I) {
+        TClockObjData &Row = *Rows[I];
+        if (Row.OwnStart)
+            break;
+        Row.Start = Rows[I - 1]->End();
+        LayoutBroadcast(Row, false);
+    }
+}
+
+int TClockModel::EndBefore(int Index) const
+{
+    return Index > 0 && Index <= Count() ? FPositions[Index - 1]->End() : 0;
+}
+
+TClockObjData *TClockModel::DropItem(const TBaseClockObject &Item, int Index, QString *ErrorText)
+{
+    Index = std::clamp(Index, 0, Count());
+    const auto *B = dynamic_cast<const TBroadcast *>(&Item);
+    if (B) {
+        std::optional<int> Earlier, Later;
+        for (int I = Index - 1; I >= 0 && !Earlier; --I)
+            if (FPositions[I]->OwnStart || I == 0)
+                Earlier = FPositions[I]->Start;
+        for (int I = Index; I < Count() && !Later; ++I)
+            if (FPositions[I]->OwnStart)
+                Later = FPositions[I]->Start;
+        const QString Error = BroadcastPlacementError(*B, Earlier, Later);
+        if (!Error.isEmpty()) {
+            if (ErrorText)
+                *ErrorText = Error;
+            return nullptr;
+        }
+    }
+    auto P = NewPositionFromItem(Item);
+    const TClockObjData *Prev = Index > 0 ? FPositions[Index - 1].get() : nullptr;
+    const TBroadcast *PrevBroadcast = Prev ? Prev->Broadcast() : nullptr;
+    if (B && (!Prev || B->HasFixedTimes())) {
+        P->Start = B->HasFixedTimes() ? B->BeginSeconds() : 0;
+        P->OwnStart = true;
+    } else if (PrevBroadcast && PrevBroadcast->HasFixedTimes()) {
+        P->Start = PrevBroadcast->EndSeconds();
+        P->OwnStart = true;
+    } else if (Prev) {
+        P->Start = Prev->End();
+    } else if (FMode == cmBroadcast && FUserBegin) {
+        P->Start = *FUserBegin;
+        P->OwnStart = true;
+    }
+    TClockObjData *Added = P.get();
+    FPositions.insert(FPositions.begin() + Index, std::move(P));
+    LayoutBroadcast(*Added, true);
+    PropagateStarts(FPositions, Index);
+    FModified = true;
+    return Added;
+}
+
+QString TClockModel::MoveUp(int Index)
+{
+    if (Index <= 0 || Index >= Count())
+        return {};
+    TClockObjData &P = *FPositions[Index];
+    TClockObjData &Q = *FPositions[Index - 1];
+    if (P.OwnStart && Q.OwnStart)
+        return u"Nie można przesunąć pozycji rozpoczynającej się o godzinie %1 %2 godzinę %3."_s.arg(
+            HMS(P.Start), u"przed"_s, HMS(Q.Start));
+    if (P.OwnStart) {
+        Q.Start = P.End();
+        std::swap(FPositions[Index], FPositions[Index - 1]);
+        LayoutBroadcast(P, false);
+        LayoutBroadcast(Q, false);
+        PropagateStarts(FPositions, Index);
+    } else {
+        P.Start = EndBefore(Index - 1);
+        const bool QFixedBegin = Q.Broadcast() && Q.Broadcast()->HasFixedTimes();
+        if (!Q.OwnStart || (Q.Start == 0 && !QFixedBegin)) {
+            Q.OwnStart = false;
+            Q.Start = P.End();
+        }
+        std::swap(FPositions[Index], FPositions[Index - 1]);
+        LayoutBroadcast(P, false);
+        LayoutBroadcast(Q, false);
+        PropagateStarts(FPositions, Index - 1);
+    }
+    FModified = true;
+    return {};
+}
+
+QString TClockModel::MoveDown(int Index)
+{
+    if (Index < 0 || Index + 1 >= Count())
+        return {};
+    TClockObjData &P = *FPositions[Index];
+    TClockObjData &N = *FPositions[Index + 1];
+    if (P.OwnStart && N.OwnStart)
+        return u"Nie można przesunąć pozycji rozpoczynającej się o godzinie %1 %2 godzinę %3."_s.arg(
+            HMS(P.Start), u"za"_s, HMS(N.Start));
+    if (P.OwnStart) {
+        std::swap(FPositions[Index], FPositions[Index + 1]);
+        N.Start = EndBefore(Index);
+        LayoutBroadcast(N, false);
+        PropagateStarts(FPositions, Index + 1);
+    } else if (N.OwnStart) {
+        std::swap(FPositions[Index], FPositions[Index + 1]);
+        P.Start = N.End();
+        LayoutBroadcast(P, false);
+        PropagateStarts(FPositions, Index + 1);
+    } else {
+        N.Start = Index > 0 ? EndBefore(Index) : P.Start;
+        P.Start = N.End();
+        std::swap(FPositions[Index], FPositions[Index + 1]);
+        LayoutBroadcast(N, false);
+        LayoutBroadcast(P, false);
+        PropagateStarts(FPositions, Index + 1);
+    }
+    FModified = true;
+    return {};
+}
+
+int TClockModel::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        return -1;
+    FPositions.erase(FPositions.begin() + Index);
+    PropagateStarts(FPositions, Index > 0 ? Index - 1 : 0);
+    FModified = true;
+    if (Index < Count())
+        return Index;
+    return Count() - 1;
+}
+
+QString TClockModel::CheckStart(int Index, int Start) const
+{
+    // Rows with a fixed start, broadcast rows included, in clock order; the first position
+    // counts as fixed.
+    struct TFixed { int Top; int Start; };
+    std::vector<TFixed> Fixed;
+    for (int I = 0; I < Count(); ++I) {
+        const TClockObjData &P = *FPositions[I];
+        if (P.OwnStart || I == 0)
+            Fixed.push_back({I, P.Start});
+        for (const auto &C : P.Children)
+            if (C->OwnStart)
+                Fixed.push_back({I, C->Start});
+    }
+    const int Day = 86400;
+    if (Index > 0) {
+        for (auto It = Fixed.rbegin(); It != Fixed.rend(); ++It) {
+            if (It->Top >= Index)
+                continue;
+            if (Start % Day <= It->Start % Day)
+                return u"Niewłaściwa godzina początkowa %1. \r\nGodzina powinna być późniejsza niż %2."_s
+                    .arg(HMS(Start), HMS(It->Start));
+            break;
+        }
+    }
+    for (const TFixed &F : Fixed) {
+        if (F.Top <= Index)
+            continue;
+        if (Start % Day >= F.Start % Day)
+            return u"Niewłaściwa godzina początkowa %1. \r\nGodzina nie może być późniejsza niż %2."_s
+                .arg(HMS(Start), HMS(F.Start));
+        break;
+    }
+    return {};
+}
+
+QString TClockModel::SetStart(int Index, int Start, bool OwnStart)
+{
+    TClockObjData *P = Position(Index);
+    if (!P)
+        return {};
+    if (OwnStart) {
+        const QString Error = CheckStart(Index, Start);
+        if (!Error.isEmpty())
+            return Error;
+        P->Start = Start;
+    }
+    P->OwnStart = OwnStart;
+    if (!OwnStart)
+        P->Start = EndBefore(Index);
+    LayoutBroadcast(*P, false);
+    PropagateStarts(FPositions, Index);
+    FModified = true;
+    return {};
+}
+
+void TClockModel::SetPlayTime(int Index, int PlayTime, bool ExactTime)
+{
+    TClockObjData *P = Position(Index);
+    if (!P)
+        return;
+    if (P->PlayTime != PlayTime) {
+        P->PlayTime = PlayTime;
+        P->OwnPlayTime = true;
+    }
+    if (P->Item && P->Item->ExTime() != ExactTime) {
+        P->Item->SetExTime(ExactTime);
+        P->Item->SetUExTime(true);
+    }
+    PropagateStarts(FPositions, Index);
+    FModified = true;
+}
+
+void TClockModel::SetCondition(int Index, int Column, const QString &Text)
+{
+    TClockObjData *P = Position(Index);
+    if (!P || ColumnCharKind(Column) < 0)
+        return;
+    const QString Stored = Text.startsWith(u"dowoln"_s) ? QString() : Text;
+    if (P->Conditions.at(Column) != Stored)
+        P->Overridden.at(Column) = true;
+    P->Conditions.at(Column) = Stored;
+    FModified = true;
+}
+
+void TClockModel::SetAny(int Index, bool Any)
+{
+    TClockObjData *P = Position(Index);
+    if (!P)
+        return;
+    P->Any = Any;
+    P->Overridden.at(ccLink) = Any != bool(ItemAny(P->Item.get()));
+    FModified = true;
+}
+
+int TClockModel::TotalSeconds() const
+{
+    if (FPositions.empty())
+        return 0;
+    return FPositions.back()->End() - FPositions.front()->Start;
+}
+
+void TClockModel::ObjectChanged(int Kind, const TBaseClockObject *Item)
+{
+    const bool IsBroadcast = Item->ObjType() == otBroadcast;
+    auto Follow = [&](TClockObjData &P) {
+        if (!P.Item)
+            return;
+        auto *B = dynamic_cast<TBroadcastItem *>(P.Item.get());
+        const bool Uses = B ? !IsBroadcast && B->MasterId() == Item->Id()
+                            : (P.Item->ObjType() == otBroadcast) == IsBroadcast && P.Item->Id() == Item->Id();
+        if (!Uses)
+            return;
+        if (Kind == ocRemoved && !B) {
+            P.Item->SetName(u"Nieznana"_s);
+        } else if (Kind == ocChanged) {
+            P.Item->SetName(Item->Name());
+            P.Item->SetSCat(Item->SCat());
+            P.Item->SetRest(Item->Rest());
+            P.Item->SetHPrior(Item->HPrior());
+            P.Item->SetSepEnb(Item->SepEnb());
+            if (!P.OwnPlayTime && !P.Item->UExTime()) {
+                P.Item->SetExTime(Item->ExTime());
+                P.PlayTime = Item->GetPlayTime();
+            }
+        }
+    };
+    for (auto &P : FPositions) {
+        Follow(*P);
+        for (auto &C : P->Children)
+            Follow(*C);
+    }
+    if (Kind == ocChanged) {
+        for (int I = 0; I < Count(); ++I)
+            PropagateStarts(FPositions, I);
+    }
+}

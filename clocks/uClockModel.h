@@ -1,0 +1,147 @@
+#pragma once
+
+#include "clocks/uCategory.h"
+#include "core/uTDateTime.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TBroadcast;
+class TTagNode;
+
+// Columns of the clock view; the numbers are also the bits of "changes" in clock files.
+enum TClockColumn : int {
+    ccStart = 0,
+    ccName = 1,
+    ccPlayTime = 2,
+    ccMood = 3,
+    ccTempo = 4,
+    ccLanguage = 5,
+    ccVocal = 6,
+    ccYears = 7,
+    ccType = 8,
+    ccLink = 9
+};
+inline constexpr int ClockColumnCount = 10;
+
+int ColumnCharKind(int Column);      // characteristic kind of columns 3..8, else -1
+QString ColumnElementName(int Column);
+// "dowolny" or "dowolne": what a condition cell without a condition shows.
+QString AnyConditionText(int Column);
+// Polish total "1 dzień 2 godziny 5 minut 1 sekunda " of a length in seconds.
+QString TotalTimeText(int Seconds);
+
+// One position of a clock as the editor, the clock file and generation see it. A broadcast
+// position holds the broadcast's items as children.
+struct TClockObjData
+{
+    std::unique_ptr<TBaseClockObject> Item;  // own copy; null when the definition is gone
+    int Start = 0;                            // seconds since midnight, may pass 24:00
+    bool OwnStart = false;
+    int PlayTime = 0;                         // seconds
+    bool OwnPlayTime = false;
+    std::array<bool, ClockColumnCount> Overridden{};  // columns 3..9
+    std::array<QString, ClockColumnCount> Conditions; // option names joined with ",", 3..8
+    bool Any = true;
+    int Kind = -1;
+    std::vector<std::unique_ptr<TClockObjData>> Children;
+
+    int End() const { return Start + PlayTime; }
+    bool IsBroadcast() const { return Kind == otBroadcast; }
+    TBroadcast *Broadcast() const;
+    // The position's kind, or its master's for a broadcast item.
+    int DisplayKind() const;
+    // Category items and broadcast items of category masters carry conditions.
+    bool HasConditions() const;
+    // Option ids of a condition column; a "dowoln..." text means none.
+    QList<int> ConditionIdList(int Column) const;
+    // Override bits 3..9 as stored in "changes".
+    int Changes() const;
+    void SetChanges(int Bits);
+    QString ItemName() const;  // "Nieznana" without item
+};
+
+using TClockPositions = std::vector<std::unique_ptr<TClockObjData>>;
+
+// A new position from a definition, broadcast or broadcast item, as dropping it gives.
+std::unique_ptr<TClockObjData> NewPositionFromItem(const TBaseClockObject &Item);
+
+// The clock of the editor, without drawing: its positions, name, file and modified flag, the
+// clock and plan files, and the position operations. Refusals come back as the message the
+// window shows; nothing here asks the user. Main thread only.
+class TClockModel
+{
+public:
+    enum TMode { cmClock = 1, cmBroadcast = 2 };
+
+    explicit TClockModel(int Mode = cmClock) : FMode(Mode) {}
+
+    int Mode() const { return FMode; }
+    const QString &Name() const { return FName; }
+    void SetName(const QString &Value);
+    const QString &FileName() const { return FFileName; }
+    void SetFileName(const QString &Value) { FFileName = Value; }
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+
+    const TClockPositions &Positions() const { return FPositions; }
+    int Count() const { return int(FPositions.size()); }
+    TClockObjData *Position(int Index) const;
+    void Clear();
+
+    // Clears, reads Path when it exists and remembers it. On a broken file the positions read
+    // before the error stay, the error is logged and its message returned in ErrorText.
+    bool LoadClock(const QString &Path, QString *ErrorText = nullptr);
+    // Writes Path when forced or modified; false (logged, message in ErrorText) on failure.
+    bool SaveClock(const QString &Path, bool Force = false, QString *ErrorText = nullptr);
+    // The chosen clock becomes the day's, kept in its plan file until saved.
+    bool SetDayClock(TDateTime Day, const QString &ClockPath, QString *ErrorText = nullptr);
+    // "Pusty zegar": no positions, named "Brak", saved to the day's plan file.
+    void SetEmptyDayClock(TDateTime Day);
+
+    // Inserts a position for Item at Index (Count() appends) with the start rules of a drop.
+    // Null with the reason in ErrorText when a broadcast may not go there.
+    TClockObjData *DropItem(const TBaseClockObject &Item, int Index, QString *ErrorText = nullptr);
+    // Empty when moved, otherwise the refusal.
+    QString MoveUp(int Index);
+    QString MoveDown(int Index);
+    // Removes the position; the index to focus afterwards (-1 when none is left).
+    int Delete(int Index);
+    // Start edit of a top-level row; empty when accepted, otherwise the refusal.
+    QString SetStart(int Index, int Start, bool OwnStart);
+    void SetPlayTime(int Index, int PlayTime, bool ExactTime);
+    void SetCondition(int Index, int Column, const QString &Text);
+    void SetAny(int Index, bool Any);
+
+    // Broadcast mode: the begin the user set on the picker, used for a first position.
+    std::optional<int> UserBegin() const { return FUserBegin; }
+    void SetUserBegin(std::optional<int> Value) { FUserBegin = Value; }
+
+    // Rows after Index at the same level that do not start on their own follow the row before.
+    static void PropagateStarts(TClockPositions &Rows, int Index);
+    // Lays a broadcast position's rows out from its start (new rows when Rebuild).
+    static void LayoutBroadcast(TClockObjData &Position, bool Rebuild);
+
+    int TotalSeconds() const;
+    // A definition or broadcast changed or went; positions that use it follow.
+    void ObjectChanged(int Kind, const TBaseClockObject *Item);
+
+private:
+    void ReadClock(const QString &Path);
+    std::unique_ptr<TClockObjData> ReadPosition(const TTagNode *Node) const;
+    void WritePosition(TTagNode *Clock, const TClockObjData &P) const;
+    int EndBefore(int Index) const;  // end of the row before Index, 0 when first
+    QString CheckStart(int Index, int Start) const;
+
+    int FMode;
+    QString FName;
+    QString FFileName;
+    bool FModified = false;
+    std::optional<int> FUserBegin;
+    TClockPositions FPositions;
+};

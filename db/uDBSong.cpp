@@ -1,0 +1,267 @@
+#include "db/uDBSong.h"
+
+#include "core/uArUtils.h"
+#include "db/uJSONObjWriter.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+qsizetype TAddFields::IndexOf(const QString &Name) const
+{
+    for (qsizetype I = 0; I < FItems.size(); ++I)
+        if (FItems.at(I).Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return I;
+    return -1;
+}
+
+QString TAddFields::Value(const QString &Name) const
+{
+    const qsizetype I = IndexOf(Name);
+    return I < 0 ? QString() : FItems.at(I).Value;
+}
+
+void TAddFields::SetValue(const QString &Name, const QString &Value)
+{
+    const qsizetype I = IndexOf(Name);
+    if (I < 0)
+        FItems.append({Name, Value});
+    else
+        FItems[I].Value = Value;
+}
+
+void TAddFields::Remove(const QString &Name)
+{
+    const qsizetype I = IndexOf(Name);
+    if (I >= 0)
+        FItems.removeAt(I);
+}
+
+TDBSong::TDBSong(const TDBSong &Other)
+{
+    *this = Other;
+}
+
+TDBSong &TDBSong::operator=(const TDBSong &Other)
+{
+    if (this == &Other)
+        return *this;
+    Id = Other.Id;
+    Title = Other.Title;
+    Art_Id = Other.Art_Id;
+    Album_Id = Other.Album_Id;
+    Song_Info = Other.Song_Info;
+    Label1_Id = Other.Label1_Id;
+    Label2_Id = Other.Label2_Id;
+    Song_Time = Other.Song_Time;
+    SYear = Other.SYear;
+    Time_Rest = Other.Time_Rest;
+    Time_Rest2 = Other.Time_Rest2;
+    Time_Rest3 = Other.Time_Rest3;
+    Freq_Rest = Other.Freq_Rest;
+    Category = Other.Category;
+    Cues = Other.Cues;
+    Chars = Other.Chars;
+    ZAIKS = Other.ZAIKS;
+    Details = Other.Details;
+    Art_Name = Other.Art_Name;
+    Album_Title = Other.Album_Title;
+    LabValue1 = Other.LabValue1;
+    LabValue2 = Other.LabValue2;
+    LastPlayDate = Other.LastPlayDate;
+    PlayCount = Other.PlayCount;
+    FAddFields = Other.FAddFields ? std::make_unique<TAddFields>(*Other.FAddFields) : nullptr;
+    return *this;
+}
+
+TAddFields &TDBSong::EnsureAddFields()
+{
+    if (!FAddFields)
+        FAddFields = std::make_unique<TAddFields>();
+    return *FAddFields;
+}
+
+void TDBSong::SetAddFields(const TAddFields &List)
+{
+    FAddFields = std::make_unique<TAddFields>(List);
+}
+
+QJsonObject TDBSong::ToJSON() const
+{
+    TJSONObjWriter W;
+    W.WriteStr(QStringLiteral("compress"), Details.Compress);
+    W.WriteInt(QStringLiteral("frequency"), Details.Frequency, -1);
+    W.WriteInt(QStringLiteral("mode"), Details.Mode, 0);
+    W.WriteStr(QStringLiteral("quality"), Details.Quality);
+    W.WriteStr(QStringLiteral("path"), Details.Path);
+    W.WriteStr(QStringLiteral("fileName"), Details.FileName);
+    W.WriteStr(QStringLiteral("code"), Details.Code);
+    W.WriteStr(QStringLiteral("ownerId"), Details.OwnerId);
+    W.WriteFloat(QStringLiteral("createDate"), 0, Details.CreateDate);
+    W.WriteInt(QStringLiteral("intro"), Cues.Intro, -1);
+    W.WriteInt(QStringLiteral("outro"), Cues.Outro, -1);
+    W.WriteInt(QStringLiteral("fadeIn"), Cues.FadeIn, -1);
+    W.WriteInt(QStringLiteral("fadeOut"), Cues.FadeOut, -1);
+    W.WriteInt(QStringLiteral("mix"), Cues.Mix, -1);
+    W.WriteInt(QStringLiteral("nBegin"), Cues.NBegin, -1);
+    W.WriteInt(QStringLiteral("nEnd"), Cues.NEnd, -1);
+    W.WriteInt(QStringLiteral("typeId"), Chars.TypeId, -1);
+    W.WriteInt(QStringLiteral("tempoId"), Chars.TempoId, -1);
+    W.WriteInt(QStringLiteral("tempoInId"), Chars.TempoInId, -1);
+    W.WriteInt(QStringLiteral("tempoOutId"), Chars.TempoOutId, -1);
+    W.WriteInt(QStringLiteral("languageId"), Chars.LanguageId, -1);
+    W.WriteInt(QStringLiteral("atmosphereId"), Chars.AtmosphereId, -1);
+    W.WriteInt(QStringLiteral("vocalId"), Chars.VocalId, -1);
+    W.WriteStr(QStringLiteral("title"), Title);
+    W.WriteInt(QStringLiteral("artistId"), Art_Id, -1);
+    W.WriteInt(QStringLiteral("albumId"), Album_Id, -1);
+    W.WriteStr(QStringLiteral("info"), Song_Info);
+    W.WriteInt(QStringLiteral("label1"), Label1_Id, -1);
+    W.WriteInt(QStringLiteral("label2"), Label2_Id, -1);
+    W.WriteInt(QStringLiteral("playTime"), Song_Time, -1);
+    W.WriteInt(QStringLiteral("year"), SYear, -1);
+    W.WriteInt(QStringLiteral("timeRest"), Time_Rest, -1);
+    W.WriteInt(QStringLiteral("timeRest2"), Time_Rest2, -1);
+    W.WriteInt(QStringLiteral("timeRest3"), Time_Rest3, -1);
+    W.WriteInt(QStringLiteral("freqGroup"), Freq_Rest, -1);
+    W.WriteStr(QStringLiteral("songCategoryId"), Category);
+    W.WriteStr(QStringLiteral("composer"), ZAIKS.Composer);
+    W.WriteStr(QStringLiteral("producer"), ZAIKS.Producer);
+    W.WriteStr(QStringLiteral("author"), ZAIKS.Author);
+    W.WriteStr(QStringLiteral("company"), ZAIKS.Company);
+    W.WriteInt(QStringLiteral("publYear"), ZAIKS.PublYear, -1);
+    if (FAddFields) {
+        QJsonArray Fields;
+        for (const auto &Item : FAddFields->Items())
+            Fields.append(QJsonObject{{QStringLiteral("n"), Item.Name}, {QStringLiteral("v"), Item.Value}});
+        W.WriteObj(QStringLiteral("addFields"), Fields);
+    }
+    W.WriteInt(QStringLiteral("id"), Id, -1);
+    return W.GetObject();
+}
+
+namespace {
+enum TSongKey {
+    skCompress, skFrequency, skMode, skQuality, skPath, skFileName, skCode, skOwnerId, skCreateDate,
+    skIntro, skOutro, skFadeIn, skFadeOut, skMix, skNBegin, skNEnd,
+    skTypeId, skTempoId, skTempoInId, skTempoOutId, skLanguageId, skAtmosphereId, skVocalId,
+    skTitle, skArtistId, skAlbumId, skInfo, skLabel1, skLabel2, skPlayTime, skYear,
+    skTimeRest, skTimeRest2, skTimeRest3, skFreqGroup, skCategory,
+    skComposer, skProducer, skAuthor, skCompany, skPublYear, skAddFields
+};
+
+const QHash<QString, TSongKey> &SongKeys()
+{
+    static const QHash<QString, TSongKey> Keys = {
+        {QStringLiteral("compress"), skCompress}, {QStringLiteral("frequency"), skFrequency},
+        {QStringLiteral("mode"), skMode}, {QStringLiteral("quality"), skQuality},
+        {QStringLiteral("path"), skPath}, {QStringLiteral("fileName"), skFileName},
+        {QStringLiteral("code"), skCode}, {QStringLiteral("ownerId"), skOwnerId},
+        {QStringLiteral("createDate"), skCreateDate}, {QStringLiteral("intro"), skIntro},
+        {QStringLiteral("outro"), skOutro}, {QStringLiteral("fadeIn"), skFadeIn},
+        {QStringLiteral("fadeOut"), skFadeOut}, {QStringLiteral("mix"), skMix},
+        {QStringLiteral("nBegin"), skNBegin}, {QStringLiteral("nEnd"), skNEnd},
+        {QStringLiteral("typeId"), skTypeId}, {QStringLiteral("tempoId"), skTempoId},
+        {QStringLiteral("tempoInId"), skTempoInId}, {QStringLiteral("tempoOutId"), skTempoOutId},
+        {QStringLiteral("languageId"), skLanguageId}, {QStringLiteral("atmosphereId"), skAtmosphereId},
+        {QStringLiteral("vocalId"), skVocalId}, {QStringLiteral("title"), skTitle},
+        {QStringLiteral("artistId"), skArtistId}, {QStringLiteral("albumId"), skAlbumId},
+        {QStringLiteral("info"), skInfo}, {QStringLiteral("label1"), skLabel1},
+        {QStringLiteral("label2"), skLabel2}, {QStringLiteral("playTime"), skPlayTime},
+        {QStringLiteral("year"), skYear}, {QStringLiteral("timeRest"), skTimeRest},
+        {QStringLiteral("timeRest2"), skTimeRest2}, {QStringLiteral("timeRest3"), skTimeRest3},
+        {QStringLiteral("freqGroup"), skFreqGroup}, {QStringLiteral("songCategoryId"), skCategory},
+        {QStringLiteral("composer"), skComposer}, {QStringLiteral("producer"), skProducer},
+        {QStringLiteral("author"), skAuthor}, {QStringLiteral("company"), skCompany},
+        {QStringLiteral("publYear"), skPublYear}, {QStringLiteral("addFields"), skAddFields},
+    };
+    return Keys;
+}
+
+int IntOf(const QJsonValue &V, int Default)
+{
+    return V.toInt(Default);
+}
+
+void ReadAddFields(const QJsonArray &Arr, TDBSong &Song)
+{
+    if (Arr.isEmpty())
+        return;
+    TAddFields &Fields = Song.EnsureAddFields();
+    for (const QJsonValue &V : Arr) {
+        const QJsonObject Item = V.toObject();
+        Fields.SetValue(Item.value(QStringLiteral("n")).toString(), Item.value(QStringLiteral("v")).toString());
+    }
+}
+}
+
+void TDBSong::FromJSON(const QJsonObject &Obj)
+{
+    // Start from the reading defaults; one pass over the members is much cheaper than looking
+    // each of forty keys up, which matters when a whole library is loaded.
+    const int KeepId = Id;
+    *this = TDBSong(KeepId);
+    Song_Time = 0;
+    for (auto It = Obj.constBegin(); It != Obj.constEnd(); ++It) {
+        const auto Key = SongKeys().constFind(It.key());
+        if (Key == SongKeys().constEnd())
+            continue;
+        const QJsonValue V = It.value();
+        switch (*Key) {
+        case skCompress: Details.Compress = V.toString(); break;
+        case skFrequency: Details.Frequency = IntOf(V, -1); break;
+        case skMode: Details.Mode = IntOf(V, 0); break;
+        case skQuality: Details.Quality = V.toString(); break;
+        case skPath: Details.Path = V.toString(); break;
+        case skFileName: Details.FileName = V.toString(); break;
+        case skCode: Details.Code = V.toString(); break;
+        case skOwnerId: Details.OwnerId = V.toString(); break;
+        case skCreateDate: Details.CreateDate = V.toDouble(0); break;
+        case skIntro: Cues.Intro = IntOf(V, -1); break;
+        case skOutro: Cues.Outro = IntOf(V, -1); break;
+        case skFadeIn: Cues.FadeIn = IntOf(V, -1); break;
+        case skFadeOut: Cues.FadeOut = IntOf(V, -1); break;
+        case skMix: Cues.Mix = IntOf(V, -1); break;
+        case skNBegin: Cues.NBegin = IntOf(V, -1); break;
+        case skNEnd: Cues.NEnd = IntOf(V, -1); break;
+        case skTypeId: Chars.TypeId = IntOf(V, -1); break;
+        case skTempoId: Chars.TempoId = IntOf(V, -1); break;
+        case skTempoInId: Chars.TempoInId = IntOf(V, -1); break;
+        case skTempoOutId: Chars.TempoOutId = IntOf(V, -1); break;
+        case skLanguageId: Chars.LanguageId = IntOf(V, -1); break;
+        case skAtmosphereId: Chars.AtmosphereId = IntOf(V, -1); break;
+        case skVocalId: Chars.VocalId = IntOf(V, -1); break;
+        case skTitle: Title = V.toString(); break;
+        case skArtistId: Art_Id = IntOf(V, -1); break;
+        case skAlbumId: Album_Id = IntOf(V, -1); break;
+        case skInfo: Song_Info = V.toString(); break;
+        case skLabel1: Label1_Id = IntOf(V, -1); break;
+        case skLabel2: Label2_Id = IntOf(V, -1); break;
+        case skPlayTime: Song_Time = IntOf(V, 0); break;
+        case skYear: SYear = IntOf(V, -1); break;
+        case skTimeRest: Time_Rest = IntOf(V, -1); break;
+        case skTimeRest2: Time_Rest2 = IntOf(V, -1); break;
+        case skTimeRest3: Time_Rest3 = IntOf(V, -1); break;
+        case skFreqGroup: Freq_Rest = IntOf(V, -1); break;
+        case skCategory: Category = V.toString(); break;
+        case skComposer: ZAIKS.Composer = V.toString(); break;
+        case skProducer: ZAIKS.Producer = V.toString(); break;
+        case skAuthor: ZAIKS.Author = V.toString(); break;
+        case skCompany: ZAIKS.Company = V.toString(); break;
+        case skPublYear: ZAIKS.PublYear = IntOf(V, -1); break;
+        case skAddFields: ReadAddFields(V.toArray(), *this); break;
+        }
+    }
+    // A creation date in the future is a broken clock or a broken file, never a real date.
+    if (Details.CreateDate != 0 && DecodeDate(Details.CreateDate).year() > QDate::currentDate().year())
+        Details.CreateDate = 0;
+    if (SYear < 1)
+        SYear = ZAIKS.PublYear;
+}
+
+QString TDBSong::STypeStr() const { return CharOptionNameOrEmpty(0, Chars.TypeId); }
+QString TDBSong::TempoStr() const { return CharOptionNameOrEmpty(2, Chars.TempoId); }
+QString TDBSong::TempoInStr() const { return CharOptionNameOrEmpty(2, Chars.TempoInId); }
+QString TDBSong::TempoOutStr() const { return CharOptionNameOrEmpty(2, Chars.TempoOutId); }
+QString TDBSong::LanguageStr() const { return CharOptionNameOrEmpty(4, Chars.LanguageId); }
+QString TDBSong::AtmosphereStr() const { return CharOptionNameOrEmpty(1, Chars.AtmosphereId); }
+QString TDBSong::VocalStr() const { return CharOptionNameOrEmpty(3, Chars.VocalId); }

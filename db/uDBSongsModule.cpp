@@ -1,0 +1,387 @@
+#include "db/uDBSongsModule.h"
+
+#include "core/uArError.h"
+#include "core/uMsgLog.h"
+#include "db/uSongData.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QThread>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+std::unique_ptr<TDBSongsModule> SongsModule;
+
+namespace {
+const QString LogSource = QStringLiteral("DB");
+
+QJsonObject DataObject(const std::optional<QJsonObject> &Reply)
+{
+    return Reply ? Reply->value(QStringLiteral("data")).toObject() : QJsonObject();
+}
+
+QString ValueText(const QJsonValue &V)
+{
+    if (V.isString())
+        return V.toString();
+    if (V.isObject())
+        return QString::fromUtf8(QJsonDocument(V.toObject()).toJson(QJsonDocument::Compact));
+    if (V.isArray())
+        return QString::fromUtf8(QJsonDocument(V.toArray()).toJson(QJsonDocument::Compact));
+    if (V.isBool())
+        return V.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (V.isDouble())
+        return QString::number(V.toDouble());
+    return QString();
+}
+
+bool IsError(const QJsonObject &Reply)
+{
+    return Reply.value(QStringLiteral("code")).toString() == QStringLiteral("error");
+}
+
+// Sends one request on the module's worker; the reply is not looked at.
+class TDBCustomTask : public TTaskData
+{
+public:
+    TDBCustomTask(TDBClient &Client, QString Name, QJsonValue Params)
+        : FClient(Client), FName(std::move(Name)), FParams(std::move(Params)) {}
+    QString GetName() const override { return QStringLiteral("DBCustomReqest"); }
+
+protected:
+    void DoExecute() override
+    {
+        if (FParams.isArray())
+            FClient.RequestObj(FName, FParams.toArray());
+        else
+            FClient.RequestObj(FName, FParams.toObject());
+    }
+
+private:
+    TDBClient &FClient;
+    QString FName;
+    QJsonValue FParams;
+};
+
+// Sends a long list as several requests of at most N elements.
+class TDBMultiReqTask : public TTaskData
+{
+public:
+    TDBMultiReqTask(TDBClient &Client, QString Name, QJsonArray List, int N)
+        : FClient(Client), FName(std::move(Name)), FList(std::move(List)), FN(qMax(1, N)) {}
+    QString GetName() const override { return QStringLiteral("DBCustomMultiReqest"); }
+
+protected:
+    void DoExecute() override
+    {
+        QJsonArray Part;
+        for (const QJsonValue &V : std::as_const(FList)) {
+            Part.append(V);
+            if (Part.size() == FN) {
+                FClient.RequestObj(FName, Part);
+                Part = QJsonArray();
+            }
+        }
+        if (!Part.isEmpty())
+            FClient.RequestObj(FName, Part);
+    }
+
+private:
+    TDBClient &FClient;
+    QString FName;
+    QJsonArray FList;
+    int FN;
+};
+
+// Asks the server to open its database, waits until it has, then pages through artists,
+// albums, labels and songs, handing each page to the module.
+class TDBLoadTask : public TTaskData
+{
+public:
+    TDBLoadTask(TDBClient &Client, TDBSongsModule::TPageCallback Callback)
+        : FClient(Client), FCallback(std::move(Callback)) {}
+    QString GetName() const override { return QStringLiteral("DB Load"); }
+    void Cancel() override
+    {
+        FCancelled = true;
+        std::lock_guard Guard(FCallbackLock);
+        FCallback = nullptr;
+    }
+
+protected:
+    void DoExecute() override
+    {
+        if (!WaitUntilLoaded())
+            return;
+        static const QString Requests[] = {QStringLiteral("getNextArtists"), QStringLiteral("getNextAlbums"),
+                                           QStringLiteral("getNextLabels"), QStringLiteral("getNextSongs")};
+        for (int Kind = 1; Kind <= 4 && !FCancelled; ++Kind)
+            LoadKind(Kind, Requests[Kind - 1]);
+    }
+
+private:
+    bool WaitUntilLoaded()
+    {
+        // The server takes "/" in the folder: a path travels inside a JSON string.
+        QString Folder = TDBClient::DatabaseFolder();
+        Folder.replace(u'\\', u'/');
+        FClient.Request(QStringLiteral("load"), Folder);
+        std::this_thread::sleep_for(100ms);
+        while (!FCancelled) {
+            const auto Reply = FClient.Request(QStringLiteral("getStatus"), QString());
+            if (!Reply)
+                return false;
+            const QJsonObject Data = DataObject(Reply);
+            if (Data.value(QStringLiteral("loaded")).toBool())
+                return true;
+            if (!Data.value(QStringLiteral("loading")).toBool()) {
+                QString Error = Data.value(QStringLiteral("lastError")).toString();
+                Report(0, Error.isEmpty() ? QStringLiteral("DB load error") : Error);
+                return false;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    void LoadKind(int Kind, const QString &Request)
+    {
+        int PrevId = -1;
+        while (true) {
+            const auto Reply = FClient.Request(Request, QStringLiteral("{\"prevId\":%1}").arg(PrevId));
+            if (!Reply || FCancelled)
+                return;
+            if (IsError(*Reply)) {
+                Report(Kind, ValueText(Reply->value(QStringLiteral("data"))));
+                return;
+            }
+            const QJsonValue DataValue = Reply->value(QStringLiteral("data"));
+            if (!DataValue.isObject()) {
+                Report(Kind, QStringLiteral("Invalid response"));
+                return;
+            }
+            const QJsonObject Data = DataValue.toObject();
+            const QString Error = Data.value(QStringLiteral("error")).toString();
+            if (!Error.isEmpty()) {
+                Report(Kind, Error);
+                return;
+            }
+            std::optional<int> LastId = HandPage(Kind, Data.value(QStringLiteral("content")).toArray());
+            if (!LastId)
+                return;
+            if (Data.value(QStringLiteral("eof")).toBool())
+                return;
+            // A page ending where it started would ask for the same page forever.
+            if (*LastId <= PrevId) {
+                Report(Kind, QStringLiteral("Invalid response"));
+                return;
+            }
+            PrevId = *LastId;
+        }
+    }
+
+    std::optional<int> HandPage(int Kind, const QJsonArray &Records)
+    {
+        std::lock_guard Guard(FCallbackLock);
+        if (!FCallback)
+            return std::nullopt;
+        return FCallback(Kind, Records, QString());
+    }
+
+    void Report(int Kind, const QString &Error)
+    {
+        std::lock_guard Guard(FCallbackLock);
+        if (FCallback)
+            FCallback(Kind, QJsonArray(), Error);
+    }
+
+    TDBClient &FClient;
+    std::mutex FCallbackLock;
+    TDBSongsModule::TPageCallback FCallback;
+    std::atomic<bool> FCancelled{false};
+};
+}
+
+TDBSongsModule::TDBSongsModule(const QString &RegistryRoot)
+    : FProcessor(std::make_unique<TTaskProcessor>()),
+      FClient(std::make_unique<TDBClient>(RegistryRoot)),
+      FLabels([this](const QString &Value) { return AddLabel(Value); })
+{
+}
+
+TDBSongsModule::~TDBSongsModule()
+{
+    if (FLoadTask) {
+        FLoadTask->Cancel();
+        if (!FLoadTask->IsFinished())
+            std::this_thread::sleep_for(50ms);
+    }
+    // Queued edits are already applied in memory; dropping them would lose them on the server.
+    FProcessor->WaitIdle();
+    FProcessor.reset();
+    FClient->Stop();
+}
+
+void TDBSongsModule::StartAndLoad()
+{
+    QString Error;
+    if (!FClient->StartServer(Error))
+        throw EArError(Error);
+    QueueLoad();
+}
+
+void TDBSongsModule::QueueLoad()
+{
+    FLoadTask = std::make_shared<TDBLoadTask>(*FClient, [this](int Kind, const QJsonArray &Records, const QString &Error) {
+        return AddPage(Kind, Records, Error);
+    });
+    FProcessor->AddTask(FLoadTask);
+}
+
+bool TDBSongsModule::IsLoaded() const
+{
+    return FLoadTask && FLoadTask->IsFinished();
+}
+
+QString TDBSongsModule::LastLoadError() const
+{
+    std::lock_guard Guard(FErrorLock);
+    return FLastLoadError;
+}
+
+int TDBSongsModule::AddPage(int Kind, const QJsonArray &Records, const QString &Error)
+{
+    if (!Error.isEmpty()) {
+        LogMessage(LogSource, llError, Error);
+        std::lock_guard Guard(FErrorLock);
+        FLastLoadError = Error;
+        return -1;
+    }
+    if (Kind == lkSongs)
+        return AddSongsPage(Records);
+    std::lock_guard Guard(FLock);
+    int LastId = -1;
+    for (const QJsonValue &V : Records) {
+        const QJsonObject R = V.toObject();
+        const int Id = R.value(QStringLiteral("id")).toInt(-1);
+        LastId = Id;
+        if (Id < 0)
+            continue;
+        if (Kind == lkArtists) {
+            auto A = std::make_unique<TDBArtistData>();
+            A->Id = Id;
+            A->Name = R.value(QStringLiteral("name")).toString();
+            A->Alias1 = R.value(QStringLiteral("alias1")).toInt(-1);
+            A->Alias2 = R.value(QStringLiteral("alias2")).toInt(-1);
+            A->FreqGroup = R.value(QStringLiteral("freqGroup")).toInt(-1);
+            FArtists.Add(std::move(A));
+        } else if (Kind == lkAlbums) {
+            auto A = std::make_unique<TDBAlbum>();
+            A->Id = Id;
+            A->Title = R.value(QStringLiteral("title")).toString();
+            A->ArtistId = R.value(QStringLiteral("artistId")).toInt(0);
+            A->Year = R.value(QStringLiteral("year")).toInt(0);
+            FAlbums.Add(std::move(A));
+        } else if (Kind == lkLabels) {
+            FLabels.Add(Id, R.value(QStringLiteral("value")).toString());
+        }
+    }
+    return LastId;
+}
+
+int TDBSongsModule::AddSongsPage(const QJsonArray &Records)
+{
+    // Songs are built outside the lock so that readers wait only for the insertion.
+    std::vector<std::unique_ptr<TDBSong>> Songs;
+    Songs.reserve(Records.size());
+    int LastId = -1;
+    for (const QJsonValue &V : Records) {
+        const QJsonObject R = V.toObject();
+        LastId = R.value(QStringLiteral("id")).toInt(-1);
+        if (LastId < 0)
+            continue;
+        auto Song = std::make_unique<TDBSong>(LastId);
+        Song->FromJSON(R);
+        Songs.push_back(std::move(Song));
+    }
+    std::lock_guard Guard(FLock);
+    for (auto &Song : Songs) {
+        const int Id = Song->Id;
+        if (FSongs.count(Id))
+            continue;
+        FillSongNames(*Song);
+        // Pages come in ascending id order, so the end is nearly always the right place.
+        FSongs.emplace_hint(FSongs.end(), Id, std::move(Song));
+    }
+    return LastId;
+}
+
+// ---- Requests
+
+void TDBSongsModule::ReportRequestError(const QString &Text)
+{
+    const bool OnMainThread = QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (!OnMainThread)
+        LogMessage(LogSource, llError, Text);
+    else if (FErrorReporter)
+        FErrorReporter->ShowDBError(Text);
+    else
+        LogMessage(LogSource, llAlert, Text);
+}
+
+std::optional<QJsonValue> TDBSongsModule::HandleReply(const std::optional<QJsonObject> &Reply)
+{
+    if (!Reply) {
+        ReportRequestError(QStringLiteral("Problem z płączeniem do bazy danych"));
+        return std::nullopt;
+    }
+    if (IsError(*Reply)) {
+        ReportRequestError(ValueText(Reply->value(QStringLiteral("data"))));
+        return std::nullopt;
+    }
+    return Reply->value(QStringLiteral("data"));
+}
+
+std::optional<QJsonValue> TDBSongsModule::SyncRequest(const QString &Name, const QJsonObject &Params)
+{
+    return HandleReply(FClient->RequestObj(Name, Params));
+}
+
+std::optional<QJsonValue> TDBSongsModule::SyncRequest(const QString &Name, const QJsonArray &Params)
+{
+    return HandleReply(FClient->RequestObj(Name, Params));
+}
+
+void TDBSongsModule::QueueRequest(const QString &Name, const QJsonObject &Params)
+{
+    FProcessor->AddTask(std::make_shared<TDBCustomTask>(*FClient, Name, Params));
+}
+
+void TDBSongsModule::QueueRequest(const QString &Name, const QJsonArray &Params)
+{
+    FProcessor->AddTask(std::make_shared<TDBCustomTask>(*FClient, Name, Params));
+}
+
+void TDBSongsModule::QueueBatchRequest(const QString &Name, const QJsonArray &List, int N)
+{
+    FProcessor->AddTask(std::make_shared<TDBMultiReqTask>(*FClient, Name, List, N));
+}
+
+// ---- Globals
+
+void InitSongsModule()
+{
+    if (SongsModule)
+        return;
+    auto Module = std::make_unique<TDBSongsModule>();
+    Module->StartAndLoad();
+    SongsModule = std::move(Module);
+}
+
+void DoneSongsModule()
+{
+    SongsModule.reset();
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "core/uTDateTime.h"
+#include "db/uDBAlbumList.h"
+#include "db/uDBArtistList.h"
+#include "db/uDBClient.h"
+#include "db/uDBLabels.h"
+#include "db/uDBSong.h"
+#include "db/uTaskProcessor.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class TSongData;
+
+// Shows the failure of an awaited request to the user. Set by the window layer; without one,
+// the text goes to the log as an alert.
+class IDBErrorReporter
+{
+public:
+    virtual ~IDBErrorReporter() = default;
+    virtual void ShowDBError(const QString &Text) = 0;
+};
+
+// The program's view of the song library: the whole library in memory, loaded in pages from the
+// database server by a task on the module's own worker, and every change applied to the lists
+// at once and sent to the server, awaited (SyncRequest) or queued (in order, on the worker).
+//
+// Threads and locks: the library lock (recursive) guards songs, artists, albums and labels; it
+// may be held while an awaited request takes the client's request lock, never the reverse.
+// Song pointers handed out stay valid only while the library lock is held or no other thread
+// removes songs.
+class TDBSongsModule
+{
+public:
+    // Kinds of the library load.
+    enum TLoadKind { lkArtists = 1, lkAlbums = 2, lkLabels = 3, lkSongs = 4 };
+    // Adds one page (or stores Error when not empty); the id of the last record handled.
+    using TPageCallback = std::function<int(int Kind, const QJsonArray &Records, const QString &Error)>;
+
+    explicit TDBSongsModule(const QString &RegistryRoot = QStringLiteral("Software\\Rotaplanner3"));
+    ~TDBSongsModule();
+    TDBSongsModule(const TDBSongsModule &) = delete;
+    TDBSongsModule &operator=(const TDBSongsModule &) = delete;
+
+    TDBClient &Client() { return *FClient; }
+    void SetErrorReporter(std::shared_ptr<IDBErrorReporter> Reporter) { FErrorReporter = std::move(Reporter); }
+
+    // Starts the server and queues the load; throws EArError with the reason on failure.
+    void StartAndLoad();
+    // Queues the load on an already connected client (StartAndLoad without the start).
+    void QueueLoad();
+    bool IsLoaded() const;
+    QString LastLoadError() const;
+    void Lock() { FLock.lock(); }
+    void Unlock() { FLock.unlock(); }
+    std::recursive_mutex &LibraryLock() { return FLock; }
+
+    // Awaited request: the reply's "data", or nothing after the failure was reported.
+    std::optional<QJsonValue> SyncRequest(const QString &Name, const QJsonObject &Params);
+    std::optional<QJsonValue> SyncRequest(const QString &Name, const QJsonArray &Params);
+    void QueueRequest(const QString &Name, const QJsonObject &Params);
+    void QueueRequest(const QString &Name, const QJsonArray &Params);
+    void QueueBatchRequest(const QString &Name, const QJsonArray &List, int N);
+    // Waits until every queued request has been sent.
+    void WaitForQueue() { FProcessor->WaitIdle(); }
+
+    // ---- Songs
+    TDBSong *FindSong(int Id);
+    // An existing song: "updateSong" is queued. Always true.
+    bool SaveSong(TDBSong *Song);
+    // A new song (Id -1): awaited; when the server gives it an id not yet loaded, the song
+    // moves into the library (Song becomes empty) and the result is true. Otherwise the caller
+    // keeps it. A song with an id is saved as an existing one and stays with the caller.
+    bool SaveSong(std::unique_ptr<TDBSong> &Song);
+    int AddImportedSong(const TSongData &Record);
+    void DeleteSong(int Id);
+    void RemoveSong(int Id);
+    void UpdateSongs(const QList<const TDBSong *> &Songs);
+    bool LoadSongData(TSongData &SongData, int Id);
+    bool FindSongId(int ArtistId, const QString &Title, int &Id);
+    int SongArtistId(int Id);
+    bool SongCharacteristics(int Id, int &Type, int &Year, int &Atmosphere, int &Vocal, int &Language,
+                             int &TempoOut, int &TempoIn, int &Tempo);
+    void ForEachSong(const std::function<void(TDBSong &Song)> &Callback);
+    int SongCount();
+    void FillSongNames(TDBSong &Song);
+    void RefreshLabelNames();
+    void ClearAll();
+
+    // ---- Play history
+    bool PlayDates(int Id, bool IsArtist, TDateTime From, TDateTime To, bool Total, QStringList &List);
+    int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To, bool Total);
+    bool LastPlayDate(int Id, bool IsArtist, TDateTime &Date);
+    bool HasPlays(int Id, bool IsArtist);
+    void AddSongPlays(const QJsonArray &Plays);
+    void AddArtistPlays(const QJsonArray &Plays);
+    void ClearHistory();
+
+    // ---- Artists
+    QString ArtistName(int Id);
+    bool ArtistAliasIds(int Id, int &Alias1, int &Alias2);
+    bool ArtistFreqGroup(int Id, int &Group);
+    int FindArtistId(const QString &Name, bool Create);
+    // The new artist (owned by the list), nullptr when the server gave no id.
+    TDBArtistData *AddArtist(const QString &Name, int Alias1, int Alias2, int FreqGroup);
+    void UpdateArtist(const TDBArtistData &Artist);
+    void DeleteArtist(int Id);
+    void ForEachArtist(const std::function<void(const TDBArtistData &Artist)> &Callback);
+    int ArtistCount();
+
+    // ---- Albums
+    QString AlbumTitle(int Id);
+    void AlbumsOfArtist(int ArtistId, QList<TDBAlbum> &List);
+    int FindAlbumId(const QString &Title, int ArtistId, bool Create);
+    int AddAlbum(const QString &Title, int ArtistId, int Year);
+    void UpdateAlbum(int Id, const QString &Title, int Year);
+    void DeleteAlbum(int Id);
+    int AlbumCount();
+
+    // ---- Labels
+    QString LabelName(int Id);
+    void ForEachLabel(const std::function<void(int Id, const QString &Value)> &Callback);
+    int AddLabel(const QString &Value);
+    int FindOrAddLabel(const QString &Value);
+    void ApplyLabelEdits(const QList<QPair<int, QString>> &Edits, const QList<int> &Deleted);
+    int LabelCount();
+
+private:
+    std::optional<QJsonValue> HandleReply(const std::optional<QJsonObject> &Reply);
+    void ReportRequestError(const QString &Text);
+    int AddPage(int Kind, const QJsonArray &Records, const QString &Error);
+    int AddSongsPage(const QJsonArray &Records);
+    QJsonObject PlayParams(int Id, TDateTime From, TDateTime To, bool Total) const;
+    std::optional<QJsonArray> PlayDatesData(int Id, bool IsArtist, TDateTime From, TDateTime To, bool Total);
+    std::optional<QJsonObject> PlayQuery(int Id, bool IsArtist, const QString &Flag);
+
+    std::unique_ptr<TTaskProcessor> FProcessor;
+    std::unique_ptr<TDBClient> FClient;
+    std::recursive_mutex FLock;
+    TDBSongList FSongs;
+    TDBArtistList FArtists;
+    TDBAlbumList FAlbums;
+    TDBLabels FLabels;
+    ITaskDataPtr FLoadTask;
+    mutable std::mutex FErrorLock;
+    QString FLastLoadError;
+    std::shared_ptr<IDBErrorReporter> FErrorReporter;
+};
+
+extern std::unique_ptr<TDBSongsModule> SongsModule;
+// Creates the module, starts the server and queues the load (nothing when it exists); throws
+// EArError when the server cannot be started.
+void InitSongsModule();
+void DoneSongsModule();

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "rules/uArSongCategories.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+inline constexpr int CharKindFirst = 0;
+inline constexpr int CharKindLast = 5;
+
+// The options of one characteristic kind: (id, name) in list order; ids unique, names unique
+// ignoring case (the editor's concern; the list does not refuse duplicates).
+class TCharOptionList
+{
+public:
+    struct TOption
+    {
+        int Id = -1;
+        QString Name;
+    };
+
+    int Count() const { return int(FItems.size()); }
+    int IdAt(int Index) const { return FItems.at(Index).Id; }
+    QString NameAt(int Index) const { return FItems.at(Index).Name; }
+    int IndexOfId(int Id) const;
+    int IndexOfName(const QString &Name) const;  // letter case ignored
+    void Add(int Id, const QString &Name) { FItems.append({Id, Name}); }
+    void Delete(int Index) { FItems.removeAt(Index); }
+    void SetNameAt(int Index, const QString &Name) { FItems[Index].Name = Name; }
+    void Clear() { FItems.clear(); }
+    const QList<TOption> &Items() const { return FItems; }
+
+private:
+    QList<TOption> FItems;
+};
+
+// Song characteristics (charakterystyki.xml) and the category table (dnkat.xml). One
+// process-wide object, ArOptions, used on the main thread.
+class TArOptions
+{
+public:
+    static constexpr int DefaultPlayTime = 210;  // seconds, for new clock items
+
+    static QString CharacteristicsFileName();  // "charakterystyki.xml"
+    static QString CategoriesFileName();       // "dnkat.xml"
+
+    void Load();
+    void LoadCharacteristics();
+    void LoadCategories();
+    bool SaveCharacteristics();
+    // The characteristics when asked, then the category file when its table is modified.
+    void Save(bool WithCharacteristics);
+
+    TCharOptionList *Options(int Kind);  // nullptr outside 0..5
+    const TCharOptionList *Options(int Kind) const;
+    int GetLastId(int Kind) const;       // -1 outside 0..5
+    void SetLastId(int Kind, int Id);
+    // Appends Name with the id lastId + 1 and raises lastId; -1 outside 0..5. Not saved.
+    int AddOption(int Kind, const QString &Name);
+
+    TArSongCategories &Categories() { return FCategories; }
+    const TArSongCategories &Categories() const { return FCategories; }
+
+    bool GetMixCSong() const { return FCategories.GetMixCSong(); }
+    void SetMixCSong(bool Value) { FCategories.SetMixCSong(Value); }
+    bool GetCutHPrior() const { return FCategories.GetCutHPrior(); }
+    void SetCutHPrior(bool Value) { FCategories.SetCutHPrior(Value); }
+    bool GetCanCut() const { return FCategories.GetCanCut(); }
+    void SetCanCut(bool Value) { FCategories.SetCanCut(Value); }
+
+    int DefaultPlayTimeSeconds() const { return FDefaultPlayTime; }
+
+    // The text of charakterystyki.xml.
+    QStringList CharacteristicsLines() const;
+    void ReadCharacteristics(const TTagNode *CharacterList);
+
+private:
+    std::array<TCharOptionList, 6> FOptions;
+    std::array<int, 6> FLastIds{};
+    TArSongCategories FCategories;
+    int FDefaultPlayTime = DefaultPlayTime;
+};
+
+// Names of the free-form additional song fields (dodatkowePola.xml): sorted, letter case
+// ignored, no duplicates.
+class TArAdditionalFields
+{
+public:
+    static QString FileName();  // "dodatkowePola.xml"
+
+    void Load();
+    // Writes the file and clears the modified flag, whether or not the write succeeds.
+    bool Save();
+    bool Contains(const QString &Name) const;
+    void Add(const QString &Name);
+    int Count() const { return int(FNames.size()); }
+    QString NameAt(int Index) const { return FNames.at(Index); }
+    bool Modified() const { return FModified; }
+    void Clear() { FNames.clear(); FModified = false; }
+    QStringList Lines() const;
+
+private:
+    int FindName(const QString &Name, bool &Found) const;
+
+    QStringList FNames;
+    bool FModified = false;
+};
+
+// Maps foreign option names met during an import to known options, one alias file per kind,
+// each loaded on first use. Destroying the object writes back every list it loaded.
+class TCharAliases
+{
+public:
+    TCharAliases() = default;
+    ~TCharAliases();
+    TCharAliases(const TCharAliases &) = delete;
+    TCharAliases &operator=(const TCharAliases &) = delete;
+
+    static QString AliasFileName(int Kind);  // "type.als" ...; empty outside 0..5
+
+    // Lines "foreign=option" of the kind; empty for kinds outside 0..5.
+    const QStringList &Aliases(int Kind);
+    QString AliasOf(int Kind, const QString &ForeignName);
+    void AddAlias(int Kind, const QString &ForeignName, const QString &OptionName);
+    // Writes every loaded list to its file.
+    void SaveLoaded();
+
+private:
+    std::array<QStringList, 6> FLists;
+    std::array<bool, 6> FLoaded{};
+};
+
+extern std::unique_ptr<TArOptions> ArOptions;
+extern std::unique_ptr<TArAdditionalFields> ArAdditionalFields;
+
+// The option list of a kind in ArOptions; nullptr for other kinds or before InitArOptions.
+TCharOptionList *OptionsOf(int Kind);
+
+// Create and load (nothing when it exists); ArOptions also becomes the source of the core's
+// characteristic lookups.
+void InitArOptions();
+// Saves the category table when modified, then frees ArOptions.
+void DoneArOptions();
+void InitArAdditionalFields();
+// Saves the field names when modified, then frees ArAdditionalFields.
+void DoneArAdditionalFields();

@@ -1,0 +1,238 @@
+#include "rules/uArTimeRanges.h"
+
+#include "rules/HTMLParser.h"
+#include "rules/uArRestrictions.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::unique_ptr<TArTimeRanges> ArTimeRanges;
+
+namespace {
+
+const QString RootTag = QStringLiteral("ranges");
+
+// Reads at most the declared count of Item elements: hand-edited files often keep stale items
+// after the count was lowered, and the count is what the editor meant.
+void ReadSmallRanges(const TTagNode *Parent, const QString &Tag, std::vector<TArSmallRange> &Ranges)
+{
+    Ranges.clear();
+    const TTagNode *Section = FindChildTag(Parent, Tag);
+    if (!Section)
+        return;
+    const int Declared = Section->AttrInt(QStringLiteral("count"), 0);
+    if (Declared <= 0)
+        return;
+    const TTagNodeList Items = FindTags(Section, QStringLiteral("Item"));
+    const int Count = std::min<int>(Declared, int(Items.size()));
+    for (int I = 0; I < Count; ++I)
+        Ranges.push_back({Items[I]->AttrInt(QStringLiteral("start"), 0),
+                          Items[I]->AttrInt(QStringLiteral("stop"), 0)});
+}
+
+void AppendSmallRanges(QStringList &Lines, int Indent, const QString &Tag,
+                       const std::vector<TArSmallRange> &Ranges)
+{
+    Lines << QStringLiteral("%1<%2 count=\"%3\">").arg(IndentText(Indent), Tag).arg(Ranges.size());
+    for (const TArSmallRange &R : Ranges)
+        Lines << QStringLiteral("%1<Item start=\"%2\" stop=\"%3\"/>")
+                     .arg(IndentText(Indent + 1)).arg(R.Start).arg(R.Stop);
+    Lines << QStringLiteral("%1</%2>").arg(IndentText(Indent), Tag);
+}
+
+bool InRange(const TArSmallRange &R, int Value)
+{
+    return R.Start <= Value && Value <= R.Stop;
+}
+
+// 1 = Sunday ... 7 = Saturday.
+int WeekDayNumber(const QDate &Date)
+{
+    return Date.dayOfWeek() % 7 + 1;
+}
+
+bool KeyLess(int A, int B)
+{
+    return QString::number(A) < QString::number(B);
+}
+
+}  // namespace
+
+// ---- TArTimeRange -------------------------------------------------------------------------
+
+void TArTimeRange::SetDayForbidden(int WeekDay, bool Forbidden)
+{
+    if (WeekDay < 1 || WeekDay > 7)
+        return;
+    if (Forbidden)
+        FDays.insert(WeekDay);
+    else
+        FDays.erase(WeekDay);
+}
+
+void TArTimeRange::LoadFromNode(const TTagNode *Node)
+{
+    Id = Node->AttrInt(QStringLiteral("id"), -1);
+    Name = Node->AttrText(QStringLiteral("name"));
+    ReadSmallRanges(Node, QStringLiteral("hours"), FHours);
+    ReadSmallRanges(Node, QStringLiteral("dates"), FDates);
+    FDays.clear();
+    if (const TTagNode *Days = FindChildTag(Node, QStringLiteral("days"))) {
+        for (const TTagNode *Item : FindTags(Days, QStringLiteral("Item")))
+            SetDayForbidden(Item->AttrInt(QStringLiteral("id"), -1), true);
+    }
+}
+
+bool TArTimeRange::IsFree(int MinuteOfDay, const QDate &Date) const
+{
+    if (Date.isValid()) {
+        const int Day = Date.dayOfYear();
+        if (std::any_of(FDates.begin(), FDates.end(), [Day](const auto &R) { return InRange(R, Day); }))
+            return false;
+    }
+    if (std::any_of(FHours.begin(), FHours.end(), [MinuteOfDay](const auto &R) {
+            return InRange({R.Start * 60, R.Stop * 60}, MinuteOfDay);
+        }))
+        return false;
+    return !(Date.isValid() && IsDayForbidden(WeekDayNumber(Date)));
+}
+
+void TArTimeRange::AppendLines(QStringList &Lines, int Indent) const
+{
+    Lines << QStringLiteral("%1<range id=\"%2\" name=\"%3\">")
+                 .arg(IndentText(Indent)).arg(Id).arg(EscapeXmlText(Name));
+    AppendSmallRanges(Lines, Indent + 1, QStringLiteral("hours"), FHours);
+    AppendSmallRanges(Lines, Indent + 1, QStringLiteral("dates"), FDates);
+    // The day items stand at the level of "days" itself; existing files look like that.
+    const QString DaysIndent = IndentText(Indent + 1);
+    Lines << DaysIndent + QStringLiteral("<days>");
+    for (int Day : FDays)
+        Lines << QStringLiteral("%1<Item id=\"%2\"/>").arg(DaysIndent).arg(Day);
+    Lines << DaysIndent + QStringLiteral("</days>");
+    Lines << QStringLiteral("%1</range>").arg(IndentText(Indent));
+}
+
+// ---- TArTimeRanges ------------------------------------------------------------------------
+
+TArTimeRanges::TArTimeRanges() : FFirst(NowDateTime()) {}
+
+QString TArTimeRanges::FileName()
+{
+    return QStringLiteral("blokady.xml");
+}
+
+void TArTimeRanges::Load()
+{
+    Clear();
+    FLastId = 0;
+    FFirst = NowDateTime();
+    LoadRestrictionFile(FileName(), RootTag, [this](TTagNode *Root) { ReadRoot(Root); });
+    FModified = false;
+}
+
+void TArTimeRanges::ReadRoot(const TTagNode *Root)
+{
+    FLastId = Root->AttrInt(QStringLiteral("lastId"), 0);
+    TDateTime First = 0;
+    if (TextToFirstDate(Root->Attr(QStringLiteral("first")), First))
+        FFirst = First;
+    for (const TTagNode *Node : FindTags(Root, QStringLiteral("range"))) {
+        auto Range = std::make_unique<TArTimeRange>();
+        Range->LoadFromNode(Node);
+        Add(std::move(Range));
+    }
+}
+
+QStringList TArTimeRanges::FileLines() const
+{
+    QStringList Lines;
+    Lines << QStringLiteral("<%1 lastId=\"%2\" first=\"%3\">")
+                 .arg(RootTag).arg(FLastId).arg(FirstDateToText(FFirst));
+    for (const auto &Range : FRanges)
+        Range->AppendLines(Lines, 1);
+    Lines << QStringLiteral("</%1>").arg(RootTag);
+    return Lines;
+}
+
+bool TArTimeRanges::Save()
+{
+    const bool Ok = SaveRestrictionFile(FileName(), FileLines());
+    FModified = false;
+    return Ok;
+}
+
+int TArTimeRanges::Add(std::unique_ptr<TArTimeRange> Range)
+{
+    if (Range->Id == -1)
+        Range->Id = FLastId + 1;
+    // An id above lastId (a hand-edited file) must not be handed out again to a new range,
+    // which would then replace this one.
+    FLastId = std::max(FLastId, Range->Id);
+    RemoveById(Range->Id);
+    const int Id = Range->Id;
+    auto Pos = std::upper_bound(FRanges.begin(), FRanges.end(), Id,
+                                [](int Key, const auto &R) { return KeyLess(Key, R->Id); });
+    FRanges.insert(Pos, std::move(Range));
+    FModified = true;
+    return Id;
+}
+
+void TArTimeRanges::RemoveById(int Id)
+{
+    const int Index = IndexOfId(Id);
+    if (Index >= 0)
+        Delete(Index);
+}
+
+void TArTimeRanges::Delete(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    FRanges.erase(FRanges.begin() + Index);
+    FModified = true;
+}
+
+void TArTimeRanges::Clear()
+{
+    FRanges.clear();
+}
+
+int TArTimeRanges::IndexOfId(int Id) const
+{
+    for (int I = 0; I < Count(); ++I)
+        if (FRanges[I]->Id == Id)
+            return I;
+    return -1;
+}
+
+TArTimeRange *TArTimeRanges::FindById(int Id) const
+{
+    const int Index = IndexOfId(Id);
+    return Index >= 0 ? FRanges[Index].get() : nullptr;
+}
+
+void TArTimeRanges::SetFirst(TDateTime Moment)
+{
+    FFirst = Moment;
+    Save();
+}
+
+// ---- first --------------------------------------------------------------------------------
+
+QString FirstDateToText(TDateTime Value)
+{
+    return QString::number(Value, 'g', 15).replace(u'.', u',');
+}
+
+bool TextToFirstDate(const QString &Text, TDateTime &Value)
+{
+    QString Number = Text.trimmed();
+    Number.replace(u',', u'.');
+    bool Ok = false;
+    const double Read = Number.toDouble(&Ok);
+    // Beyond year 9999 a date cannot be decoded; such a value is as unreadable as text.
+    if (!Ok || !std::isfinite(Read) || std::fabs(Read) > 2958465.0)
+        return false;
+    Value = Read;
+    return true;
+}

@@ -1,0 +1,43 @@
+#include "server/uDBServer.h"
+#include "server/uDBStorage.h"
+#include "server/uServerOptions.h"
+#include "server/uStorageError.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+int Fail(int Status, const QString &Text)
+{
+    std::fprintf(stderr, "RotaplannerDB: %s\n", qPrintable(Text));
+    return Status;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication App(argc, argv);
+    const TServerOptions Options = ParseServerArguments(App.arguments().mid(1));
+    if (!Options.Error.isEmpty())
+        return Fail(2, Options.Error);
+
+    TDBStorage Storage;
+    TRequestHandler Handler(Storage);
+    TDBServer Server(Handler);
+    // The port first: a second server started on a running one's port must not touch its database.
+    QString Error;
+    if (!Server.Listen(Options.Port, &Error))
+        return Fail(3, QStringLiteral("Nie można nasłuchiwać na 127.0.0.1:%1: %2").arg(Options.Port).arg(Error));
+    try {
+        Storage.Open(Options.DbFolder);
+    } catch (const EStorageError &E) {
+        return Fail(4, QStringLiteral("Nie można otworzyć bazy danych w \"%1\": %2").arg(Options.DbFolder, E.Reason()));
+    }
+    QObject::connect(&Server, &TDBServer::Finished, &App, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    std::printf("RotaplannerDB ready on 127.0.0.1:%u\n", unsigned(Options.Port));
+    std::fflush(stdout);
+    return App.exec();
+}

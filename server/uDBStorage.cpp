@@ -1,0 +1,364 @@
+#include "server/uDBStorage.h"
+
+#include "server/uDBSchema.h"
+#include "server/uJsonText.h"
+#include "server/uScopedTransaction.h"
+#include "server/uStorageError.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSqlError>
+#include <limits>
+
+namespace {
+
+QVariant Nullable(const std::optional<int> &Value)
+{
+    return Value ? QVariant(*Value) : QVariant(QMetaType::fromType<int>());
+}
+
+QVariant Nullable(const std::optional<QString> &Value)
+{
+    return Value ? QVariant(*Value) : QVariant(QMetaType::fromType<QString>());
+}
+
+void Bind(QSqlQuery &Query, const QVariantList &Values)
+{
+    for (int I = 0; I < Values.size(); ++I)
+        Query.bindValue(I, Values[I]);
+}
+
+void PutOptional(QJsonObject &Object, const QString &Name, const QVariant &Value)
+{
+    if (Value.isNull())
+        return;
+    if (Value.typeId() == QMetaType::QString)
+        Object.insert(Name, Value.toString());
+    else
+        Object.insert(Name, Value.toInt());
+}
+
+QString PlayTable(TPlayKind Kind)
+{
+    return Kind == TPlayKind::Songs ? QStringLiteral("song_plays") : QStringLiteral("artist_plays");
+}
+
+QString PlayIdColumn(TPlayKind Kind)
+{
+    return Kind == TPlayKind::Songs ? QStringLiteral("song_id") : QStringLiteral("artist_id");
+}
+
+QVariantList Window(int Id, std::optional<double> From, std::optional<double> To)
+{
+    return {Id, From.value_or(std::numeric_limits<double>::lowest()),
+            To.value_or(std::numeric_limits<double>::max())};
+}
+
+QString PageSql(TRecordKind Kind)
+{
+    switch (Kind) {
+    case TRecordKind::Artists:
+        return QStringLiteral("SELECT id, name, alias1, alias2, freq_group FROM artists WHERE id > ? ORDER BY id LIMIT ?");
+    case TRecordKind::Albums:
+        return QStringLiteral("SELECT id, title, artist_id, year FROM albums WHERE id > ? ORDER BY id LIMIT ?");
+    case TRecordKind::Labels:
+        return QStringLiteral("SELECT id, value FROM labels WHERE id > ? ORDER BY id LIMIT ?");
+    case TRecordKind::Songs:
+        break;
+    }
+    return QStringLiteral("SELECT id, json FROM songs WHERE id > ? ORDER BY id LIMIT ?");
+}
+
+}
+
+TDBStorage::TDBStorage()
+{
+    static QAtomicInt Counter;
+    FConnection = QStringLiteral("rp_server_%1").arg(Counter.fetchAndAddRelaxed(1));
+}
+
+TDBStorage::~TDBStorage()
+{
+    FStatements.clear();
+    if (QSqlDatabase::contains(FConnection)) {
+        {
+            QSqlDatabase D = Db();
+            D.close();
+        }
+        QSqlDatabase::removeDatabase(FConnection);
+    }
+}
+
+QSqlDatabase TDBStorage::Db() const
+{
+    return QSqlDatabase::database(FConnection, false);
+}
+
+void TDBStorage::Open(const QString &Folder)
+{
+    const QFileInfo Info(Folder);
+    if (Info.exists() && !Info.isDir())
+        throw EStorageError(QStringLiteral("\"%1\" nie jest folderem.").arg(Folder));
+    // Only the folder itself is created: a missing parent means a wrong path, not a first start.
+    if (!Info.exists() && !QDir().mkdir(Folder))
+        throw EStorageError(QStringLiteral("Nie można utworzyć folderu bazy danych \"%1\".").arg(Folder));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        throw EStorageError(QStringLiteral("Brak sterownika SQLite (QSQLITE)."));
+
+    FFolder = Folder;
+    QSqlDatabase D = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
+    D.setDatabaseName(QDir(Folder).filePath(QString::fromUtf8(FileName)));
+    if (!D.open())
+        throw EStorageError(D.lastError().text());
+
+    // WAL with synchronous=FULL syncs the log at every commit: a confirmed write survives a
+    // crash of the server or of the machine.
+    QSqlQuery Pragma(D);
+    for (const QString &Sql : {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")})
+        if (!Pragma.exec(Sql))
+            throw EStorageError(Pragma.lastError().text());
+    Pragma.finish();
+
+    UpgradeSchema(D);
+    CheckSchema(D);
+}
+
+QSqlQuery &TDBStorage::Prepared(const QString &Sql)
+{
+    auto It = FStatements.find(Sql);
+    if (It == FStatements.end()) {
+        QSqlQuery Query(Db());
+        Query.setForwardOnly(true);
+        if (!Query.prepare(Sql))
+            throw EStorageError(QStringLiteral("%1 (%2)").arg(Query.lastError().text(), Sql));
+        It = FStatements.emplace(Sql, std::move(Query)).first;
+    }
+    return It->second;
+}
+
+void TDBStorage::Exec(QSqlQuery &Query)
+{
+    if (!Query.exec())
+        throw EStorageError(Query.lastError().text());
+}
+
+void TDBStorage::ExecWrite(const QString &Sql, const QVariantList &Values)
+{
+    QSqlQuery &Query = Prepared(Sql);
+    Bind(Query, Values);
+    Exec(Query);
+    Query.finish();
+}
+
+int TDBStorage::Upsert(const QString &Sql, int Id, const QVariantList &Values)
+{
+    QSqlQuery &Query = Prepared(Sql);
+    Bind(Query, QVariantList{Id >= 0 ? QVariant(Id) : QVariant(QMetaType::fromType<int>())} + Values);
+    Exec(Query);
+    const int NewId = Id >= 0 ? Id : Query.lastInsertId().toInt();
+    Query.finish();
+    return NewId;
+}
+
+QByteArray TDBStorage::RecordJson(TRecordKind Kind, const QSqlQuery &Query) const
+{
+    const int Id = Query.value(0).toInt();
+    if (Kind == TRecordKind::Songs) {
+        // The stored text is already compact ASCII JSON; splicing the id in front of its members
+        // saves parsing and re-writing every song of a page.
+        const QByteArray Stored = Query.value(1).toByteArray();
+        const QByteArray IdMember = "{\"id\":" + QByteArray::number(Id);
+        if (Stored.size() <= 2)
+            return IdMember + '}';
+        return IdMember + ',' + Stored.mid(1);
+    }
+    QJsonObject Object{{QStringLiteral("id"), Id}};
+    static const QStringList ArtistNames = {QStringLiteral("name"), QStringLiteral("alias1"),
+                                            QStringLiteral("alias2"), QStringLiteral("freqGroup")};
+    static const QStringList AlbumNames = {QStringLiteral("title"), QStringLiteral("artistId"), QStringLiteral("year")};
+    static const QStringList LabelNames = {QStringLiteral("value")};
+    const QStringList &Names = Kind == TRecordKind::Artists ? ArtistNames
+                               : Kind == TRecordKind::Albums ? AlbumNames
+                                                             : LabelNames;
+    for (int I = 0; I < Names.size(); ++I)
+        PutOptional(Object, Names[I], Query.value(I + 1));
+    return JsonAscii(Object);
+}
+
+TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit)
+{
+    QSqlQuery &Query = Prepared(PageSql(Kind));
+    // One row more than the page tells whether this page is the last, so a library of an exact
+    // multiple of the page size needs no empty page at the end.
+    Bind(Query, {PrevId, Limit + 1});
+    Exec(Query);
+    TPage Result;
+    Result.Content.reserve(Kind == TRecordKind::Songs ? Limit * 700 : Limit * 60);
+    Result.Content.append('[');
+    int Count = 0;
+    while (Query.next()) {
+        if (Count == Limit) {
+            Result.Eof = false;
+            break;
+        }
+        if (Count > 0)
+            Result.Content.append(',');
+        Result.Content.append(RecordJson(Kind, Query));
+        Result.LastId = Query.value(0).toInt();
+        ++Count;
+    }
+    Query.finish();
+    Result.Content.append(']');
+    return Result;
+}
+
+QList<int> TDBStorage::UpdateSongs(const QList<TSongRecord> &Songs)
+{
+    static const QString Sql = QStringLiteral(
+        "INSERT INTO songs (id, artist_id, album_id, json) VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
+        "artist_id = excluded.artist_id, album_id = excluded.album_id, json = excluded.json");
+    TScopedTransaction Transaction(Db());
+    QList<int> Ids;
+    Ids.reserve(Songs.size());
+    for (const TSongRecord &Song : Songs)
+        Ids.append(Upsert(Sql, Song.Id, {Song.ArtistId, Song.AlbumId, QString::fromLatin1(Song.Json)}));
+    Transaction.Commit();
+    return Ids;
+}
+
+void TDBStorage::DeleteSong(int Id)
+{
+    TScopedTransaction Transaction(Db());
+    ExecWrite(QStringLiteral("DELETE FROM songs WHERE id = ?"), {Id});
+    Transaction.Commit();
+}
+
+int TDBStorage::UpdateArtist(const TArtistRecord &Artist)
+{
+    TScopedTransaction Transaction(Db());
+    const int Id = Upsert(QStringLiteral("INSERT INTO artists (id, name, alias1, alias2, freq_group) VALUES (?, ?, ?, ?, ?) "
+                                         "ON CONFLICT (id) DO UPDATE SET name = excluded.name, alias1 = excluded.alias1, "
+                                         "alias2 = excluded.alias2, freq_group = excluded.freq_group"),
+                          Artist.Id,
+                          {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2),
+                           Nullable(Artist.FreqGroup)});
+    Transaction.Commit();
+    return Id;
+}
+
+void TDBStorage::DeleteArtist(int Id)
+{
+    TScopedTransaction Transaction(Db());
+    ExecWrite(QStringLiteral("DELETE FROM songs WHERE artist_id = ?"), {Id});
+    ExecWrite(QStringLiteral("DELETE FROM albums WHERE artist_id = ?"), {Id});
+    ExecWrite(QStringLiteral("DELETE FROM artists WHERE id = ?"), {Id});
+    ExecWrite(QStringLiteral("UPDATE artists SET alias1 = NULL WHERE alias1 = ?"), {Id});
+    ExecWrite(QStringLiteral("UPDATE artists SET alias2 = NULL WHERE alias2 = ?"), {Id});
+    Transaction.Commit();
+}
+
+int TDBStorage::UpdateAlbum(const TAlbumRecord &Album)
+{
+    TScopedTransaction Transaction(Db());
+    const int Id = Upsert(QStringLiteral("INSERT INTO albums (id, title, artist_id, year) VALUES (?, ?, ?, ?) "
+                                         "ON CONFLICT (id) DO UPDATE SET title = excluded.title, year = excluded.year"),
+                          Album.Id, {Nullable(Album.Title), Nullable(Album.ArtistId), Nullable(Album.Year)});
+    Transaction.Commit();
+    return Id;
+}
+
+void TDBStorage::DeleteAlbum(int Id)
+{
+    TScopedTransaction Transaction(Db());
+    ExecWrite(QStringLiteral("DELETE FROM albums WHERE id = ?"), {Id});
+    Transaction.Commit();
+}
+
+int TDBStorage::UpdateLabel(const TLabelRecord &Label)
+{
+    TScopedTransaction Transaction(Db());
+    const int Id = Upsert(QStringLiteral("INSERT INTO labels (id, value) VALUES (?, ?) "
+                                         "ON CONFLICT (id) DO UPDATE SET value = excluded.value"),
+                          Label.Id, {Nullable(Label.Value)});
+    Transaction.Commit();
+    return Id;
+}
+
+void TDBStorage::DeleteLabel(int Id)
+{
+    TScopedTransaction Transaction(Db());
+    ExecWrite(QStringLiteral("DELETE FROM labels WHERE id = ?"), {Id});
+    Transaction.Commit();
+}
+
+void TDBStorage::ClearAll()
+{
+    TScopedTransaction Transaction(Db());
+    for (const QString &Table : {QStringLiteral("songs"), QStringLiteral("albums"), QStringLiteral("artists"),
+                                 QStringLiteral("labels")})
+        ExecWrite(QStringLiteral("DELETE FROM %1").arg(Table), {});
+    Transaction.Commit();
+}
+
+void TDBStorage::AddPlays(TPlayKind Kind, const QList<TPlay> &Plays)
+{
+    const QString Sql =
+        QStringLiteral("INSERT INTO %1 (%2, play_time) VALUES (?, ?)").arg(PlayTable(Kind), PlayIdColumn(Kind));
+    TScopedTransaction Transaction(Db());
+    for (const TPlay &Play : Plays)
+        ExecWrite(Sql, {Play.Id, Play.Time});
+    Transaction.Commit();
+}
+
+QList<double> TDBStorage::PlayTimes(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To)
+{
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT play_time FROM %1 WHERE %2 = ? AND play_time BETWEEN ? AND ? "
+                                               "ORDER BY play_time")
+                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(Id, From, To));
+    Exec(Query);
+    QList<double> Times;
+    while (Query.next())
+        Times.append(Query.value(0).toDouble());
+    Query.finish();
+    return Times;
+}
+
+TPlayStats TDBStorage::PlayStats(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To)
+{
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT COUNT(*), MAX(play_time) FROM %1 WHERE %2 = ? AND "
+                                               "play_time BETWEEN ? AND ?")
+                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(Id, From, To));
+    Exec(Query);
+    TPlayStats Stats;
+    Stats.Id = Id;
+    if (Query.next()) {
+        Stats.Count = Query.value(0).toInt();
+        Stats.Newest = Query.value(1).toDouble();
+    }
+    Query.finish();
+    return Stats;
+}
+
+QList<TPlayStats> TDBStorage::PlayStats(TPlayKind Kind, const QList<int> &Ids, std::optional<double> From,
+                                        std::optional<double> To)
+{
+    QList<TPlayStats> Result;
+    Result.reserve(Ids.size());
+    // Reading under one transaction gives every id the same snapshot and spares SQLite a lock per query.
+    TScopedTransaction Snapshot(Db());
+    for (const int Id : Ids)
+        Result.append(PlayStats(Kind, Id, From, To));
+    return Result;
+}
+
+void TDBStorage::ClearHistory()
+{
+    TScopedTransaction Transaction(Db());
+    ExecWrite(QStringLiteral("DELETE FROM song_plays"), {});
+    ExecWrite(QStringLiteral("DELETE FROM artist_plays"), {});
+    Transaction.Commit();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <map>
+#include <optional>
+
+// Records as the server keeps them. An absent optional member was absent in the request and is
+// left out of the reply, so the program reads its own default for it.
+struct TArtistRecord
+{
+    int Id = -1;
+    std::optional<QString> Name;
+    std::optional<int> Alias1, Alias2, FreqGroup;
+};
+
+struct TAlbumRecord
+{
+    int Id = -1;
+    std::optional<QString> Title;
+    std::optional<int> ArtistId, Year;
+};
+
+struct TLabelRecord
+{
+    int Id = -1;
+    std::optional<QString> Value;
+};
+
+// A song: its JSON object as the program sent it, without "id", in compact ASCII form.
+struct TSongRecord
+{
+    int Id = -1;
+    int ArtistId = -1;
+    int AlbumId = -1;
+    QByteArray Json;
+};
+
+enum class TRecordKind { Artists, Albums, Labels, Songs };
+enum class TPlayKind { Songs, Artists };
+
+struct TPlay
+{
+    int Id;
+    double Time;
+};
+
+struct TPlayStats
+{
+    int Id = -1;
+    int Count = 0;
+    double Newest = 0; // meaningful only when Count > 0
+};
+
+// One page of records in ascending id order: Content is the JSON array text.
+struct TPage
+{
+    QByteArray Content;
+    int LastId = -1;
+    bool Eof = true;
+};
+
+// The library in one SQLite file inside the database folder. Used by the server's one thread
+// only, like its connection. Every public write runs in its own transaction and returns only
+// after the commit, which with WAL and synchronous=FULL is on disk. Throws EStorageError.
+class TDBStorage
+{
+public:
+    static constexpr const char *FileName = "library.sqlite";
+
+    TDBStorage();
+    ~TDBStorage();
+    TDBStorage(const TDBStorage &) = delete;
+    TDBStorage &operator=(const TDBStorage &) = delete;
+
+    // Opens or creates the database in Folder (creating Folder itself, not its parents) and
+    // brings its schema up to date. Throws EStorageError with the reason.
+    void Open(const QString &Folder);
+    QString Folder() const { return FFolder; }
+
+    TPage Page(TRecordKind Kind, qint64 PrevId, int Limit);
+
+    QList<int> UpdateSongs(const QList<TSongRecord> &Songs);
+    void DeleteSong(int Id);
+    int UpdateArtist(const TArtistRecord &Artist);
+    // Removes the artist with its songs and albums and clears other artists' aliases naming it.
+    void DeleteArtist(int Id);
+    // An existing album keeps its artist whatever the record says.
+    int UpdateAlbum(const TAlbumRecord &Album);
+    void DeleteAlbum(int Id);
+    int UpdateLabel(const TLabelRecord &Label);
+    void DeleteLabel(int Id);
+    // Empties songs, artists, albums and labels; the play history stays.
+    void ClearAll();
+
+    void AddPlays(TPlayKind Kind, const QList<TPlay> &Plays);
+    // Play moments of Id within [From, To] in ascending order; no bounds means all of them.
+    QList<double> PlayTimes(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To);
+    TPlayStats PlayStats(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To);
+    QList<TPlayStats> PlayStats(TPlayKind Kind, const QList<int> &Ids, std::optional<double> From,
+                                std::optional<double> To);
+    void ClearHistory();
+
+private:
+    QSqlDatabase Db() const;
+    // Prepared once per SQL text and reused; only bound parameters ever reach the SQL.
+    QSqlQuery &Prepared(const QString &Sql);
+    void Exec(QSqlQuery &Query);
+    void ExecWrite(const QString &Sql, const QVariantList &Values);
+    int Upsert(const QString &Sql, int Id, const QVariantList &Values);
+    QByteArray RecordJson(TRecordKind Kind, const QSqlQuery &Query) const;
+
+    QString FConnection;
+    QString FFolder;
+    std::map<QString, QSqlQuery> FStatements;
+};

@@ -1,0 +1,51 @@
+#include "server/uJsonText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QByteArray EscapeNonAscii(const QByteArray &Utf8Json)
+{
+    bool Ascii = true;
+    for (const char C : Utf8Json)
+        if (static_cast<unsigned char>(C) >= 0x80) {
+            Ascii = false;
+            break;
+        }
+    if (Ascii)
+        return Utf8Json;
+
+    // Non-ASCII bytes only occur inside string literals, where a \u escape means the same thing.
+    const QString Text = QString::fromUtf8(Utf8Json);
+    QByteArray Out;
+    Out.reserve(Utf8Json.size() + Utf8Json.size() / 2);
+    static const char Hex[] = "0123456789abcdef";
+    for (const QChar Ch : Text) {
+        const char16_t U = Ch.unicode();
+        if (U < 0x80) {
+            Out.append(char(U));
+            continue;
+        }
+        const char Escape[] = {'\\', 'u', Hex[(U >> 12) & 0xF], Hex[(U >> 8) & 0xF], Hex[(U >> 4) & 0xF],
+                               Hex[U & 0xF]};
+        Out.append(Escape, sizeof(Escape));
+    }
+    return Out;
+}
+
+QByteArray JsonAscii(const QJsonValue &Value)
+{
+    // QJsonDocument only writes arrays and objects; wrapping in an array and cutting the
+    // brackets gives the same text for scalars.
+    const QByteArray Wrapped = QJsonDocument(QJsonArray{Value}).toJson(QJsonDocument::Compact);
+    return EscapeNonAscii(Wrapped.mid(1, Wrapped.size() - 2));
+}
+
+QByteArray JsonAscii(const QJsonObject &Object)
+{
+    return EscapeNonAscii(QJsonDocument(Object).toJson(QJsonDocument::Compact));
+}
+
+QByteArray JsonString(const QString &Text)
+{
+    return JsonAscii(QJsonValue(Text));
+}

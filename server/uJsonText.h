@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+// Compact JSON text in pure ASCII: every non-ASCII character becomes a \u escape, so a reply
+// line survives any code page on the way and never contains a raw line break.
+QByteArray JsonAscii(const QJsonValue &Value);
+QByteArray JsonAscii(const QJsonObject &Object);
+// Turns the compact UTF-8 output of QJsonDocument into the escaped form above.
+QByteArray EscapeNonAscii(const QByteArray &Utf8Json);
+// A JSON string literal of Text, quoted and escaped.
+QByteArray JsonString(const QString &Text);

@@ -1,0 +1,478 @@
+// Requests and replies. Every request is {"req": name, "params": value}; every reply is
+// {"code":"ok","data":...} or {"code":"error","data":"<reason>"}. Ids are 32-bit integers,
+// date-times are numbers (days since 1899-12-30).
+//
+//   load               "<folder>" (must be the folder the server was started with)   -> {}
+//   getStatus          anything                       -> {"loaded","loading","lastError"}
+//   getNextArtists, getNextAlbums, getNextLabels, getNextSongs
+//                      {"prevId":N}                   -> {"error":"","lastId","content":[...],"eof"}
+//                      records with id > N in ascending id order; an empty page has "eof" true
+//   updateSong         song object, "id" -1/absent = new -> {"id"}
+//   updateSongs        [song objects] (one transaction)  -> {"ids":[...]}
+//   updateArtist       {"id"?,"name"?,"alias1"?,"alias2"?,"freqGroup"?} -> {"id"}
+//   updateAlbum        {"id"?,"title"?,"artistId"?,"year"?} -> {"id"}; an existing album keeps its artist
+//   updateLabel        {"id"?,"value"?}               -> {"id"}
+//   deleteSong, deleteArtist, deleteAlbum, deleteLabel {"id"} -> {}
+//                      deleteArtist also removes the artist's songs and albums and clears aliases naming it
+//   clearAll           anything                       -> {} (songs, artists, albums, labels; not the history)
+//   getSongPlayTimes, getArtistPlayTimes
+//                      {"id","total":true}            -> [dates]   all plays, ascending
+//                      {"id","from","to"}             -> [dates]   plays within [from, to]
+//                      {"id","newest":true}           -> {"exists","playDate"}
+//                      {"id","any":true}              -> {"exists"}
+//   addSongsPlayTime, addArtistsPlayTime [{"id","date"}] (one transaction) -> {}
+//   clearHistory       anything                       -> {}
+//   Close              anything                       -> {} and the server ends
+//
+// Beyond the program's own catalogue, for callers that ask about many ids at once (one exchange
+// instead of one per song during generation and statistics):
+//   getSongsPlayStats, getArtistsPlayStats
+//                      {"ids":[...],"from","to"} or {"ids":[...],"total":true}
+//                      -> [{"id","count","newest"?}] in the order of "ids"; "newest" is the newest
+//                         play in the window, absent when "count" is 0. Each element equals what
+//                         the per-id questions with the same window answer.
+//
+// Stored records come back exactly as sent: a member absent from the request is absent from
+// the reply, so the program reads its own default for it.
+
+#include "server/uRequestHandler.h"
+
+#include "server/uJsonText.h"
+#include "server/uServerOptions.h"
+#include "server/uStorageError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A request the server cannot carry out as asked; its text goes back as the error reply.
+class ERequestError : public std::runtime_error
+{
+public:
+    explicit ERequestError(const QString &Reason) : std::runtime_error(Reason.toStdString()), FReason(Reason) {}
+    const QString &Reason() const { return FReason; }
+
+private:
+    QString FReason;
+};
+
+QByteArray OkReply(const QByteArray &DataJson)
+{
+    return "{\"code\":\"ok\",\"data\":" + DataJson + '}';
+}
+
+QByteArray Ok(const QJsonObject &Data = {})
+{
+    return OkReply(JsonAscii(Data));
+}
+
+QJsonObject RequireObject(const QJsonValue &Params)
+{
+    if (!Params.isObject())
+        throw ERequestError(QStringLiteral("Parametry żądania muszą być obiektem JSON."));
+    return Params.toObject();
+}
+
+QJsonArray RequireArray(const QJsonValue &Params)
+{
+    if (!Params.isArray())
+        throw ERequestError(QStringLiteral("Parametry żądania muszą być tablicą JSON."));
+    return Params.toArray();
+}
+
+[[noreturn]] void WrongType(const QString &Name, const char *Expected)
+{
+    throw ERequestError(QStringLiteral("Parametr \"%1\" ma zły typ (oczekiwano: %2).").arg(Name, QString::fromUtf8(Expected)));
+}
+
+int ToInt(const QJsonValue &Value, const QString &Name)
+{
+    const double D = Value.toDouble(std::nan(""));
+    if (!Value.isDouble() || std::trunc(D) != D || D < std::numeric_limits<int>::min() ||
+        D > std::numeric_limits<int>::max())
+        WrongType(Name, "liczba całkowita");
+    return int(D);
+}
+
+// Absent and null both mean "not given".
+std::optional<int> OptInt(const QJsonObject &Object, const QString &Name)
+{
+    const QJsonValue Value = Object.value(Name);
+    if (Value.isUndefined() || Value.isNull())
+        return std::nullopt;
+    return ToInt(Value, Name);
+}
+
+int RequireInt(const QJsonObject &Object, const QString &Name)
+{
+    const std::optional<int> Value = OptInt(Object, Name);
+    if (!Value)
+        throw ERequestError(QStringLiteral("Brak parametru \"%1\".").arg(Name));
+    return *Value;
+}
+
+// A record id in an update: absent or -1 asks for a new record.
+int RecordId(const QJsonObject &Object)
+{
+    const int Id = OptInt(Object, QStringLiteral("id")).value_or(-1);
+    if (Id < -1)
+        throw ERequestError(QStringLiteral("Nieprawidłowy identyfikator %1.").arg(Id));
+    return Id;
+}
+
+std::optional<double> OptNumber(const QJsonObject &Object, const QString &Name)
+{
+    const QJsonValue Value = Object.value(Name);
+    if (Value.isUndefined() || Value.isNull())
+        return std::nullopt;
+    if (!Value.isDouble())
+        WrongType(Name, "liczba");
+    return Value.toDouble();
+}
+
+double RequireNumber(const QJsonObject &Object, const QString &Name)
+{
+    const std::optional<double> Value = OptNumber(Object, Name);
+    if (!Value)
+        throw ERequestError(QStringLiteral("Brak parametru \"%1\".").arg(Name));
+    return *Value;
+}
+
+bool OptBool(const QJsonObject &Object, const QString &Name)
+{
+    const QJsonValue Value = Object.value(Name);
+    if (Value.isUndefined() || Value.isNull())
+        return false;
+    if (!Value.isBool())
+        WrongType(Name, "wartość logiczna");
+    return Value.toBool();
+}
+
+std::optional<QString> OptString(const QJsonObject &Object, const QString &Name)
+{
+    const QJsonValue Value = Object.value(Name);
+    if (Value.isUndefined() || Value.isNull())
+        return std::nullopt;
+    if (!Value.isString())
+        WrongType(Name, "tekst");
+    return Value.toString();
+}
+
+TSongRecord SongRecord(const QJsonValue &Value)
+{
+    QJsonObject Song = RequireObject(Value);
+    TSongRecord Record;
+    Record.Id = RecordId(Song);
+    Record.ArtistId = OptInt(Song, QStringLiteral("artistId")).value_or(-1);
+    Record.AlbumId = OptInt(Song, QStringLiteral("albumId")).value_or(-1);
+    Song.remove(QStringLiteral("id"));
+    Record.Json = JsonAscii(Song);
+    return Record;
+}
+
+// The window of a play question: both bounds, or none with "total" true.
+struct TWindow
+{
+    std::optional<double> From, To;
+};
+
+TWindow PlayWindow(const QJsonObject &Object)
+{
+    if (OptBool(Object, QStringLiteral("total")))
+        return {};
+    return {RequireNumber(Object, QStringLiteral("from")), RequireNumber(Object, QStringLiteral("to"))};
+}
+
+QJsonObject IdData(int Id)
+{
+    return {{QStringLiteral("id"), Id}};
+}
+
+}
+
+TRequestHandler::TRequestHandler(TDBStorage &Storage) : FStorage(Storage) {}
+
+QByteArray TRequestHandler::ErrorReply(const QString &Reason)
+{
+    return "{\"code\":\"error\",\"data\":" + JsonString(Reason) + '}';
+}
+
+const QHash<QString, TRequestHandler::THandler> &TRequestHandler::Handlers()
+{
+    static const QHash<QString, THandler> Table = {
+        {QStringLiteral("load"), &TRequestHandler::Load},
+        {QStringLiteral("getStatus"), &TRequestHandler::GetStatus},
+        {QStringLiteral("getNextArtists"), &TRequestHandler::GetNextArtists},
+        {QStringLiteral("getNextAlbums"), &TRequestHandler::GetNextAlbums},
+        {QStringLiteral("getNextLabels"), &TRequestHandler::GetNextLabels},
+        {QStringLiteral("getNextSongs"), &TRequestHandler::GetNextSongs},
+        {QStringLiteral("updateSong"), &TRequestHandler::UpdateSong},
+        {QStringLiteral("updateSongs"), &TRequestHandler::UpdateSongs},
+        {QStringLiteral("deleteSong"), &TRequestHandler::DeleteSong},
+        {QStringLiteral("updateArtist"), &TRequestHandler::UpdateArtist},
+        {QStringLiteral("deleteArtist"), &TRequestHandler::DeleteArtist},
+        {QStringLiteral("updateAlbum"), &TRequestHandler::UpdateAlbum},
+        {QStringLiteral("deleteAlbum"), &TRequestHandler::DeleteAlbum},
+        {QStringLiteral("updateLabel"), &TRequestHandler::UpdateLabel},
+        {QStringLiteral("deleteLabel"), &TRequestHandler::DeleteLabel},
+        {QStringLiteral("clearAll"), &TRequestHandler::ClearAll},
+        {QStringLiteral("getSongPlayTimes"), &TRequestHandler::GetSongPlayTimes},
+        {QStringLiteral("getArtistPlayTimes"), &TRequestHandler::GetArtistPlayTimes},
+        {QStringLiteral("addSongsPlayTime"), &TRequestHandler::AddSongsPlayTime},
+        {QStringLiteral("addArtistsPlayTime"), &TRequestHandler::AddArtistsPlayTime},
+        {QStringLiteral("getSongsPlayStats"), &TRequestHandler::GetSongsPlayStats},
+        {QStringLiteral("getArtistsPlayStats"), &TRequestHandler::GetArtistsPlayStats},
+        {QStringLiteral("clearHistory"), &TRequestHandler::ClearHistory},
+        {QStringLiteral("Close"), &TRequestHandler::Close},
+    };
+    return Table;
+}
+
+QByteArray TRequestHandler::Handle(const QByteArray &Line)
+{
+    QJsonParseError ParseError;
+    const QJsonDocument Doc = QJsonDocument::fromJson(Line, &ParseError);
+    if (ParseError.error != QJsonParseError::NoError || !Doc.isObject())
+        return ErrorReply(QStringLiteral("Żądanie nie jest obiektem JSON."));
+    const QJsonObject Request = Doc.object();
+    const QJsonValue Name = Request.value(QStringLiteral("req"));
+    if (!Name.isString())
+        return ErrorReply(QStringLiteral("Brak nazwy żądania (\"req\")."));
+    const auto It = Handlers().constFind(Name.toString());
+    if (It == Handlers().constEnd())
+        return ErrorReply(QStringLiteral("Nieznane żądanie \"%1\".").arg(Name.toString()));
+    try {
+        return (this->*It.value())(Request.value(QStringLiteral("params")));
+    } catch (const ERequestError &E) {
+        return ErrorReply(E.Reason());
+    } catch (const EStorageError &E) {
+        return ErrorReply(QStringLiteral("Błąd bazy danych: %1").arg(E.Reason()));
+    } catch (const std::exception &E) {
+        return ErrorReply(QStringLiteral("Błąd serwera: %1").arg(QString::fromLocal8Bit(E.what())));
+    }
+}
+
+QByteArray TRequestHandler::Load(const QJsonValue &Params)
+{
+    if (!Params.isString())
+        throw ERequestError(QStringLiteral("Parametrem żądania \"load\" jest folder bazy danych (tekst)."));
+    // The server serves the one folder it was started with and never touches files elsewhere.
+    if (!SameFolder(Params.toString(), FStorage.Folder())) {
+        FLoadError = QStringLiteral("Folder bazy danych \"%1\" nie jest folderem tego serwera (\"%2\").")
+                         .arg(Params.toString(), FStorage.Folder());
+        throw ERequestError(FLoadError);
+    }
+    FLoadError.clear();
+    return Ok();
+}
+
+QByteArray TRequestHandler::GetStatus(const QJsonValue &)
+{
+    // The database is opened before the server listens, so it is loaded unless a "load" named a
+    // folder this server does not serve.
+    return Ok({{QStringLiteral("loaded"), FLoadError.isEmpty()},
+               {QStringLiteral("loading"), false},
+               {QStringLiteral("lastError"), FLoadError}});
+}
+
+QByteArray TRequestHandler::NextPage(TRecordKind Kind, const QJsonValue &Params)
+{
+    const int PrevId = RequireInt(RequireObject(Params), QStringLiteral("prevId"));
+    const TPage Page = FStorage.Page(Kind, PrevId, Kind == TRecordKind::Songs ? SongPageSize : RecordPageSize);
+    return OkReply("{\"error\":\"\",\"lastId\":" + QByteArray::number(Page.LastId) + ",\"content\":" + Page.Content +
+                   ",\"eof\":" + (Page.Eof ? "true" : "false") + '}');
+}
+
+QByteArray TRequestHandler::GetNextArtists(const QJsonValue &Params)
+{
+    return NextPage(TRecordKind::Artists, Params);
+}
+
+QByteArray TRequestHandler::GetNextAlbums(const QJsonValue &Params)
+{
+    return NextPage(TRecordKind::Albums, Params);
+}
+
+QByteArray TRequestHandler::GetNextLabels(const QJsonValue &Params)
+{
+    return NextPage(TRecordKind::Labels, Params);
+}
+
+QByteArray TRequestHandler::GetNextSongs(const QJsonValue &Params)
+{
+    return NextPage(TRecordKind::Songs, Params);
+}
+
+QByteArray TRequestHandler::UpdateSong(const QJsonValue &Params)
+{
+    return Ok(IdData(FStorage.UpdateSongs({SongRecord(Params)}).constFirst()));
+}
+
+QByteArray TRequestHandler::UpdateSongs(const QJsonValue &Params)
+{
+    QList<TSongRecord> Songs;
+    for (const QJsonValue &Song : RequireArray(Params))
+        Songs.append(SongRecord(Song));
+    QJsonArray Ids;
+    for (const int Id : FStorage.UpdateSongs(Songs))
+        Ids.append(Id);
+    return Ok({{QStringLiteral("ids"), Ids}});
+}
+
+QByteArray TRequestHandler::DeleteSong(const QJsonValue &Params)
+{
+    FStorage.DeleteSong(RequireInt(RequireObject(Params), QStringLiteral("id")));
+    return Ok();
+}
+
+QByteArray TRequestHandler::UpdateArtist(const QJsonValue &Params)
+{
+    const QJsonObject Object = RequireObject(Params);
+    TArtistRecord Artist;
+    Artist.Id = RecordId(Object);
+    Artist.Name = OptString(Object, QStringLiteral("name"));
+    Artist.Alias1 = OptInt(Object, QStringLiteral("alias1"));
+    Artist.Alias2 = OptInt(Object, QStringLiteral("alias2"));
+    Artist.FreqGroup = OptInt(Object, QStringLiteral("freqGroup"));
+    return Ok(IdData(FStorage.UpdateArtist(Artist)));
+}
+
+QByteArray TRequestHandler::DeleteArtist(const QJsonValue &Params)
+{
+    FStorage.DeleteArtist(RequireInt(RequireObject(Params), QStringLiteral("id")));
+    return Ok();
+}
+
+QByteArray TRequestHandler::UpdateAlbum(const QJsonValue &Params)
+{
+    const QJsonObject Object = RequireObject(Params);
+    TAlbumRecord Album;
+    Album.Id = RecordId(Object);
+    Album.Title = OptString(Object, QStringLiteral("title"));
+    Album.ArtistId = OptInt(Object, QStringLiteral("artistId"));
+    Album.Year = OptInt(Object, QStringLiteral("year"));
+    return Ok(IdData(FStorage.UpdateAlbum(Album)));
+}
+
+QByteArray TRequestHandler::DeleteAlbum(const QJsonValue &Params)
+{
+    FStorage.DeleteAlbum(RequireInt(RequireObject(Params), QStringLiteral("id")));
+    return Ok();
+}
+
+QByteArray TRequestHandler::UpdateLabel(const QJsonValue &Params)
+{
+    const QJsonObject Object = RequireObject(Params);
+    TLabelRecord Label;
+    Label.Id = RecordId(Object);
+    Label.Value = OptString(Object, QStringLiteral("value"));
+    return Ok(IdData(FStorage.UpdateLabel(Label)));
+}
+
+QByteArray TRequestHandler::DeleteLabel(const QJsonValue &Params)
+{
+    FStorage.DeleteLabel(RequireInt(RequireObject(Params), QStringLiteral("id")));
+    return Ok();
+}
+
+QByteArray TRequestHandler::ClearAll(const QJsonValue &)
+{
+    FStorage.ClearAll();
+    return Ok();
+}
+
+QByteArray TRequestHandler::PlayTimes(TPlayKind Kind, const QJsonValue &Params)
+{
+    const QJsonObject Object = RequireObject(Params);
+    const int Id = RequireInt(Object, QStringLiteral("id"));
+    if (OptBool(Object, QStringLiteral("newest"))) {
+        const TPlayStats Stats = FStorage.PlayStats(Kind, Id, std::nullopt, std::nullopt);
+        return Ok({{QStringLiteral("exists"), Stats.Count > 0},
+                   {QStringLiteral("playDate"), Stats.Count > 0 ? Stats.Newest : 0.0}});
+    }
+    if (OptBool(Object, QStringLiteral("any")))
+        return Ok({{QStringLiteral("exists"), FStorage.PlayStats(Kind, Id, std::nullopt, std::nullopt).Count > 0}});
+    const TWindow Window = PlayWindow(Object);
+    QJsonArray Dates;
+    for (const double Date : FStorage.PlayTimes(Kind, Id, Window.From, Window.To))
+        Dates.append(Date);
+    return OkReply(JsonAscii(Dates));
+}
+
+QByteArray TRequestHandler::GetSongPlayTimes(const QJsonValue &Params)
+{
+    return PlayTimes(TPlayKind::Songs, Params);
+}
+
+QByteArray TRequestHandler::GetArtistPlayTimes(const QJsonValue &Params)
+{
+    return PlayTimes(TPlayKind::Artists, Params);
+}
+
+QByteArray TRequestHandler::AddPlays(TPlayKind Kind, const QJsonValue &Params)
+{
+    QList<TPlay> Plays;
+    for (const QJsonValue &Element : RequireArray(Params)) {
+        const QJsonObject Play = RequireObject(Element);
+        Plays.append({RequireInt(Play, QStringLiteral("id")), RequireNumber(Play, QStringLiteral("date"))});
+    }
+    FStorage.AddPlays(Kind, Plays);
+    return Ok();
+}
+
+QByteArray TRequestHandler::AddSongsPlayTime(const QJsonValue &Params)
+{
+    return AddPlays(TPlayKind::Songs, Params);
+}
+
+QByteArray TRequestHandler::AddArtistsPlayTime(const QJsonValue &Params)
+{
+    return AddPlays(TPlayKind::Artists, Params);
+}
+
+QByteArray TRequestHandler::ManyPlayStats(TPlayKind Kind, const QJsonValue &Params)
+{
+    const QJsonObject Object = RequireObject(Params);
+    const QJsonValue IdsValue = Object.value(QStringLiteral("ids"));
+    if (!IdsValue.isArray())
+        WrongType(QStringLiteral("ids"), "tablica liczb całkowitych");
+    QList<int> Ids;
+    for (const QJsonValue &Id : IdsValue.toArray())
+        Ids.append(ToInt(Id, QStringLiteral("ids")));
+    const TWindow Window = PlayWindow(Object);
+    QJsonArray Result;
+    for (const TPlayStats &Stats : FStorage.PlayStats(Kind, Ids, Window.From, Window.To)) {
+        QJsonObject Element{{QStringLiteral("id"), Stats.Id}, {QStringLiteral("count"), Stats.Count}};
+        if (Stats.Count > 0)
+            Element.insert(QStringLiteral("newest"), Stats.Newest);
+        Result.append(Element);
+    }
+    return OkReply(JsonAscii(Result));
+}
+
+QByteArray TRequestHandler::GetSongsPlayStats(const QJsonValue &Params)
+{
+    return ManyPlayStats(TPlayKind::Songs, Params);
+}
+
+QByteArray TRequestHandler::GetArtistsPlayStats(const QJsonValue &Params)
+{
+    return ManyPlayStats(TPlayKind::Artists, Params);
+}
+
+QByteArray TRequestHandler::ClearHistory(const QJsonValue &)
+{
+    FStorage.ClearHistory();
+    return Ok();
+}
+
+QByteArray TRequestHandler::Close(const QJsonValue &)
+{
+    FCloseRequested = true;
+    return Ok();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "server/uDBStorage.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+
+// Turns one request line into one reply line (without the line end). Never throws: any fault of
+// the request or of the database becomes an error reply, so the exchange stays in step.
+// Used by the server's one thread; the storage outlives the handler.
+class TRequestHandler
+{
+public:
+    // Records per page; big pages keep the number of round trips of a full library load small
+    // while one page still answers well within the program's read time-out.
+    static constexpr int SongPageSize = 2000;
+    static constexpr int RecordPageSize = 5000;
+
+    explicit TRequestHandler(TDBStorage &Storage);
+
+    QByteArray Handle(const QByteArray &Line);
+    // True once "Close" was answered: the server ends after sending that reply.
+    bool CloseRequested() const { return FCloseRequested; }
+
+    static QByteArray ErrorReply(const QString &Reason);
+
+private:
+    using THandler = QByteArray (TRequestHandler::*)(const QJsonValue &Params);
+    static const QHash<QString, THandler> &Handlers();
+
+    QByteArray Load(const QJsonValue &Params);
+    QByteArray GetStatus(const QJsonValue &Params);
+    QByteArray GetNextArtists(const QJsonValue &Params);
+    QByteArray GetNextAlbums(const QJsonValue &Params);
+    QByteArray GetNextLabels(const QJsonValue &Params);
+    QByteArray GetNextSongs(const QJsonValue &Params);
+    QByteArray UpdateSong(const QJsonValue &Params);
+    QByteArray UpdateSongs(const QJsonValue &Params);
+    QByteArray DeleteSong(const QJsonValue &Params);
+    QByteArray UpdateArtist(const QJsonValue &Params);
+    QByteArray DeleteArtist(const QJsonValue &Params);
+    QByteArray UpdateAlbum(const QJsonValue &Params);
+    QByteArray DeleteAlbum(const QJsonValue &Params);
+    QByteArray UpdateLabel(const QJsonValue &Params);
+    QByteArray DeleteLabel(const QJsonValue &Params);
+    QByteArray ClearAll(const QJsonValue &Params);
+    QByteArray GetSongPlayTimes(const QJsonValue &Params);
+    QByteArray GetArtistPlayTimes(const QJsonValue &Params);
+    QByteArray AddSongsPlayTime(const QJsonValue &Params);
+    QByteArray AddArtistsPlayTime(const QJsonValue &Params);
+    QByteArray GetSongsPlayStats(const QJsonValue &Params);
+    QByteArray GetArtistsPlayStats(const QJsonValue &Params);
+    QByteArray ClearHistory(const QJsonValue &Params);
+    QByteArray Close(const QJsonValue &Params);
+
+    QByteArray NextPage(TRecordKind Kind, const QJsonValue &Params);
+    QByteArray PlayTimes(TPlayKind Kind, const QJsonValue &Params);
+    QByteArray AddPlays(TPlayKind Kind, const QJsonValue &Params);
+    QByteArray ManyPlayStats(TPlayKind Kind, const QJsonValue &Params);
+
+    TDBStorage &FStorage;
+    QString FLoadError;
+    bool FCloseRequested = false;
+};

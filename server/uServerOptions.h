@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The command line of the server: [--home DIR] [PORT ["DATABASE FOLDER"]]. The program passes
+// the port and the folder; a missing port is the default one, a missing folder is "DB" in the
+// program folder.
+struct TServerOptions
+{
+    static constexpr quint16 DefaultPort = 14890;
+
+    quint16 Port = DefaultPort;
+    QString DbFolder;
+    QString Error; // not empty when the command line cannot be used
+};
+
+// Arguments without the program name. Applies --home at once, so the default folder follows it.
+TServerOptions ParseServerArguments(const QStringList &Arguments);
+
+// The one form two spellings of the same folder share: "/" separators, doubled separators
+// collapsed (the program doubles every backslash), no trailing separator, absolute (relative
+// paths are taken from the program folder).
+QString NormaliseFolder(const QString &Folder);
+bool SameFolder(const QString &A, const QString &B);
