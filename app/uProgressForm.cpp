@@ -2,7 +2,6 @@
 
 #include "core/uBasePrgressObject.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,21 +114,11 @@ void TProgressForm::RunWork()
         OnAfterExecute(this);
 }
 
-// The close box and Escape do not stop running work (only "Przerwij" does), so the window
-// stays up and ends with OK when the work is done.
-void TProgressForm::closeEvent(QCloseEvent *Event)
-{
-    if (FWorking) {
-        Event->ignore();
-        return;
-    }
-    QDialog::closeEvent(Event);
-}
-
+// The close box and Escape both end in reject(). Neither stops running work (only "Przerwij"
+// does), so the window stays up and ends with OK when the work is done.
 void TProgressForm::reject()
 {
-    if (!FWorking)
-        QDialog::reject();
+    QDialog::reject();
 }
 
 void TProgressForm::CancelClick()

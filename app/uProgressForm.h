@@ -59,7 +59,6 @@ public:
 protected:
     bool event(QEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
-    void closeEvent(QCloseEvent *Event) override;
     void reject() override;
 
 private Q_SLOTS:

@@ -1,6 +1,7 @@
 #include "clocks/uClockObjList.h"
 
 #include "clocks/uClockFiles.h"
+#include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"
 #include "rules/HTMLParser.h"

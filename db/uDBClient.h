@@ -54,6 +54,8 @@ public:
     int ReadPort() const;
     void WritePort(int Port) const;
     int Port() const { return FPort; }
+    // For connecting to a server that is already running (StartServer reads the port itself).
+    void SetPort(int APort) { FPort = APort; }
 
     // The server executable; by default the program folder's "RotaplannerDB" (".exe" on
     // Windows). Tests point it at the build's copy.

@@ -778,7 +778,7 @@ bool LoadXmlFile(const QString &Path, const QString &RootTag,
                  const std::function<void(TTagNode *RootElement)> &Reader, TMissingFile Missing,
                  const QString &LogSource)
 {
-    if (!QFileInfo(Path).isFile()) {
+    if (!QFileInfo::exists(Path)) {
         if (Missing == TMissingFile::Alert)
             LogMessage(LogSource, llAlert, MissingFileText(Path));
         return false;

@@ -1,1 +1,212 @@
 #include "rules/uArOptions.h"
+
+#include "core/uArUtils.h"
+#include "core/uMsgLog.h"
+#include "rules/HTMLParser.h"
+
+#include <algorithm>
+
+std::unique_ptr<TArOptions> ArOptions;
+
+namespace {
+
+bool ValidKind(int Kind)
+{
+    return Kind >= CharKindFirst && Kind <= CharKindLast;
+}
+
+// Lets the core's characteristic lookups reach the option lists of ArOptions without core
+// depending on the rules library.
+class TArOptionsCharLists : public ICharOptionLists
+{
+public:
+    bool HasKind(int Kind) const override { return OptionsOf(Kind) != nullptr; }
+    int OptionCount(int Kind) const override
+    {
+        const TCharOptionList *L = OptionsOf(Kind);
+        return L ? L->Count() : 0;
+    }
+    int OptionId(int Kind, int Index) const override
+    {
+        const TCharOptionList *L = OptionsOf(Kind);
+        return L && Index >= 0 && Index < L->Count() ? L->IdAt(Index) : -1;
+    }
+    QString OptionName(int Kind, int Index) const override
+    {
+        const TCharOptionList *L = OptionsOf(Kind);
+        return L && Index >= 0 && Index < L->Count() ? L->NameAt(Index) : QString();
+    }
+    void AppendOption(int Kind, int Id, const QString &Name) override
+    {
+        if (TCharOptionList *L = OptionsOf(Kind))
+            L->Add(Id, Name);
+    }
+    int GetLastId(int Kind) const override { return ArOptions ? ArOptions->GetLastId(Kind) : -1; }
+    void SetLastId(int Kind, int Id) override
+    {
+        if (ArOptions)
+            ArOptions->SetLastId(Kind, Id);
+    }
+};
+
+} // namespace
+
+// ---- TCharOptionList --------------------------------------------------------------------
+
+int TCharOptionList::IndexOfId(int Id) const
+{
+    for (int I = 0; I < Count(); ++I)
+        if (FItems[I].Id == Id)
+            return I;
+    return -1;
+}
+
+int TCharOptionList::IndexOfName(const QString &Name) const
+{
+    for (int I = 0; I < Count(); ++I)
+        if (FItems[I].Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return I;
+    return -1;
+}
+
+// ---- TArOptions -------------------------------------------------------------------------
+
+QString TArOptions::CharacteristicsFileName()
+{
+    return QStringLiteral("charakterystyki.xml");
+}
+
+QString TArOptions::CategoriesFileName()
+{
+    return QStringLiteral("dnkat.xml");
+}
+
+void TArOptions::Load()
+{
+    LoadCharacteristics();
+    LoadCategories();
+}
+
+void TArOptions::LoadCharacteristics()
+{
+    for (TCharOptionList &L : FOptions)
+        L.Clear();
+    FLastIds.fill(0);
+    LoadXmlFile(AppFilePath(CharacteristicsFileName()), QStringLiteral("characterList"),
+                [this](TTagNode *Root) { ReadCharacteristics(Root); });
+}
+
+void TArOptions::ReadCharacteristics(const TTagNode *CharacterList)
+{
+    for (const TTagNode *Char : FindTags(CharacterList, QStringLiteral("character"))) {
+        const int Kind = Char->AttrInt(QStringLiteral("type"), -1);
+        if (!ValidKind(Kind)) {
+            LogMessage(OptionsLogSource(), llWarning,
+                       QStringLiteral("Nieznany charakter: %1").arg(Kind));
+            continue;
+        }
+        int MaxId = 0;
+        for (const TTagNode *Opt : FindTags(Char, QStringLiteral("opt"))) {
+            const int Id = Opt->AttrInt(QStringLiteral("id"), -1);
+            const QString Name = Opt->AttrText(QStringLiteral("val"));
+            if (Id == -1 || Name.isEmpty())
+                continue;
+            FOptions[size_t(Kind)].Add(Id, Name);
+            MaxId = std::max(MaxId, Id);
+        }
+        FLastIds[size_t(Kind)] = std::max(Char->AttrInt(QStringLiteral("lastId"), MaxId), MaxId);
+    }
+}
+
+void TArOptions::LoadCategories()
+{
+    LoadXmlFile(AppFilePath(CategoriesFileName()), QStringLiteral("dnCat"),
+                [this](TTagNode *Root) { FCategories.LoadFromNode(Root); });
+}
+
+QStringList TArOptions::CharacteristicsLines() const
+{
+    QStringList L;
+    L << QStringLiteral("<characterList>");
+    for (int Kind = CharKindFirst; Kind <= CharKindLast; ++Kind) {
+        const QString Start = QStringLiteral("  <character type=\"%1\" lastId=\"%2\"").arg(Kind).arg(GetLastId(Kind));
+        const auto &Items = FOptions[size_t(Kind)].Items();
+        if (Items.isEmpty()) {
+            L << Start + QStringLiteral("/>");
+            continue;
+        }
+        L << Start + u'>';
+        for (const TCharOptionList::TOption &O : Items)
+            L << QStringLiteral("    <opt id=\"%1\" val=\"%2\"/>").arg(O.Id).arg(EscapeXmlText(O.Name));
+        L << QStringLiteral("  </character>");
+    }
+    L << QStringLiteral("</characterList>");
+    return L;
+}
+
+bool TArOptions::SaveCharacteristics()
+{
+    return SaveXmlLines(AppFilePath(CharacteristicsFileName()), CharacteristicsLines());
+}
+
+void TArOptions::Save(bool WithCharacteristics)
+{
+    if (WithCharacteristics)
+        SaveCharacteristics();
+    if (FCategories.Modified())
+        SaveXmlLines(AppFilePath(CategoriesFileName()), FCategories.BuildLines());
+}
+
+TCharOptionList *TArOptions::Options(int Kind)
+{
+    return ValidKind(Kind) ? &FOptions[size_t(Kind)] : nullptr;
+}
+
+const TCharOptionList *TArOptions::Options(int Kind) const
+{
+    return ValidKind(Kind) ? &FOptions[size_t(Kind)] : nullptr;
+}
+
+int TArOptions::GetLastId(int Kind) const
+{
+    return ValidKind(Kind) ? FLastIds[size_t(Kind)] : -1;
+}
+
+void TArOptions::SetLastId(int Kind, int Id)
+{
+    if (ValidKind(Kind))
+        FLastIds[size_t(Kind)] = Id;
+}
+
+int TArOptions::AddOption(int Kind, const QString &Name)
+{
+    if (!ValidKind(Kind))
+        return -1;
+    const int Id = FLastIds[size_t(Kind)] + 1;
+    FOptions[size_t(Kind)].Add(Id, Name);
+    FLastIds[size_t(Kind)] = Id;
+    return Id;
+}
+
+TCharOptionList *OptionsOf(int Kind)
+{
+    return ArOptions ? ArOptions->Options(Kind) : nullptr;
+}
+
+void InitArOptions()
+{
+    if (ArOptions)
+        return;
+    ArOptions = std::make_unique<TArOptions>();
+    SetCharOptionLists(std::make_shared<TArOptionsCharLists>());
+    ArOptions->Load();
+}
+
+void DoneArOptions()
+{
+    if (!ArOptions)
+        return;
+    ArOptions->Save(false);
+    SetCharOptionLists(nullptr);
+    ArOptions.reset();
+}

@@ -1,5 +1,6 @@
 #include "rules/uArRestrictions.h"
 
+#include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"
 #include "rules/HTMLParser.h"
@@ -10,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <exception>
+
 bool LoadRestrictionFile(const QString &FileName, const QString &RootTag,
                          const std::function<void(TTagNode *Root)> &Reader)
 {
@@ -18,7 +21,23 @@ bool LoadRestrictionFile(const QString &FileName, const QString &RootTag,
         LogMessage(OptionsLogSource(), llWarning, MissingFileText(Path));
         return false;
     }
-    return LoadXmlFile(Path, RootTag, Reader, TMissingFile::Silent);
+    // Anything in the file's place that cannot be read is a load error, not a missing file.
+    QString Why;
+    try {
+        THTMLParser Parser;
+        Parser.LoadFromFile(Path, false);
+        TTagNode *Root = FindChildTag(Parser.Root(), RootTag);
+        if (!Root)
+            return false;
+        Reader(Root);
+        return true;
+    } catch (const EArError &E) {
+        Why = E.Message();
+    } catch (const std::exception &E) {
+        Why = QString::fromUtf8(E.what());
+    }
+    LogMessage(OptionsLogSource(), llError, LoadErrorText(Path, Why));
+    return false;
 }
 
 bool SaveRestrictionFile(const QString &FileName, const QStringList &Lines)

@@ -85,6 +85,6 @@ TColor TextToColor(const QString &Text)
 {
     TColor Color = clNone;
     if (!TryTextToColor(Text, Color))
-        throw EArError(QStringLiteral("'%1' is not a valid integer value").arg(Text));
+        throw EArError(QStringLiteral("\"%1\" nie jest poprawnym kolorem").arg(Text));
     return Color;
 }

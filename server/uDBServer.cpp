@@ -22,6 +22,10 @@ bool TDBServer::Listen(quint16 Port, QString *ErrorText)
 void TDBServer::OnNewConnection()
 {
     while (QTcpSocket *Socket = FListener.nextPendingConnection()) {
+        // A client that closed and came straight back must not be refused because its old
+        // session's end is still unread: look at the old socket before deciding.
+        if (FSession && !FEnding)
+            FSession->waitForReadyRead(0);
         if (FSession) {
             // Replies of two clients on one library would interleave with their edits; the
             // second one learns why at its handshake.
@@ -108,7 +112,8 @@ void TDBServer::SendLine(const QByteArray &Line)
 {
     if (!FSession)
         return;
-    FSession->write(Line + "\r\n");
+    FSession->write(Line);
+    FSession->write("\r\n", 2);
     FSession->flush();
 }
 

@@ -115,8 +115,12 @@ void TDBStorage::Open(const QString &Folder)
 
     // WAL with synchronous=FULL syncs the log at every commit: a confirmed write survives a
     // crash of the server or of the machine.
+    // Page size only takes effect on a new file; bigger pages and a memory-mapped file keep a
+    // full library load from costing one read call per 4 KiB.
     QSqlQuery Pragma(D);
-    for (const QString &Sql : {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL")})
+    for (const QString &Sql : {QStringLiteral("PRAGMA page_size=16384"), QStringLiteral("PRAGMA journal_mode=WAL"),
+                               QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("PRAGMA cache_size=-65536"),
+                               QStringLiteral("PRAGMA mmap_size=1073741824")})
         if (!Pragma.exec(Sql))
             throw EStorageError(Pragma.lastError().text());
     Pragma.finish();
@@ -162,17 +166,19 @@ int TDBStorage::Upsert(const QString &Sql, int Id, const QVariantList &Values)
     return NewId;
 }
 
-QByteArray TDBStorage::RecordJson(TRecordKind Kind, const QSqlQuery &Query) const
+void TDBStorage::AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const
 {
     const int Id = Query.value(0).toInt();
     if (Kind == TRecordKind::Songs) {
         // The stored text is already compact ASCII JSON; splicing the id in front of its members
         // saves parsing and re-writing every song of a page.
         const QByteArray Stored = Query.value(1).toByteArray();
-        const QByteArray IdMember = "{\"id\":" + QByteArray::number(Id);
-        if (Stored.size() <= 2)
-            return IdMember + '}';
-        return IdMember + ',' + Stored.mid(1);
+        Out.append("{\"id\":").append(QByteArray::number(Id));
+        if (Stored.size() > 2)
+            Out.append(',').append(Stored.constData() + 1, Stored.size() - 1);
+        else
+            Out.append('}');
+        return;
     }
     QJsonObject Object{{QStringLiteral("id"), Id}};
     static const QStringList ArtistNames = {QStringLiteral("name"), QStringLiteral("alias1"),
@@ -184,7 +190,7 @@ QByteArray TDBStorage::RecordJson(TRecordKind Kind, const QSqlQuery &Query) cons
                                                              : LabelNames;
     for (int I = 0; I < Names.size(); ++I)
         PutOptional(Object, Names[I], Query.value(I + 1));
-    return JsonAscii(Object);
+    Out.append(JsonAscii(Object));
 }
 
 TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit)
@@ -205,7 +211,7 @@ TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit)
         }
         if (Count > 0)
             Result.Content.append(',');
-        Result.Content.append(RecordJson(Kind, Query));
+        AppendRecordJson(Kind, Query, Result.Content);
         Result.LastId = Query.value(0).toInt();
         ++Count;
     }
@@ -223,7 +229,7 @@ QList<int> TDBStorage::UpdateSongs(const QList<TSongRecord> &Songs)
     QList<int> Ids;
     Ids.reserve(Songs.size());
     for (const TSongRecord &Song : Songs)
-        Ids.append(Upsert(Sql, Song.Id, {Song.ArtistId, Song.AlbumId, QString::fromLatin1(Song.Json)}));
+        Ids.append(Upsert(Sql, Song.Id, {Song.ArtistId, Song.AlbumId, Song.Json}));
     Transaction.Commit();
     return Ids;
 }

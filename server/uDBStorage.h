@@ -30,7 +30,8 @@ struct TLabelRecord
     std::optional<QString> Value;
 };
 
-// A song: its JSON object as the program sent it, without "id", in compact ASCII form.
+// A song: its JSON object as the program sent it, without "id", in compact ASCII form (kept as a
+// blob so reading a page involves no text conversion).
 struct TSongRecord
 {
     int Id = -1;
@@ -111,7 +112,7 @@ private:
     void Exec(QSqlQuery &Query);
     void ExecWrite(const QString &Sql, const QVariantList &Values);
     int Upsert(const QString &Sql, int Id, const QVariantList &Values);
-    QByteArray RecordJson(TRecordKind Kind, const QSqlQuery &Query) const;
+    void AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const;
 
     QString FConnection;
     QString FFolder;

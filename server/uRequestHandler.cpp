@@ -284,8 +284,17 @@ QByteArray TRequestHandler::NextPage(TRecordKind Kind, const QJsonValue &Params)
 {
     const int PrevId = RequireInt(RequireObject(Params), QStringLiteral("prevId"));
     const TPage Page = FStorage.Page(Kind, PrevId, Kind == TRecordKind::Songs ? SongPageSize : RecordPageSize);
-    return OkReply("{\"error\":\"\",\"lastId\":" + QByteArray::number(Page.LastId) + ",\"content\":" + Page.Content +
-                   ",\"eof\":" + (Page.Eof ? "true" : "false") + '}');
+    // Built in place: a page of songs is a megabyte and every extra copy shows in a full load.
+    QByteArray Reply;
+    Reply.reserve(Page.Content.size() + 100);
+    Reply.append("{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":")
+        .append(QByteArray::number(Page.LastId))
+        .append(",\"content\":")
+        .append(Page.Content)
+        .append(",\"eof\":")
+        .append(Page.Eof ? "true" : "false")
+        .append("}}");
+    return Reply;
 }
 
 QByteArray TRequestHandler::GetNextArtists(const QJsonValue &Params)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup/uModuleSequence.h"
+#include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
 

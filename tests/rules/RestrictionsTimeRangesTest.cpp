@@ -24,11 +24,11 @@ void PrintTo(const TIsFreeCase &Case, std::ostream *Os)
     *Os << Case.What;
 }
 
-class TimeRangeIsFree : public ::testing::TestWithParam<TIsFreeCase>
+class RestrictionsTimeRangeIsFree : public ::testing::TestWithParam<TIsFreeCase>
 {
 };
 
-TEST_P(TimeRangeIsFree, BlocksExactlyTheGivenMoments)
+TEST_P(RestrictionsTimeRangeIsFree, BlocksExactlyTheGivenMoments)
 {
     const TIsFreeCase &C = GetParam();
     TArTimeRange Range;
@@ -45,7 +45,7 @@ TEST_P(TimeRangeIsFree, BlocksExactlyTheGivenMoments)
 const QDate Wednesday(2023, 6, 14);
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TimeRangeIsFree,
+    Cases, RestrictionsTimeRangeIsFree,
     ::testing::Values(
         TIsFreeCase{"no rules", {}, {}, {}, Wednesday, 600, true},
         TIsFreeCase{"6-9 at 05:59", {{6, 9}}, {}, {}, Wednesday, 359, true},

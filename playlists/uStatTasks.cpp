@@ -1,0 +1,165 @@
+#include "playlists/uStatTasks.h"
+
+#include "db/uDBSong.h"
+#include "playlists/uDayPlaylistFiles.h"
+#include "playlists/uResultSongData.h"
+
+#include <QDateTime>
+
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+
+std::shared_ptr<TLastSongPlayTask> LastSongPlayTask;
+
+TDateTime PlayMoment(TDateTime Day, int StartMs)
+{
+    return Day + double(StartMs / 1000) / 86400.0;
+}
+
+// ---- TPlayStatTask
+
+TPlayStatTask::TPlayStatTask(std::shared_ptr<TLastSongPlayTask> LastPlay, IPlaylistLibraryPtr Library)
+    : FLastPlay(std::move(LastPlay)), FLibrary(Library ? std::move(Library) : SongsModuleLibrary())
+{
+}
+
+IPlayStatsCachePtr TPlayStatTask::BorrowCache() const
+{
+    return FLastPlay ? FLastPlay->Cache() : nullptr;
+}
+
+void TPlayStatTask::DoExecute()
+{
+    const IPlayStatsCachePtr Cache = BorrowCache();
+    if (!Cache)
+        return;
+    // Both memos go stale as soon as a moment is added or removed.
+    Cache->ClearMemos();
+    Run(*Cache);
+}
+
+void TPlayStatTask::RefreshSong(IPlayStatsCache &Cache, int SongId)
+{
+    if (Cancelled())
+        return;
+    TDateTime Last = 0;
+    const bool HasLast = Cache.LastSongPlay(SongId, Last);
+    const TDateTime YearAgo = EncodeDateTime(QDateTime::currentDateTime().addYears(-1));
+    const int Count = Cache.SongPlayCount(SongId, false, YearAgo, 0);
+    Library().ChangeSong(SongId, [&](TDBSong &Song) {
+        if (HasLast)
+            Song.LastPlayDate = Last;
+        Song.PlayCount = Count;
+    });
+}
+
+// ---- TLastSongPlayTask
+
+TLastSongPlayTask::TLastSongPlayTask(IPlayStatsCachePtr Cache, IPlaylistLibraryPtr Library)
+    : TPlayStatTask(nullptr, std::move(Library)), FCache(std::move(Cache))
+{
+}
+
+QString TLastSongPlayTask::GetName() const
+{
+    return u"Song last play count"_s;
+}
+
+void TLastSongPlayTask::Run(IPlayStatsCache &Cache)
+{
+    // The songs to refresh are not there before the library load has finished.
+    FRepeat = Library().Exists() && !Library().IsLoaded();
+    if (FRepeat)
+        return;
+    Cache.LoadRecentDays([this](int, bool &Cancel) {
+        if (Cancelled())
+            Cancel = true;
+    });
+    if (!Library().Exists())
+        return;
+    QList<int> Ids;
+    Library().ForEachSong([&Ids](TDBSong &Song) { Ids.append(Song.Id); });
+    for (int Id : Ids)
+        RefreshSong(Cache, Id);
+}
+
+// ---- TAddSongPlay / TRemoveSongPlay
+
+TAddSongPlay::TAddSongPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
+                           IPlaylistLibraryPtr Library)
+    : TPlayStatTask(std::move(LastPlay), std::move(Library)), FSongId(SongId), FMoment(Moment)
+{
+}
+
+void TAddSongPlay::Run(IPlayStatsCache &Cache)
+{
+    Library().ChangeSong(FSongId, [&](TDBSong &Song) {
+        Cache.AddSongPlay(FSongId, FMoment);
+        Song.LastPlayDate = FMoment;
+        ++Song.PlayCount;
+    });
+}
+
+TRemoveSongPlay::TRemoveSongPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
+                                 IPlaylistLibraryPtr Library)
+    : TPlayStatTask(std::move(LastPlay), std::move(Library)), FSongId(SongId), FMoment(Moment)
+{
+}
+
+void TRemoveSongPlay::Run(IPlayStatsCache &Cache)
+{
+    if (!Cache.RemoveSongPlay(FSongId, FMoment))
+        return;
+    TDateTime Last = 0;
+    const bool HasLast = Cache.LastSongPlay(FSongId, Last);
+    Library().ChangeSong(FSongId, [&](TDBSong &Song) {
+        if (!HasLast) {
+            Song.LastPlayDate = 0;
+            Song.PlayCount = 0;
+            return;
+        }
+        Song.LastPlayDate = Last;
+        Song.PlayCount = Song.PlayCount > 0 ? Song.PlayCount - 1 : 1;
+    });
+}
+
+// ---- TAddSongsPlay / TRemoveSongsPlay
+
+TAddSongsPlay::TAddSongsPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, const QString &FileName, TDateTime Day,
+                             IPlaylistLibraryPtr Library)
+    : TPlayStatTask(std::move(LastPlay), std::move(Library)), FFileName(FileName), FDay(Day)
+{
+}
+
+void TAddSongsPlay::Run(IPlayStatsCache &Cache)
+{
+    Cache.SetLoadingDay(FDay);
+    std::set<int> Ids;
+    ReadDayPlaylist(
+        FFileName, nullptr, true,
+        [&](std::unique_ptr<TResultSongData> Row) {
+            if (Row->Song_Id != -1)
+                Ids.insert(Row->Song_Id);
+            Cache.AddItemPlay(std::move(Row));
+        },
+        &Library());
+    for (int Id : Ids)
+        RefreshSong(Cache, Id);
+}
+
+TRemoveSongsPlay::TRemoveSongsPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, TDoubleIntegerList Starts,
+                                   TDateTime Day, IPlaylistLibraryPtr Library)
+    : TPlayStatTask(std::move(LastPlay), std::move(Library)), FStarts(std::move(Starts)), FDay(Day)
+{
+}
+
+void TRemoveSongsPlay::Run(IPlayStatsCache &Cache)
+{
+    std::set<int> Removed;
+    for (int I = 0; I < FStarts.Count(); ++I)
+        if (Cache.RemoveSongPlay(FStarts.Keys(I), PlayMoment(FDay, FStarts.Values(I))))
+            Removed.insert(FStarts.Keys(I));
+    for (int Id : Removed)
+        RefreshSong(Cache, Id);
+}

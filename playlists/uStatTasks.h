@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/uIntegerList.h"
+#include "core/uTDateTime.h"
+#include "db/uTaskProcessor.h"
+#include "playlists/uPlayStatsCache.h"
+#include "playlists/uPlaylistLibrary.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class TLastSongPlayTask;
+
+// The play-history tasks keep the songs' LastPlayDate and PlayCount in step with the last-play
+// cache while playlists are pending. They run one at a time on the general task processor's
+// worker, so the cache (owned by the last-play task) is only ever used by that thread; song
+// objects are changed under the library lock. They never touch the server's play history.
+class TPlayStatTask : public TTaskData
+{
+public:
+    explicit TPlayStatTask(std::shared_ptr<TLastSongPlayTask> LastPlay, IPlaylistLibraryPtr Library = {});
+    void Cancel() override { FCancelled = true; }
+    bool Cancelled() const { return FCancelled; }
+
+protected:
+    void DoExecute() final;
+    virtual void Run(IPlayStatsCache &Cache) = 0;
+    virtual IPlayStatsCachePtr BorrowCache() const;
+    // LastPlayDate and the play count of the last year from the cache.
+    void RefreshSong(IPlayStatsCache &Cache, int SongId);
+    IPlaylistLibrary &Library() const { return *FLibrary; }
+
+private:
+    std::shared_ptr<TLastSongPlayTask> FLastPlay;
+    IPlaylistLibraryPtr FLibrary;
+    std::atomic<bool> FCancelled{false};
+};
+
+// Owns the long-lived last-play cache. Runs once at start-up, after the library has loaded: it
+// loads the pending playlists into the cache and refreshes every song.
+class TLastSongPlayTask : public TPlayStatTask
+{
+public:
+    explicit TLastSongPlayTask(IPlayStatsCachePtr Cache, IPlaylistLibraryPtr Library = {});
+    QString GetName() const override;
+    bool NeedsRepeat() override { return FRepeat; }
+    IPlayStatsCachePtr Cache() const { return FCache; }
+
+protected:
+    void Run(IPlayStatsCache &Cache) override;
+    IPlayStatsCachePtr BorrowCache() const override { return FCache; }
+
+private:
+    IPlayStatsCachePtr FCache;
+    std::atomic<bool> FRepeat{false};
+};
+
+class TAddSongPlay : public TPlayStatTask
+{
+public:
+    TAddSongPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
+                 IPlaylistLibraryPtr Library = {});
+    int SongId() const { return FSongId; }
+    TDateTime Moment() const { return FMoment; }
+
+protected:
+    void Run(IPlayStatsCache &Cache) override;
+
+private:
+    int FSongId;
+    TDateTime FMoment;
+};
+
+class TRemoveSongPlay : public TPlayStatTask
+{
+public:
+    TRemoveSongPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
+                    IPlaylistLibraryPtr Library = {});
+    int SongId() const { return FSongId; }
+    TDateTime Moment() const { return FMoment; }
+
+protected:
+    void Run(IPlayStatsCache &Cache) override;
+
+private:
+    int FSongId;
+    TDateTime FMoment;
+};
+
+// All plays of a current playlist file, after its first save.
+class TAddSongsPlay : public TPlayStatTask
+{
+public:
+    TAddSongsPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, const QString &FileName, TDateTime Day,
+                  IPlaylistLibraryPtr Library = {});
+    const QString &FileName() const { return FFileName; }
+    TDateTime Day() const { return FDay; }
+
+protected:
+    void Run(IPlayStatsCache &Cache) override;
+
+private:
+    QString FFileName;
+    TDateTime FDay;
+};
+
+// The plays of a dropped playlist: (song id, start in ms) pairs of Day.
+class TRemoveSongsPlay : public TPlayStatTask
+{
+public:
+    TRemoveSongsPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, TDoubleIntegerList Starts, TDateTime Day,
+                     IPlaylistLibraryPtr Library = {});
+    const TDoubleIntegerList &Starts() const { return FStarts; }
+    TDateTime Day() const { return FDay; }
+
+protected:
+    void Run(IPlayStatsCache &Cache) override;
+
+private:
+    TDoubleIntegerList FStarts;
+    TDateTime FDay;
+};
+
+// Day + whole seconds of a start in milliseconds: the moment the cache records a play at.
+TDateTime PlayMoment(TDateTime Day, int StartMs);
+
+// Created at start-up and kept for the program's life; the tasks of the playlists borrow its
+// cache. Null until then (and in tests that do not need it).
+extern std::shared_ptr<TLastSongPlayTask> LastSongPlayTask;

@@ -1,0 +1,65 @@
+#include "rules/uArOptions.h"
+
+#include "core/uArUtils.h"
+#include "core/uFileUtils.h"
+#include "rules/HTMLParser.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+TCharAliases::~TCharAliases()
+{
+    SaveLoaded();
+}
+
+QString TCharAliases::AliasFileName(int Kind)
+{
+    static const char16_t *const Names[] = {u"type.als",  u"atmosphere.als", u"tempo.als",
+                                            u"vocal.als", u"language.als",   u"years.als"};
+    return Kind >= CharKindFirst && Kind <= CharKindLast ? QString::fromUtf16(Names[Kind]) : QString();
+}
+
+const QStringList &TCharAliases::Aliases(int Kind)
+{
+    static const QStringList Empty;
+    if (Kind < CharKindFirst || Kind > CharKindLast)
+        return Empty;
+    QStringList &List = FLists[size_t(Kind)];
+    if (!FLoaded[size_t(Kind)]) {
+        FLoaded[size_t(Kind)] = true;
+        // a missing or unreadable alias file only means there are no aliases yet
+        QFile File(AppFilePath(AliasFileName(Kind)));
+        if (File.open(QIODevice::ReadOnly))
+            List = SplitPrintedLines(FromCp1250(File.readAll()));
+        List.removeAll(QString());
+        std::stable_sort(List.begin(), List.end(), [](const QString &A, const QString &B) {
+            return A.compare(B, Qt::CaseInsensitive) < 0;
+        });
+    }
+    return List;
+}
+
+QString TCharAliases::AliasOf(int Kind, const QString &ForeignName)
+{
+    for (const QString &Line : Aliases(Kind)) {
+        const qsizetype Eq = Line.indexOf(u'=');
+        if (Eq >= 0 && Line.left(Eq).compare(ForeignName, Qt::CaseInsensitive) == 0)
+            return Line.mid(Eq + 1);
+    }
+    return {};
+}
+
+void TCharAliases::AddAlias(int Kind, const QString &ForeignName, const QString &OptionName)
+{
+    Aliases(Kind);
+    if (Kind >= CharKindFirst && Kind <= CharKindLast)
+        FLists[size_t(Kind)].append(ForeignName + u'=' + OptionName);
+}
+
+void TCharAliases::SaveLoaded()
+{
+    for (int Kind = CharKindFirst; Kind <= CharKindLast; ++Kind)
+        if (FLoaded[size_t(Kind)])
+            SaveXmlLines(AppFilePath(AliasFileName(Kind)), FLists[size_t(Kind)]);
+}

@@ -1,0 +1,248 @@
+#include "RestrictionsTestEnv.h"
+
+#include "core/uArUtils.h"
+#include "rules/uQuantitativeRequirements.h"
+
+#include <QDir>
+
+#include <chrono>
+#include <future>
+
+namespace {
+
+const QString FileName = QStringLiteral("wymagania.xml");
+
+class RequirementsTest : public TRuleFilesTest
+{
+protected:
+    void TearDown() override
+    {
+        DoneQuantitativeRequirements();
+        TRuleFilesTest::TearDown();
+    }
+
+    void WriteReqs(const QString &Body)
+    {
+        WriteText(FileName, QStringLiteral("\r\n  <Requirements>\r\n%1  </Requirements>\r\n").arg(Body));
+    }
+};
+
+TEST_F(RequirementsTest, ReadsFixtureSortedAndWritesItBackByteForByte)
+{
+    CopyFixture(QStringLiteral("Requirements_wymagania.xml"), FileName);
+    TQuantitativeRequirements List;
+    List.Load();
+    ASSERT_EQ(List.Count(), 2);
+    const TQRequirement *Night = List.ItemAt(0);
+    EXPECT_EQ(Night->Begin(), 0);
+    EXPECT_EQ(Night->End(), 6);
+    EXPECT_EQ(Night->Id(), 2);
+    EXPECT_EQ(Night->Value(), 18);
+    EXPECT_EQ(Night->Percent(), 50);
+    EXPECT_EQ(Night->Kind(), 4);
+    EXPECT_EQ(List.ItemAt(1)->Kind(), 0);
+    EXPECT_EQ(List.LastId(), 2);
+
+    ASSERT_TRUE(List.Save());
+    const QByteArray Written = HomeBytes(FileName);
+    EXPECT_EQ(Written, FixtureBytes(QStringLiteral("Requirements_wymagania.xml")));
+    List.Load();
+    List.Save();
+    EXPECT_EQ(HomeBytes(FileName), Written);
+}
+
+TEST_F(RequirementsTest, IncompleteRequirementsAreDroppedButCountTowardsLastId)
+{
+    WriteReqs(QStringLiteral(
+        "    <Req begin=\"6\" val=\"3\" id=\"1\" reqVal=\"30\" end=\"18\" characteristic=\"2\"/>\r\n"
+        "    <Req begin=\"0\" val=\"3\" id=\"2\" end=\"6\" characteristic=\"2\"/>\r\n"
+        "    <Req begin=\"x\" val=\"3\" id=\"3\" reqVal=\"30\" end=\"6\"/>\r\n"
+        "    <Group>\r\n"
+        "      <Req begin=\"0\" val=\"7\" id=\"1\" reqVal=\"40\" end=\"6\"/>\r\n"
+        "    </Group>\r\n"));
+    TQuantitativeRequirements List;
+    List.Load();
+    ASSERT_EQ(List.Count(), 2);
+    EXPECT_EQ(List.ItemAt(0)->Begin(), 0);
+    EXPECT_EQ(List.ItemAt(0)->Kind(), 0);  // without characteristic: type
+    EXPECT_EQ(List.ItemAt(0)->Value(), 7);
+    EXPECT_EQ(List.ItemAt(1)->Kind(), 2);
+    // Four elements were read, so the next id is past the count even though the highest id is 1.
+    EXPECT_EQ(List.LastId(), 4);
+    EXPECT_EQ(List.Add()->Id(), 5);
+}
+
+TEST_F(RequirementsTest, RequirementForHourTakesTheFirstCoveringInSortedOrder)
+{
+    WriteReqs(QStringLiteral(
+        "    <Req begin=\"6\" val=\"3\" id=\"1\" reqVal=\"30\" end=\"18\" characteristic=\"4\"/>\r\n"
+        "    <Req begin=\"0\" val=\"5\" id=\"2\" reqVal=\"30\" end=\"6\" characteristic=\"1\"/>\r\n"
+        "    <Req begin=\"4\" val=\"9\" id=\"3\" reqVal=\"30\" end=\"8\" characteristic=\"2\"/>\r\n"
+        "    <Req begin=\"20\" val=\"11\" id=\"4\" reqVal=\"30\" end=\"20\" characteristic=\"3\"/>\r\n"));
+    TQuantitativeRequirements List;
+    List.Load();
+    struct TCase
+    {
+        int Hour;
+        bool Found;
+        int Kind;
+        int Option;
+    };
+    const TCase Cases[] = {{0, true, 1, 5}, {5, true, 1, 5}, {6, true, 2, 9},  {7, true, 2, 9},
+                           {8, true, 4, 3}, {17, true, 4, 3}, {18, false, 0, 0}, {20, false, 0, 0}};
+    for (const TCase &C : Cases) {
+        int Kind = -7;
+        int Option = -7;
+        EXPECT_EQ(List.RequirementForHour(C.Hour, Kind, Option), C.Found) << "hour " << C.Hour;
+        if (C.Found) {
+            EXPECT_EQ(Kind, C.Kind) << "hour " << C.Hour;
+            EXPECT_EQ(Option, C.Option) << "hour " << C.Hour;
+        }
+    }
+}
+
+TEST_F(RequirementsTest, NewRequirementHasTheDefaults)
+{
+    TQuantitativeRequirements List;
+    TQRequirementEdit *Req = List.Add();
+    EXPECT_EQ(Req->Begin(), 0);
+    EXPECT_EQ(Req->End(), 24);
+    EXPECT_EQ(Req->Kind(), 4);
+    EXPECT_EQ(Req->Value(), 18);
+    EXPECT_EQ(Req->Percent(), 50);
+    EXPECT_EQ(Req->Id(), 1);
+    EXPECT_EQ(List.Add()->Id(), 2);
+    List.RemoveById(1);
+    ASSERT_EQ(List.Count(), 1);
+    EXPECT_EQ(List.ItemAt(0)->Id(), 2);
+    EXPECT_EQ(List.ItemAt(1), nullptr);
+}
+
+TEST(RequirementsStat, AchievedPercentRoundsHalfToEven)
+{
+    struct TCase
+    {
+        int Matched;
+        int Total;
+        int Percent;
+    };
+    const TCase Cases[] = {{3, 8, 38}, {1, 8, 12}, {0, 0, 0}, {4, -1, 0}, {1, 3, 33},
+                           {2, 3, 67}, {8, 8, 100}, {1, 200, 0}, {3, 200, 2}};
+    for (const TCase &C : Cases) {
+        TQRequirementStat Stat;
+        Stat.Matched = C.Matched;
+        Stat.Total = C.Total;
+        EXPECT_EQ(Stat.AchievedPercent(), C.Percent) << C.Matched << " of " << C.Total;
+    }
+}
+
+// Reads the list from another thread while it is being told, which only finishes when the
+// list's lock has been released before the listeners run.
+class TCountingListener : public IQRequirementsListener
+{
+public:
+    void RequirementsReloaded(TQuantitativeRequirements &Requirements) override
+    {
+        ++Calls;
+        auto Other = std::async(std::launch::async, [&Requirements] { return Requirements.Count(); });
+        if (Other.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+            SeenCount = Other.get();
+        else
+            LockHeld = true;  // the future's destructor then waits for the lock
+    }
+
+    int Calls = 0;
+    int SeenCount = -1;
+    bool LockHeld = false;
+};
+
+TEST_F(RequirementsTest, ListenersAreToldAfterANotifyingReloadWithTheLockReleased)
+{
+    CopyFixture(QStringLiteral("Requirements_wymagania.xml"), FileName);
+    TQuantitativeRequirements List;
+    auto Listener = std::make_shared<TCountingListener>();
+    List.AddListener(Listener);
+    List.AddListener(Listener);  // registered once
+
+    List.Load(false);
+    EXPECT_EQ(Listener->Calls, 0);
+
+    List.Load(true);
+    EXPECT_EQ(Listener->Calls, 1);
+    EXPECT_FALSE(Listener->LockHeld);
+    EXPECT_EQ(Listener->SeenCount, 2);
+
+    List.RemoveListener(Listener);
+    List.Load(true);
+    EXPECT_EQ(Listener->Calls, 1);
+}
+
+TEST_F(RequirementsTest, SnapshotIsACopyOtherThreadsCanKeep)
+{
+    CopyFixture(QStringLiteral("Requirements_wymagania.xml"), FileName);
+    TQuantitativeRequirements List;
+    List.Load();
+    const std::vector<TQRequirement> Copies = List.Snapshot();
+    List.Clear();
+    ASSERT_EQ(Copies.size(), 2u);
+    EXPECT_EQ(Copies[1].Begin(), 6);
+    EXPECT_EQ(Copies[1].End(), 18);
+}
+
+class TFakeOptions : public ICharOptionLists
+{
+public:
+    bool HasKind(int Kind) const override { return Kind == 4; }
+    int OptionCount(int Kind) const override { return Kind == 4 ? 1 : 0; }
+    int OptionId(int, int) const override { return 18; }
+    QString OptionName(int, int) const override { return QStringLiteral("polski"); }
+    void AppendOption(int, int, const QString &) override {}
+    int GetLastId(int) const override { return 18; }
+    void SetLastId(int, int) override {}
+};
+
+TEST_F(RequirementsTest, TextsNameKindOptionAndShare)
+{
+    SetCharOptionLists(std::make_shared<TFakeOptions>());
+    TQuantitativeRequirements List;
+    TQRequirementEdit *Req = List.Add();
+    Req->SetBegin(6);
+    Req->SetEnd(18);
+    EXPECT_EQ(TQuantitativeRequirements::DescriptionOf(*Req), QStringLiteral("Język polski"));
+    EXPECT_EQ(TQuantitativeRequirements::ListTextOf(*Req), QStringLiteral("50% - Język polski"));
+    EXPECT_EQ(TQuantitativeRequirements::HoursTextOf(*Req), QStringLiteral("06:00 - 18:00"));
+    SetCharOptionLists(nullptr);
+}
+
+TEST_F(RequirementsTest, MissingFileGivesAnEmptyListSilently)
+{
+    InitQuantitativeRequirements();
+    ASSERT_TRUE(QuantitativeRequirements);
+    EXPECT_EQ(QuantitativeRequirements->Count(), 0);
+    EXPECT_TRUE(LogLines().isEmpty());
+    DoneQuantitativeRequirements();
+    EXPECT_FALSE(QuantitativeRequirements);
+    EXPECT_FALSE(QFileInfo::exists(HomeFile(FileName)));  // never saved at exit
+}
+
+TEST_F(RequirementsTest, UnreadableFileIsLoggedUnderWymagania)
+{
+    ASSERT_TRUE(QDir(Home()).mkdir(FileName));
+    TQuantitativeRequirements List;
+    List.Add();
+    List.Load();
+    EXPECT_EQ(List.Count(), 0);
+    bool Found = false;
+    for (const QString &Line : LogLines())
+        Found |= Line.contains(QStringLiteral(" Wymagania : Błąd podczas ładowania pliku wymagania.xml: "));
+    EXPECT_TRUE(Found);
+
+    EXPECT_FALSE(List.Save());
+    Found = false;
+    for (const QString &Line : LogLines())
+        Found |= Line.contains(QStringLiteral(" Wymagania : "));
+    EXPECT_TRUE(Found);
+    EXPECT_TRUE(Alerts().isEmpty());
+}
+
+}  // namespace

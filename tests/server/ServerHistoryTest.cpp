@@ -1,0 +1,128 @@
+#include "ServerFixture.h"
+
+namespace {
+
+const QString Id = QStringLiteral("id");
+
+struct TKind
+{
+    const char *Name;
+    QString Add, Ask, Stats;
+};
+
+QJsonArray Dates(std::initializer_list<double> Values)
+{
+    QJsonArray A;
+    for (const double V : Values)
+        A.append(V);
+    return A;
+}
+
+}
+
+// Songs and artists keep separate histories behind the same questions.
+class ServerHistoryTest : public TServerTest, public ::testing::WithParamInterface<TKind>
+{
+protected:
+    void SetUp() override
+    {
+        TServerTest::SetUp();
+        // Id 1 played three times (sent out of order), id 2 once, id 3 never; the other kind's
+        // history holds plays of id 3 that must not leak into this one.
+        QJsonArray Plays;
+        for (const auto &[PlayId, Date] : std::initializer_list<std::pair<int, double>>{
+                 {1, 102.0}, {1, 100.25}, {2, 101.0}, {1, 101.5}})
+            Plays.append(QJsonObject{{Id, PlayId}, {QStringLiteral("date"), Date}});
+        FClient->Data(GetParam().Add, Plays);
+        const QString OtherAdd = GetParam().Add == QStringLiteral("addSongsPlayTime") ? QStringLiteral("addArtistsPlayTime")
+                                                                                      : QStringLiteral("addSongsPlayTime");
+        FClient->Data(OtherAdd, QJsonArray{QJsonObject{{Id, 3}, {QStringLiteral("date"), 101.0}}});
+    }
+
+    QJsonValue Ask(QJsonObject Params) { return FClient->Data(GetParam().Ask, Params); }
+};
+
+TEST_P(ServerHistoryTest, PlayDatesInAWindowBoundsIncludedOrAll)
+{
+    struct TCase
+    {
+        QJsonObject Params;
+        QJsonArray Expected;
+    };
+    const TCase Cases[] = {
+        {{{Id, 1}, {QStringLiteral("total"), true}}, Dates({100.25, 101.5, 102.0})},
+        {{{Id, 1}, {QStringLiteral("from"), 100.25}, {QStringLiteral("to"), 101.5}}, Dates({100.25, 101.5})},
+        {{{Id, 1}, {QStringLiteral("from"), 100.3}, {QStringLiteral("to"), 101.4}}, Dates({})},
+        {{{Id, 1}, {QStringLiteral("total"), false}, {QStringLiteral("from"), 0}, {QStringLiteral("to"), 1e6}},
+         Dates({100.25, 101.5, 102.0})},
+        {{{Id, 2}, {QStringLiteral("from"), 0}, {QStringLiteral("to"), 1e6}}, Dates({101.0})},
+        {{{Id, 3}, {QStringLiteral("total"), true}}, Dates({})},
+    };
+    for (const TCase &C : Cases)
+        EXPECT_EQ(Ask(C.Params).toArray(), C.Expected) << GetParam().Name;
+}
+
+TEST_P(ServerHistoryTest, NewestAndAny)
+{
+    struct TCase
+    {
+        int PlayId;
+        bool Exists;
+        double Newest;
+    };
+    for (const TCase &C : {TCase{1, true, 102.0}, TCase{2, true, 101.0}, TCase{3, false, 0.0}}) {
+        const QJsonObject Newest = Ask({{Id, C.PlayId}, {QStringLiteral("newest"), true}}).toObject();
+        EXPECT_EQ(Newest.value(QStringLiteral("exists")).toBool(), C.Exists) << C.PlayId;
+        if (C.Exists)
+            EXPECT_EQ(Newest.value(QStringLiteral("playDate")).toDouble(), C.Newest) << C.PlayId;
+        EXPECT_EQ(Ask({{Id, C.PlayId}, {QStringLiteral("any"), true}}).toObject().value(QStringLiteral("exists")).toBool(),
+                  C.Exists);
+    }
+}
+
+TEST_P(ServerHistoryTest, ManyIdsAtOnceAgreeWithThePerIdQuestions)
+{
+    const QJsonArray Ids{1, 2, 3, 1, 99};
+    const QJsonObject Windows[] = {
+        {{QStringLiteral("total"), true}},
+        {{QStringLiteral("from"), 100.25}, {QStringLiteral("to"), 101.5}},
+        {{QStringLiteral("from"), 101.0}, {QStringLiteral("to"), 101.0}},
+        {{QStringLiteral("from"), 200}, {QStringLiteral("to"), 100}},
+    };
+    for (QJsonObject Window : Windows) {
+        QJsonObject Params = Window;
+        Params.insert(QStringLiteral("ids"), Ids);
+        const QJsonArray Stats = FClient->Data(GetParam().Stats, Params).toArray();
+        ASSERT_EQ(Stats.size(), Ids.size());
+        for (int I = 0; I < Ids.size(); ++I) {
+            Window.insert(Id, Ids[I]);
+            const QJsonArray Single = Ask(Window).toArray();
+            const QJsonObject S = Stats[I].toObject();
+            EXPECT_EQ(S.value(Id), Ids[I]);
+            EXPECT_EQ(S.value(QStringLiteral("count")).toInt(), Single.size());
+            if (Single.isEmpty())
+                EXPECT_FALSE(S.contains(QStringLiteral("newest")));
+            else
+                EXPECT_EQ(S.value(QStringLiteral("newest")).toDouble(), Single.last().toDouble());
+        }
+    }
+}
+
+TEST_P(ServerHistoryTest, ClearHistoryForgetsEveryPlay)
+{
+    FClient->Data(QStringLiteral("clearHistory"), QJsonObject());
+    for (const int PlayId : {1, 2, 3}) {
+        EXPECT_TRUE(Ask({{Id, PlayId}, {QStringLiteral("total"), true}}).toArray().isEmpty());
+        const QString Other = GetParam().Ask == QStringLiteral("getSongPlayTimes") ? QStringLiteral("getArtistPlayTimes")
+                                                                                  : QStringLiteral("getSongPlayTimes");
+        EXPECT_TRUE(FClient->Data(Other, QJsonObject{{Id, PlayId}, {QStringLiteral("total"), true}}).toArray().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ServerHistoryTest,
+                         ::testing::Values(TKind{"songs", QStringLiteral("addSongsPlayTime"),
+                                                 QStringLiteral("getSongPlayTimes"), QStringLiteral("getSongsPlayStats")},
+                                           TKind{"artists", QStringLiteral("addArtistsPlayTime"),
+                                                 QStringLiteral("getArtistPlayTimes"),
+                                                 QStringLiteral("getArtistsPlayStats")}),
+                         [](const ::testing::TestParamInfo<TKind> &Info) { return std::string(Info.param.Name); });
