@@ -118,7 +118,8 @@ void TProgressForm::RunWork()
 // does), so the window stays up and ends with OK when the work is done.
 void TProgressForm::reject()
 {
-    QDialog::reject();
+    if (!FWorking)
+        QDialog::reject();
 }
 
 void TProgressForm::CancelClick()

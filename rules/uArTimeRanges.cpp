@@ -91,7 +91,7 @@ bool TArTimeRange::IsFree(int MinuteOfDay, const QDate &Date) const
             return false;
     }
     if (std::any_of(FHours.begin(), FHours.end(), [MinuteOfDay](const auto &R) {
-            return InRange({R.Start * 60, R.Stop * 60}, MinuteOfDay);
+            return qint64(R.Start) * 60 <= MinuteOfDay && MinuteOfDay <= qint64(R.Stop) * 60;
         }))
         return false;
     return !(Date.isValid() && IsDayForbidden(WeekDayNumber(Date)));

@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
 #include <QSqlError>
 #include <limits>
@@ -356,8 +357,24 @@ QList<TPlayStats> TDBStorage::PlayStats(TPlayKind Kind, const QList<int> &Ids, s
     Result.reserve(Ids.size());
     // Reading under one transaction gives every id the same snapshot and spares SQLite a lock per query.
     TScopedTransaction Snapshot(Db());
+    if (Ids.size() <= ManyIdsThreshold) {
+        for (const int Id : Ids)
+            Result.append(PlayStats(Kind, Id, From, To));
+        return Result;
+    }
+    // For a large part of the library one pass over the window beats an index lookup per id.
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT %2, COUNT(*), MAX(play_time) FROM %1 WHERE play_time BETWEEN ? AND ? "
+                                               "GROUP BY %2")
+                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    const QVariantList Bounds = Window(0, From, To).mid(1);
+    Bind(Query, Bounds);
+    Exec(Query);
+    QHash<int, TPlayStats> Found;
+    while (Query.next())
+        Found.insert(Query.value(0).toInt(), {Query.value(0).toInt(), Query.value(1).toInt(), Query.value(2).toDouble()});
+    Query.finish();
     for (const int Id : Ids)
-        Result.append(PlayStats(Kind, Id, From, To));
+        Result.append(Found.value(Id, TPlayStats{Id, 0, 0}));
     return Result;
 }
 

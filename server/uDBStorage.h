@@ -71,6 +71,8 @@ class TDBStorage
 {
 public:
     static constexpr const char *FileName = "library.sqlite";
+    // Above this many ids a play statistics question scans the window once instead of per id.
+    static constexpr int ManyIdsThreshold = 500;
 
     TDBStorage();
     ~TDBStorage();

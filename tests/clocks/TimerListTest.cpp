@@ -1,6 +1,7 @@
 #include "ClocksTestEnv.h"
 
 #include "clocks/uTimerList.h"
+#include "core/uFileUtils.h"
 
 #include <QFile>
 
@@ -14,7 +15,7 @@ protected:
     QString Clock(const QString &File, const QString &Name)
     {
         const QString Path = HomeFile(u"Zegary/"_s + File);
-        const QByteArray Attr = Name.isEmpty() ? QByteArray() : " name=\"" + Name.toUtf8() + "\"";
+        const QByteArray Attr = Name.isEmpty() ? QByteArray() : " name=\"" + ToCp1250(Name) + "\"";
         WriteFileBytes(Path, "\r\n  <clock" + Attr + "/>\r\n");
         return Path;
     }

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "core/uArUtils.h"
+#include "core/uMsgLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@ void TTestEnv::SetUp()
 
 void TTestEnv::TearDown()
 {
+    // Write what the test logged into its own folder while it still exists.
+    FlushLog();
     SetAppHome(QString());
 }
 

@@ -41,7 +41,7 @@ TEST_F(RequirementsTest, ReadsFixtureSortedAndWritesItBackByteForByte)
     EXPECT_EQ(Night->Percent(), 50);
     EXPECT_EQ(Night->Kind(), 4);
     EXPECT_EQ(List.ItemAt(1)->Kind(), 0);
-    EXPECT_EQ(List.LastId(), 2);
+    EXPECT_EQ(List.LastId(), 3);  // each element read takes an id first
 
     ASSERT_TRUE(List.Save());
     const QByteArray Written = HomeBytes(FileName);
@@ -203,6 +203,7 @@ public:
 
 TEST_F(RequirementsTest, TextsNameKindOptionAndShare)
 {
+    const auto Installed = CharOptionLists();
     SetCharOptionLists(std::make_shared<TFakeOptions>());
     TQuantitativeRequirements List;
     TQRequirementEdit *Req = List.Add();
@@ -211,7 +212,7 @@ TEST_F(RequirementsTest, TextsNameKindOptionAndShare)
     EXPECT_EQ(TQuantitativeRequirements::DescriptionOf(*Req), QStringLiteral("Język polski"));
     EXPECT_EQ(TQuantitativeRequirements::ListTextOf(*Req), QStringLiteral("50% - Język polski"));
     EXPECT_EQ(TQuantitativeRequirements::HoursTextOf(*Req), QStringLiteral("06:00 - 18:00"));
-    SetCharOptionLists(nullptr);
+    SetCharOptionLists(Installed);
 }
 
 TEST_F(RequirementsTest, MissingFileGivesAnEmptyListSilently)

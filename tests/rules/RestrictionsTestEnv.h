@@ -25,6 +25,7 @@ protected:
     void TearDown() override
     {
         SetAlertHandler({});
+        FlushLog();  // while this test's folder still exists
         TTestEnv::TearDown();
     }
 

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include "server/uDBStorage.h"
+
 namespace {
 
 const QString Id = QStringLiteral("id");
@@ -94,6 +96,16 @@ TEST_P(ServerHistoryTest, ManyIdsAtOnceAgreeWithThePerIdQuestions)
         Params.insert(QStringLiteral("ids"), Ids);
         const QJsonArray Stats = FClient->Data(GetParam().Stats, Params).toArray();
         ASSERT_EQ(Stats.size(), Ids.size());
+        // A long list takes another road through the server and must arrive at the same answers.
+        QJsonArray ManyIds = Ids;
+        for (int Extra = 0; Extra <= TDBStorage::ManyIdsThreshold; ++Extra)
+            ManyIds.append(1000 + Extra);
+        Params.insert(QStringLiteral("ids"), ManyIds);
+        const QJsonArray ManyStats = FClient->Data(GetParam().Stats, Params).toArray();
+        ASSERT_EQ(ManyStats.size(), ManyIds.size());
+        for (int I = 0; I < ManyIds.size(); ++I)
+            EXPECT_EQ(ManyStats[I], I < Ids.size() ? Stats[I] : QJsonObject({{Id, ManyIds[I]}, {QStringLiteral("count"), 0}}));
+
         for (int I = 0; I < Ids.size(); ++I) {
             Window.insert(Id, Ids[I]);
             const QJsonArray Single = Ask(Window).toArray();

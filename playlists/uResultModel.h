@@ -1,0 +1,162 @@
+#pragma once
+
+#include "core/uIntegerList.h"
+#include "core/uTDateTime.h"
+#include "db/uTaskProcessor.h"
+#include "playlists/uPlaylistDialogs.h"
+#include "playlists/uPlaylistLibrary.h"
+#include "playlists/uResultSongData.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The day playlist under review: the rows of a generation or of the day's current file, the
+// editing operations and acceptance into the play history. The playlist window shows it and
+// forwards the user's actions; the command line drives it directly.
+//
+// Rows (creation order, owning) and Lines (day order, referring to rows) are kept apart:
+// moves and swaps change only the order of the lines. Focus and selection refer to rows, so
+// they follow a row that moves. Main thread only.
+class TResultModel
+{
+public:
+    enum TColumn { rcHour, rcCategory, rcArtist, rcTitle, rcTime, rcMix, rcClockCategory, rcColumnCount };
+
+    // Where play-history tasks go (the general task processor in the program).
+    using TTaskSink = std::function<void(const ITaskDataPtr &Task)>;
+    // What the docked day summary panel is to do after a change.
+    enum class TSummaryAction { Clear, Recompute, ClearAndRecompute };
+    using TSummaryHook = std::function<void(TSummaryAction Action)>;
+
+    explicit TResultModel(std::shared_ptr<IPlaylistDialogs> Dialogs = {}, IPlaylistLibraryPtr Library = {});
+    ~TResultModel();
+    TResultModel(const TResultModel &) = delete;
+    TResultModel &operator=(const TResultModel &) = delete;
+
+    void SetTaskSink(TTaskSink Sink) { FTaskSink = std::move(Sink); }
+    void SetSummaryHook(TSummaryHook Hook) { FSummaryHook = std::move(Hook); }
+    // Told after every change of the lines or their content, so a view can refresh.
+    void SetChangeHook(std::function<void()> Hook) { FChangeHook = std::move(Hook); }
+
+    // ---- Rows and lines
+    int LineCount() const { return int(FLines.size()); }
+    TResultSongData *Line(int Index) const;  // nullptr outside the range
+    int IndexOfRow(const TResultSongData *Row) const { return int(FLines.indexOf(Row)); }
+    QList<const TResultSongData *> DisplayedRows() const;
+    int RowCount() const { return int(FRows.size()); }
+    TResultSongData *Row(int Index) const { return FRows.at(size_t(Index)).get(); }
+
+    // One position handed over by the generation. A song missing from the library gives no
+    // row (false).
+    bool AddResultItem(int SongId, int Start, bool Empty, int Overlap, bool Mixed, int ItemId,
+                       const QString &Comment, int SongCategory, bool StartsRange, int Length, int PlayLength);
+    void AppendRow(std::unique_ptr<TResultSongData> Row);
+    void ClearRows();
+
+    // ---- Files
+    const QString &FileName() const { return FFileName; }
+    void SetFileName(const QString &Value) { FFileName = Value; }
+    bool Modified() const { return FModified; }
+    TDateTime Day() const { return FDay; }
+    void SetDay(TDateTime Value) { FDay = Value; }
+
+    bool SaveCurrentFile(const QString &FileName, bool Force);
+    bool LoadCurrentFile(const QString &FileName);
+    // The day's current file when it exists, otherwise an empty playlist.
+    void LoadCurrentDay(TDateTime Day);
+    bool SaveCurrentDay(TDateTime Day);
+
+    // ---- Timing
+    // The start of the row after Row when that one has song category NextCategory; sets Row's
+    // Duration and, where the categories mix, its MixedOverlap.
+    int NextStart(TResultSongData &Row, const QString &NextCategory) const;
+    // Adds Delta to the starts of the lines after Line, up to the first fixed start.
+    void ShiftFollowing(int Line, int Delta);
+
+    // ---- Focus and selection (line numbers in day order)
+    int FocusedLine() const;
+    void SetFocusedLine(int Line);
+    QList<int> SelectedLines() const;
+    void SetSelectedLines(const QList<int> &Lines);
+    // Focuses Line and makes it the only selected one (-1 clears both).
+    void FocusLine(int Line);
+
+    // ---- Editing (on the focused line unless said otherwise)
+    bool DeleteRow();
+    bool MoveRowUp();
+    bool MoveRowDown();
+    bool CanSwap() const { return FSelected.size() == 2; }
+    bool SwapRows();
+    bool FillRow();
+    // "Wymień utwór" or "Uzupełnij utwór", after the focused row.
+    QString FillCaption() const;
+    bool InsertSong();
+    // ItemId must name an existing blank clock item.
+    bool InsertBlank(int ItemId);
+
+    // What the edit dialog shows and gives back.
+    struct TRowEdit
+    {
+        int Hour = 0;
+        int PlayTime = 0;
+        bool OwnHour = false;
+        QString FileText;  // folder and file name
+        QString Comment;   // blank rows only
+    };
+    TRowEdit EditValues(int Line) const;
+    bool ApplyEdit(int Line, const TRowEdit &Edit);
+    // Caption of the edit dialog: "Serwis" for the service category, else "Edycja utworu".
+    QString EditCaption(int Line) const;
+
+    // ---- Checks and acceptance
+    bool AllFilled(bool Select);
+    bool CheckFilled();
+    bool IsComplete() const;
+    // Writes the history file and, only when that worked, sends the plays to the server.
+    bool AcceptPlaylist(TDateTime Day, bool Overwrite = false);
+    // AcceptPlaylist, then the day's working files go.
+    bool AcceptDay(TDateTime Day);
+    void CollectSongStarts(TDoubleIntegerList &List) const;
+    void MarkModified();
+
+    // ---- Display
+    QString CellText(int Line, int Column) const;
+    static QString ColumnTitle(int Column);
+    static int ColumnWidth(int Column);
+
+private:
+    TResultSongData *Focused() const;
+    void Changed();
+    void QueueTask(const ITaskDataPtr &Task);
+    void RemoveRow(TResultSongData *Row);
+    // Starts of the lines from First on: each the previous start plus play time, up to the
+    // first fixed start.
+    void RechainFrom(int First);
+    void InsertNewRow(std::unique_ptr<TResultSongData> Row);
+    void RetimeSwapped(int Line, int OldHour, int OldDuration);
+    bool ConfirmLongerTime(const TResultSongData &Row, int NewTime);
+    bool Confirm(const QString &Text);
+    void Summaries(TSummaryAction Action);
+
+    std::shared_ptr<IPlaylistDialogs> FDialogs;
+    IPlaylistLibraryPtr FLibrary;
+    std::vector<std::unique_ptr<TResultSongData>> FRows;
+    QList<TResultSongData *> FLines;
+    TResultSongData *FFocused = nullptr;
+    QList<TResultSongData *> FSelected;
+    QString FFileName;
+    bool FModified = false;
+    TDateTime FDay = 0;
+    TTaskSink FTaskSink;
+    TSummaryHook FSummaryHook;
+    std::function<void()> FChangeHook;
+};
+
+// Typing filter of the "99:99:99.999" time edits: whether Digit may go at Position (0-based,
+// colons and dot included) when the text already reads Text. The tens of minutes and seconds
+// take 0-5; in an hour field the first digit takes 0-2 and after a 2 the second refuses 4-9.
+bool TimeEditAccepts(const QString &Text, int Position, QChar Digit, bool HourField);
