@@ -454,14 +454,20 @@ QByteArray TRequestHandler::ManyPlayStats(TPlayKind Kind, const QJsonValue &Para
     for (const QJsonValue &Id : IdsValue.toArray())
         Ids.append(ToInt(Id, QStringLiteral("ids")));
     const TWindow Window = PlayWindow(Object);
-    QJsonArray Result;
+    // Written directly: answers for the whole library are common and QJsonArray is slow at that size.
+    QByteArray Result = "[";
+    Result.reserve(Ids.size() * 40);
     for (const TPlayStats &Stats : FStorage.PlayStats(Kind, Ids, Window.From, Window.To)) {
-        QJsonObject Element{{QStringLiteral("id"), Stats.Id}, {QStringLiteral("count"), Stats.Count}};
+        if (Result.size() > 1)
+            Result.append(',');
+        Result.append("{\"id\":").append(QByteArray::number(Stats.Id));
+        Result.append(",\"count\":").append(QByteArray::number(Stats.Count));
         if (Stats.Count > 0)
-            Element.insert(QStringLiteral("newest"), Stats.Newest);
-        Result.append(Element);
+            Result.append(",\"newest\":").append(JsonAscii(QJsonValue(Stats.Newest)));
+        Result.append('}');
     }
-    return OkReply(JsonAscii(Result));
+    Result.append(']');
+    return OkReply(Result);
 }
 
 QByteArray TRequestHandler::GetSongsPlayStats(const QJsonValue &Params)

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "core/uIntegerList.h"
+#include "core/uTDateTime.h"
+#include "db/uDBSongQuery.h"
+#include "generation/uRandHistory.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+class TStatsCache;
+class IRequirementWatchDog;
+
+// Bits of the selection flags ("MetodaDoboru").
+inline constexpr quint8 sfMethodA = 2;
+inline constexpr quint8 sfMethodB = 4;
+inline constexpr quint8 sfOldestPlay = 8;
+
+// Counts DrawByLength calls over the whole program run: every fourth call prefers the tie with
+// the oldest play, and that rhythm deliberately carries over from one generation to the next.
+extern int RandDrawCounter;
+
+// Asked once per fixed list and restricted song when a generation starts; true keeps the song.
+using TLabelQuestionEvent = std::function<bool(const QString &Message)>;
+
+// What every slot of one generation shares: the day, the draw histories, the selection flags
+// and the one random source (seeded once per generation, so a seed repeats a run exactly).
+// The generation driver derives from it; tests use it on its own. Main thread only.
+class TRandContext
+{
+public:
+    TRandContext();
+    virtual ~TRandContext() = default;
+    TRandContext(const TRandContext &) = delete;
+    TRandContext &operator=(const TRandContext &) = delete;
+
+    TDateTime Day = 0;
+    TRandedHistoryList SongHistory{TRandedHistoryList::hkSong};
+    TRandedHistoryList ArtistHistory{TRandedHistoryList::hkArtist};
+    quint8 SelectionFlags = 0;
+    int FreeDays;  // "DniSwobody": width of an oldest-play group in days
+    std::mt19937 Random;
+    // Where the library comes from; SongsModule's library unless a test brings its own.
+    ISongSourcePtr SongSource;
+    // Lets the window repaint and take a cancel between candidates; engine code never pumps
+    // events itself.
+    std::function<void()> OnProcessMessages;
+
+    void Seed(quint32 Value) { Random.seed(Value); }
+    // Uniform in [0, Bound); 0 when Bound <= 1.
+    int RandomIndex(int Bound);
+
+    void RecordDraw(const TAllowedSong &Song, int Minute);
+    void ForgetDraw(int Serial);
+    // The latest draw of the song in this generation: the day plus its latest draw minute.
+    bool DrawnLastPlay(int SongId, TDateTime &When) const;
+
+    // The artist's frequency group and its related artists (aliases and alias1/alias2);
+    // false when the library does not know the artist. Virtual so tests need no server.
+    virtual bool ArtistRule(int ArtistId, int &FreqGroup, QList<int> &Related);
+};
+
+// Matches a song at least as long as the play time: an exact-time position never gets a song
+// it would have to stretch.
+class TPlayTimeCondition : public IQueryCondition
+{
+public:
+    explicit TPlayTimeCondition(int APlayTime) : PlayTime(APlayTime) {}
+    bool Matches(const TDBSong &Song) const override { return Song.Song_Time >= PlayTime; }
+    int PlayTime;
+};
+
+// A slot of the day: one clock position to be filled. Created by the driver, which sets Timer
+// and Stats (both outlive the slot) and owns it.
+class TBaseRandObj
+{
+public:
+    using TPlayTimeCondition = ::TPlayTimeCondition;
+
+    TBaseRandObj();
+    virtual ~TBaseRandObj();
+    TBaseRandObj(const TBaseRandObj &) = delete;
+    TBaseRandObj &operator=(const TBaseRandObj &) = delete;
+
+    bool IgnoreRestrictions = false;
+    QString Name;
+    TRandContext *Timer = nullptr;
+    std::unique_ptr<TDBSongQuery> Query;
+    IQueryConditionPtr Condition;
+    bool HighPriority = false;
+    int PlayTime = 0;
+    int StartTime = 0;
+    bool StartsRange = false;
+    TStatsCache *Stats = nullptr;
+    quint8 SongCategory = 1;
+    quint8 PriorityClass = 4;
+    int ItemId = -1;
+    quint8 Separation = 2;
+    // Quantitative requirement of the slot's hour.
+    bool HasRequirement = false;
+    bool Registered = false;
+    quint8 RequirementKind = 0;
+    int RequirementValue = -1;
+
+    bool ExactTime() const { return FExactTime; }
+    // Drops the built condition: the play-time test depends on it.
+    void SetExactTime(bool Value);
+
+    virtual void UpdatePriorityClass() = 0;
+    virtual bool CanBeCut() const { return false; }
+    virtual void SetStartTime(int Seconds) { StartTime = Seconds * 1000; }
+    virtual void SetSongCategory(int Code) { SongCategory = quint8(Code); }
+    void Prepare() { UpdatePriorityClass(); }
+
+    // Target length, start minute, tolerance (-1 any length, -2 only the built-in allowance),
+    // side of the length search, mode (0 nearest length, else weighted), SubtractMix (lengths
+    // without the mix tail). Nothing when no song fits.
+    virtual std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
+                                                  bool SubtractMix) = 0;
+    // The driver's re-draw and refit searches; only category slots have them.
+    virtual std::unique_ptr<TRandedItem> DrawShorter(int MaxLength, int CurrentSongId, bool SubtractMix, int Minute);
+    virtual std::unique_ptr<TRandedItem> DrawLonger(int MinLength, int CurrentSongId, bool SubtractMix, int Minute);
+    virtual std::unique_ptr<TRandedItem> DrawNearLength(int Minute, int Length, bool Longer);
+
+    // The rule tests for one candidate; the accepted song, or nothing.
+    std::unique_ptr<TAllowedSong> TryCandidate(int SongId, int Minute, bool SubtractMix);
+
+protected:
+    void EnsureQuery();
+    bool CategoryCanBeCut() const;
+
+private:
+    bool PassesRestrictions(const TDBSong &Song, int Minute);
+    bool FExactTime = false;
+};
+
+// A category position: draws from the library songs that match its conditions.
+class TRandObj : public TBaseRandObj
+{
+public:
+    explicit TRandObj(std::shared_ptr<IRequirementWatchDog> AWatchDog = {});
+    ~TRandObj() override;
+
+    QString Label1;
+    QString Label2;
+    QList<int> Vocals;
+    QList<int> Atmospheres;
+    QList<int> Tempos;
+    QList<int> Languages;
+    QList<int> Types;
+    QList<int> Years;
+    bool AllConditions = true;
+    // Candidate length -> song id, ascending, duplicate lengths kept.
+    TDoubleIntegerList Candidates;
+    TDoubleIntegerList RequirementCandidates;
+    std::shared_ptr<IRequirementWatchDog> WatchDog;
+
+    void UpdatePriorityClass() override;
+    bool CanBeCut() const override;
+    void SetStartTime(int Seconds) override;
+    void SetSongCategory(int Code) override;
+    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
+                                          bool SubtractMix) override;
+    std::unique_ptr<TRandedItem> DrawShorter(int MaxLength, int CurrentSongId, bool SubtractMix, int Minute) override;
+    std::unique_ptr<TRandedItem> DrawLonger(int MinLength, int CurrentSongId, bool SubtractMix, int Minute) override;
+    std::unique_ptr<TRandedItem> DrawNearLength(int Minute, int Length, bool Longer) override;
+
+    // Builds the condition when missing and runs the query over the library.
+    void BuildCondition();
+    void BuildCandidates(bool SubtractMix);
+    // The weighted draw over a candidate list (which is left as it is) and the length-ordered
+    // draw it uses for each group.
+    std::unique_ptr<TAllowedSong> WeightedDraw(const TDoubleIntegerList &List, int Target, int Side, int Minute,
+                                               bool SubtractMix);
+    std::unique_ptr<TAllowedSong> DrawByLength(const TDoubleIntegerList &List, int Target, int Side, int Minute,
+                                               bool SubtractMix);
+
+private:
+    void SetupRequirement();
+    bool RequirementOpen(int Hour) const;
+    std::unique_ptr<TAllowedSong> DrawNearest(TDoubleIntegerList &List, int Target, int Side, int Minute,
+                                              bool SubtractMix);
+    std::unique_ptr<TRandedItem> MakeItem(std::unique_ptr<TAllowedSong> Song);
+};
+
+// The state of one fixed list during a generation, shared by all its positions.
+class TRandListData
+{
+public:
+    int ListId = -1;
+    QList<int> Songs;
+    QList<int> Played;
+    int LastSongId = -1;
+    int LastIndex = -1;
+
+    // Keeps the list songs the library holds, asking about every song with a restricted label
+    // (without Question the song is kept). False when the user declined one: the generation
+    // must not start. With FullCycles the position saved for the previous day
+    // ("listId=lastSongId,lastIndex" lines) is restored.
+    bool Build(int AListId, const QString &ListName, const QList<int> &ListSongs, bool FullCycles,
+               const QStringList &SavedPositions, const TLabelQuestionEvent &Question,
+               const ISongSourcePtr &Source = {});
+    // The line saved for the next day: "listId=lastSongId,lastIndex".
+    QString PositionLine() const;
+    // Puts the list at Index of Songs as if everything up to it had been played.
+    void RestoreTo(int Index);
+};
+
+// A fixed list position: takes the next song of its list.
+class TPlayListObj : public TBaseRandObj
+{
+public:
+    bool RandomOrder = false;
+    bool FullCycles = true;
+    TRandListData *ListData = nullptr;  // owned by the driver
+
+    void UpdatePriorityClass() override { PriorityClass = HighPriority ? 0 : 2; }
+    bool CanBeCut() const override;
+    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
+                                          bool SubtractMix) override;
+};
+
+// A blank position: always an empty item of its play time.
+class TBlankObj : public TBaseRandObj
+{
+public:
+    QString Info;
+
+    void UpdatePriorityClass() override { PriorityClass = (ExactTime() || HighPriority) ? 1 : 3; }
+    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
+                                          bool SubtractMix) override;
+};
+
+// The built-in allowance of a song of Length: a quarter of it, at most 30 s.
+int LengthAllowance(int Length);
+// The length a candidate is filed under: the song's marks when set, else Song_Time.
+int EffectiveSongLength(const TDBSong &Song);

@@ -1,0 +1,639 @@
+#include "playlists/uResultModel.h"
+
+#include "clocks/uCategory.h"
+#include "clocks/uClockObjList.h"
+#include "core/uAppConfig.h"
+#include "core/uArError.h"
+#include "core/uArUtils.h"
+#include "core/uFileUtils.h"
+#include "core/uMsgLog.h"
+#include "playlists/uDayPlaylistFiles.h"
+#include "playlists/uStatTasks.h"
+#include "rules/HTMLParser.h"
+#include "rules/uArOptions.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString ClockItemName(int ItemId)
+{
+    const TBaseClockObject *Item = ClockObjList ? ClockObjList->FindById(ItemId) : nullptr;
+    return Item ? Item->Name() : QString();
+}
+
+int CategoryIdOf(const TResultSongData &Row)
+{
+    bool Ok = false;
+    const int Id = Row.Category.toInt(&Ok);
+    return Ok ? Id : 1;
+}
+
+QJsonObject PlayEntry(int Id, TDateTime Moment)
+{
+    return QJsonObject{{u"id"_s, Id}, {u"date"_s, Moment}};
+}
+
+}  // namespace
+
+TResultModel::TResultModel(std::shared_ptr<IPlaylistDialogs> Dialogs, IPlaylistLibraryPtr Library)
+    : FDialogs(std::move(Dialogs)), FLibrary(Library ? std::move(Library) : SongsModuleLibrary())
+{
+}
+
+TResultModel::~TResultModel() = default;
+
+// ---- Rows and lines
+
+TResultSongData *TResultModel::Line(int Index) const
+{
+    return Index >= 0 && Index < LineCount() ? FLines.at(Index) : nullptr;
+}
+
+QList<const TResultSongData *> TResultModel::DisplayedRows() const
+{
+    return QList<const TResultSongData *>(FLines.cbegin(), FLines.cend());
+}
+
+bool TResultModel::AddResultItem(int SongId, int Start, bool Empty, int Overlap, bool Mixed, int ItemId,
+                                 const QString &Comment, int SongCategory, bool StartsRange, int Length,
+                                 int PlayLength)
+{
+    PlayLength = std::max(PlayLength, 0);
+    auto Row = std::make_unique<TResultSongData>();
+    if (SongId == -1) {
+        Row->Blank = true;
+        Row->Title = Comment;
+        Row->SetPlayTime(PlayLength);
+        Row->DbTime = Row->PlayTime;
+        Row->Category = QString::number(SongCategory);
+        Row->Empty = Empty;
+    } else {
+        if (!FLibrary->LoadSongData(*Row, SongId))
+            return false;
+        Row->DbTime = Row->PlayTime;
+        Row->SetPlayTime(PlayLength);
+        Row->Song_Id = SongId;
+        Row->MixedOverlap = Mixed ? Overlap : 0;
+    }
+    Row->Duration = Length;
+    Row->Hour = Start;
+    Row->OwnHour = StartsRange;
+    Row->CatId = ItemId;
+    Row->CategoryName = ClockItemName(ItemId);
+    AppendRow(std::move(Row));
+    return true;
+}
+
+void TResultModel::AppendRow(std::unique_ptr<TResultSongData> Row)
+{
+    FLines.append(Row.get());
+    FRows.push_back(std::move(Row));
+    Changed();
+}
+
+void TResultModel::ClearRows()
+{
+    FLines.clear();
+    FSelected.clear();
+    FFocused = nullptr;
+    FRows.clear();
+    FFileName.clear();
+    Summaries(TSummaryAction::Clear);
+    Changed();
+}
+
+void TResultModel::RemoveRow(TResultSongData *Row)
+{
+    FLines.removeAll(Row);
+    FSelected.removeAll(Row);
+    if (FFocused == Row)
+        FFocused = nullptr;
+    std::erase_if(FRows, [Row](const std::unique_ptr<TResultSongData> &R) { return R.get() == Row; });
+}
+
+// ---- Files
+
+bool TResultModel::SaveCurrentFile(const QString &FileName, bool Force)
+{
+    if (!Force && !FModified)
+        return true;
+    const bool Existed = QFileInfo::exists(FileName);
+    QString Error;
+    if (!WriteFileAtomically(FileName, XmlLinesToBytes(CurrentFileLines(DisplayedRows())), &Error)) {
+        LogMessage(PlaylistTexts::ResultLogSource(), llError, u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error));
+        return false;
+    }
+    FModified = false;
+    // The last-play cache learns a pending day's plays once, when its file first appears;
+    // later edits keep it in step one play at a time.
+    if (!Existed)
+        QueueTask(std::make_shared<TAddSongsPlay>(LastSongPlayTask, FileName, FDay, FLibrary));
+    return true;
+}
+
+bool TResultModel::LoadCurrentFile(const QString &FileName)
+{
+    ClearRows();
+    FFileName = FileName;
+    bool Read = false;
+    if (QFileInfo::exists(FileName)) {
+        try {
+            Read = ReadDayPlaylist(
+                FileName, FDialogs.get(), false,
+                [this](std::unique_ptr<TResultSongData> Row) { AppendRow(std::move(Row)); }, FLibrary.get());
+        } catch (const std::exception &E) {
+            const auto *ArError = dynamic_cast<const EArError *>(&E);
+            const QString Why = ArError ? ArError->Message() : QString::fromUtf8(E.what());
+            LogMessage(PlaylistTexts::ResultLogSource(), llError, u"Błąd odczytu pliku %1. (%2)"_s.arg(FileName, Why));
+        }
+    }
+    FModified = false;
+    Summaries(TSummaryAction::ClearAndRecompute);
+    Changed();
+    return Read;
+}
+
+void TResultModel::LoadCurrentDay(TDateTime Day)
+{
+    const QString FileName = ExistingDayFileName(dfCurrent, Day);
+    if (FileName.isEmpty())
+        ClearRows();
+    else
+        LoadCurrentFile(FileName);
+}
+
+bool TResultModel::SaveCurrentDay(TDateTime Day)
+{
+    return SaveCurrentFile(DayFileName(dfCurrent, Day), false);
+}
+
+// ---- Timing
+
+int TResultModel::NextStart(TResultSongData &Row, const QString &NextCategory) const
+{
+    constexpr int NoCategory = TArSongCategories::NoIndex;
+    bool FromOk = false;
+    bool ToOk = false;
+    const int FromId = Row.Category.toInt(&FromOk);
+    const int ToId = NextCategory.toInt(&ToOk);
+    Row.Duration = Row.PlayTime;
+    if (!ArOptions || !FromOk || !ToOk || FromId == NoCategory || ToId == NoCategory)
+        return Row.Hour + Row.Duration;
+    const TArSongCategories &Cats = ArOptions->Categories();
+    const int From = Cats.IndexOfId(FromId);
+    const int To = Cats.IndexOfId(ToId);
+    if (From == NoCategory || To == NoCategory || !Cats.MixAllowed(From, To))
+        return Row.Hour + Row.Duration;
+    const int Seconds = Cats.MixSeconds(From, To);
+    // 255 seconds stands for "as the song's own mix mark says".
+    const int Overlap = Seconds == 255 ? Row.Mix : Seconds * 1000;
+    if (Overlap < 0) {
+        Row.MixedOverlap = -1;
+    } else {
+        Row.Duration = Row.PlayTime - Overlap;
+        Row.MixedOverlap = Overlap;
+    }
+    return Row.Hour + Row.Duration;
+}
+
+void TResultModel::ShiftFollowing(int Line, int Delta)
+{
+    for (int I = Line + 1; I < LineCount() && !FLines.at(I)->OwnHour; ++I)
+        FLines.at(I)->Hour += Delta;
+}
+
+void TResultModel::RechainFrom(int First)
+{
+    for (int I = std::max(First, 1); I < LineCount() && !FLines.at(I)->OwnHour; ++I)
+        FLines.at(I)->Hour = FLines.at(I - 1)->Hour + FLines.at(I - 1)->PlayTime;
+}
+
+// ---- Focus and selection
+
+TResultSongData *TResultModel::Focused() const
+{
+    return FFocused;
+}
+
+int TResultModel::FocusedLine() const
+{
+    return FFocused ? int(FLines.indexOf(FFocused)) : -1;
+}
+
+void TResultModel::SetFocusedLine(int Line)
+{
+    FFocused = this->Line(Line);
+}
+
+QList<int> TResultModel::SelectedLines() const
+{
+    QList<int> Result;
+    for (const TResultSongData *Row : FSelected)
+        Result.append(int(FLines.indexOf(Row)));
+    std::sort(Result.begin(), Result.end());
+    return Result;
+}
+
+void TResultModel::SetSelectedLines(const QList<int> &Lines)
+{
+    FSelected.clear();
+    for (int L : Lines)
+        if (TResultSongData *Row = Line(L); Row && !FSelected.contains(Row))
+            FSelected.append(Row);
+}
+
+void TResultModel::FocusLine(int Line)
+{
+    SetFocusedLine(Line);
+    FSelected.clear();
+    if (FFocused)
+        FSelected.append(FFocused);
+}
+
+// ---- Editing
+
+bool TResultModel::Confirm(const QString &Text)
+{
+    return !FDialogs || FDialogs->AskYesNo(TDialogKind::Confirmation, Text);
+}
+
+bool TResultModel::DeleteRow()
+{
+    const int L = FocusedLine();
+    if (L < 0 || !Confirm(u"Czy usunąć utwór z play listy?"_s))
+        return false;
+    TResultSongData *Row = FLines.at(L);
+    const bool HasNext = L + 1 < LineCount();
+    int Delta = 0;
+    if (HasNext && L > 0)
+        Delta = NextStart(*FLines.at(L - 1), FLines.at(L + 1)->Category) - FLines.at(L + 1)->Hour;
+    else if (HasNext)
+        Delta = Row->Hour - FLines.at(L + 1)->Hour;
+    ShiftFollowing(L, Delta);
+    RemoveRow(Row);
+    FocusLine(L < LineCount() ? L : L - 1);
+    MarkModified();
+    return true;
+}
+
+bool TResultModel::MoveRowUp()
+{
+    const int L = FocusedLine();
+    if (L <= 0)
+        return false;
+    TResultSongData *Row = FLines.at(L);
+    TResultSongData *Prev = FLines.at(L - 1);
+    Row->Hour = L >= 2 ? FLines.at(L - 2)->Hour + FLines.at(L - 2)->PlayTime : Prev->Hour;
+    if (!Prev->OwnHour)
+        Prev->Hour = Row->Hour + Row->PlayTime;
+    FLines.move(L, L - 1);
+    if (Prev->OwnHour)
+        RechainFrom(L + 1);
+    MarkModified();
+    return true;
+}
+
+bool TResultModel::MoveRowDown()
+{
+    const int L = FocusedLine();
+    if (L < 0 || L + 1 >= LineCount())
+        return false;
+    TResultSongData *Row = FLines.at(L);
+    TResultSongData *Next = FLines.at(L + 1);
+    if (!Next->OwnHour)
+        Next->Hour = L > 0 ? FLines.at(L - 1)->Hour + FLines.at(L - 1)->PlayTime : Row->Hour;
+    Row->Hour = Next->Hour + Next->PlayTime;
+    FLines.move(L, L + 1);
+    if (Next->OwnHour)
+        RechainFrom(L + 2);
+    MarkModified();
+    return true;
+}
+
+bool TResultModel::SwapRows()
+{
+    if (!CanSwap())
+        return false;
+    const QList<int> Sel = SelectedLines();
+    const int A = Sel.at(0);
+    const int B = Sel.at(1);
+    if (B == A + 1) {
+        FFocused = FLines.at(B);
+        return MoveRowUp();
+    }
+    const int HourA = FLines.at(A)->Hour;
+    const int DurationA = FLines.at(A)->Duration;
+    const int HourB = FLines.at(B)->Hour;
+    const int DurationB = FLines.at(B)->Duration;
+    FLines.swapItemsAt(A, B);
+    RetimeSwapped(B, HourB, DurationB);
+    RetimeSwapped(A, HourA, DurationA);
+    MarkModified();
+    return true;
+}
+
+void TResultModel::RetimeSwapped(int Line, int OldHour, int OldDuration)
+{
+    TResultSongData *Row = FLines.at(Line);
+    Row->Hour = Line > 0 ? NextStart(*FLines.at(Line - 1), Row->Category) : OldHour;
+    if (Line + 1 >= LineCount() || FLines.at(Line + 1)->OwnHour || Row->Duration == OldDuration)
+        return;
+    NextStart(*Row, FLines.at(Line + 1)->Category);
+    ShiftFollowing(Line, Row->Duration - OldDuration);
+}
+
+QString TResultModel::FillCaption() const
+{
+    const TResultSongData *Row = Focused();
+    return Row && !Row->Empty ? u"Wymień utwór"_s : u"Uzupełnij utwór"_s;
+}
+
+bool TResultModel::FillRow()
+{
+    const int L = FocusedLine();
+    if (L < 0)
+        return false;
+    TResultSongData *Row = FLines.at(L);
+    const TBaseClockObject *Item = ClockObjList ? ClockObjList->FindByName(Row->CategoryName) : nullptr;
+    if (!Item) {
+        if (FDialogs)
+            FDialogs->ShowMessage(TDialogKind::Error, u"Nieznana kategoria."_s);
+        return false;
+    }
+    const std::optional<int> SongId = FDialogs ? FDialogs->PickSong(Item) : std::nullopt;
+    if (!SongId)
+        return false;
+    // Loaded into a copy first: a song that vanished meanwhile must not cost the old play.
+    TResultSongData Loaded = *Row;
+    if (!FLibrary->LoadSongData(Loaded, *SongId))
+        return false;
+    if (!Row->Empty && Row->Song_Id >= 0)
+        QueueTask(std::make_shared<TRemoveSongPlay>(LastSongPlayTask, Row->Song_Id, PlayMoment(FDay, Row->Hour), FLibrary));
+    const int OldDbTime = Row->DbTime;
+    *Row = Loaded;
+    Row->Empty = false;
+    Row->Blank = false;
+    const bool Shorter = Row->PlayTime < OldDbTime;
+    Row->DbTime = Row->PlayTime;
+    Row->Song_Id = *SongId;
+    if (L > 0)
+        Row->Hour = NextStart(*FLines.at(L - 1), Row->Category);
+    QueueTask(std::make_shared<TAddSongPlay>(LastSongPlayTask, Row->Song_Id, PlayMoment(FDay, Row->Hour), FLibrary));
+    if (Shorter && L + 1 < LineCount() && !FLines.at(L + 1)->OwnHour) {
+        NextStart(*Row, FLines.at(L + 1)->Category);
+        ShiftFollowing(L, Row->Duration - OldDbTime);
+    }
+    MarkModified();
+    return true;
+}
+
+void TResultModel::InsertNewRow(std::unique_ptr<TResultSongData> NewRow)
+{
+    const int Focus = FocusedLine();
+    const int Pos = Focus >= 0 ? Focus + 1 : LineCount();
+    TResultSongData *Row = NewRow.get();
+    FRows.push_back(std::move(NewRow));
+    FLines.insert(Pos, Row);
+    FocusLine(Pos);
+    Row->Hour = Pos > 0 ? NextStart(*FLines.at(Pos - 1), Row->Category) : 0;
+    if (Pos + 1 < LineCount() && !FLines.at(Pos + 1)->OwnHour)
+        ShiftFollowing(Pos, NextStart(*Row, FLines.at(Pos + 1)->Category) - Row->Hour);
+}
+
+bool TResultModel::InsertSong()
+{
+    const std::optional<int> SongId = FDialogs ? FDialogs->PickSong(nullptr) : std::nullopt;
+    if (!SongId)
+        return false;
+    auto Row = std::make_unique<TResultSongData>();
+    if (!FLibrary->LoadSongData(*Row, *SongId))
+        return false;
+    Row->DbTime = Row->PlayTime;
+    InsertNewRow(std::move(Row));
+    MarkModified();
+    return true;
+}
+
+bool TResultModel::InsertBlank(int ItemId)
+{
+    const auto *Item = dynamic_cast<const TBlankCategory *>(ClockObjList ? ClockObjList->FindById(ItemId) : nullptr);
+    if (!Item)
+        return false;
+    auto Row = std::make_unique<TResultSongData>();
+    Row->Blank = true;
+    Row->Title = Item->Info();
+    Row->SetPlayTime(Item->GetPlayTime() * 1000);
+    Row->DbTime = Row->PlayTime;
+    Row->Category = QString::number(Item->SCat());
+    Row->CatId = Item->Id();
+    Row->CategoryName = Item->Name();
+    InsertNewRow(std::move(Row));
+    MarkModified();
+    return true;
+}
+
+TResultModel::TRowEdit TResultModel::EditValues(int Line) const
+{
+    const TResultSongData *Row = this->Line(Line);
+    if (!Row)
+        return {};
+    return {Row->Hour, Row->PlayTime, Row->OwnHour, Row->PlayFileText(), Row->Title};
+}
+
+QString TResultModel::EditCaption(int Line) const
+{
+    const TResultSongData *Row = this->Line(Line);
+    const bool Service = Row && Row->Blank && Row->Category == QString::number(TArSongCategories::ServiceCategoryId);
+    return Service ? u"Serwis"_s : u"Edycja utworu"_s;
+}
+
+bool TResultModel::ConfirmLongerTime(const TResultSongData &Row, int NewTime)
+{
+    if (Row.Blank || NewTime <= Row.DbTime)
+        return true;
+    const QString Text = u"Nowy czas dźwięku (%1), jest dłuższy niż czas tego dżwięku zapisany w bazie danych (%2). "
+                         u"Czy na pewno chcesz zmienić czas tego dżwięku?"_s.arg(MsToHHMMSSmmm(NewTime),
+                                                                              MsToHHMMSSmmm(Row.DbTime));
+    return Confirm(Text);
+}
+
+bool TResultModel::ApplyEdit(int Line, const TRowEdit &Edit)
+{
+    TResultSongData *Row = this->Line(Line);
+    if (!Row)
+        return false;
+    if (Edit.PlayTime != Row->PlayTime && ConfirmLongerTime(*Row, Edit.PlayTime)) {
+        const int OldTime = Row->PlayTime;
+        Row->SetPlayTime(Edit.PlayTime);
+        if (Row->Blank)
+            Row->DbTime = Edit.PlayTime;
+        ShiftFollowing(Line, Edit.PlayTime - OldTime);
+    }
+    if (Edit.FileText != Row->PlayFileText())
+        Row->SetPlayFileText(Edit.FileText);
+    Row->OwnHour = Edit.OwnHour;
+    if (Edit.Hour != Row->Hour) {
+        const int OldHour = Row->Hour;
+        Row->Hour = Edit.Hour;
+        ShiftFollowing(Line, Edit.Hour - OldHour);
+    }
+    if (Row->Blank && !Row->Empty && Edit.Comment != Row->Title)
+        Row->Title = Edit.Comment;
+    MarkModified();
+    return true;
+}
+
+// ---- Checks and acceptance
+
+bool TResultModel::AllFilled(bool Select)
+{
+    if (FRows.empty())
+        return false;
+    const auto It = std::find_if(FLines.cbegin(), FLines.cend(), [](const TResultSongData *R) { return R->Empty; });
+    if (It == FLines.cend())
+        return true;
+    if (Select)
+        FocusLine(int(It - FLines.cbegin()));
+    return false;
+}
+
+bool TResultModel::CheckFilled()
+{
+    if (AllFilled(true))
+        return true;
+    if (FDialogs)
+        FDialogs->ShowMessage(TDialogKind::Information, u"Play lista zawiera nie wypełnione pozycje."_s);
+    return false;
+}
+
+bool TResultModel::IsComplete() const
+{
+    if (FLines.isEmpty() || FLines.first()->Hour != 0)
+        return false;
+    const TResultSongData *Last = FLines.last();
+    return (qint64(Last->Hour) + Last->PlayTime) / 1000 > 86399;
+}
+
+bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
+{
+    TWaitCursor Wait;
+    QJsonArray Songs;
+    QJsonArray Artists;
+    for (const TResultSongData *Row : FLines) {
+        const TDateTime Moment = Day + double(Row->Hour / 60000) / 1440.0;
+        if (Row->Song_Id != -1)
+            Songs.append(PlayEntry(Row->Song_Id, Moment));
+        if (Row->Art_Id != -1)
+            Artists.append(PlayEntry(Row->Art_Id, Moment));
+    }
+    if (!SaveHistoryFile(DisplayedRows(), Overwrite, Day, FDialogs.get()))
+        return false;
+    FLibrary->AddArtistPlays(Artists);
+    FLibrary->AddSongPlays(Songs);
+    return true;
+}
+
+bool TResultModel::AcceptDay(TDateTime Day)
+{
+    if (!AcceptPlaylist(Day))
+        return false;
+    DeleteWorkDayFiles(Day);
+    return true;
+}
+
+void TResultModel::CollectSongStarts(TDoubleIntegerList &List) const
+{
+    for (const TResultSongData *Row : FLines)
+        if (!Row->Blank && Row->Song_Id >= 0)
+            List.AddPair(Row->Song_Id, Row->Hour);
+}
+
+void TResultModel::MarkModified()
+{
+    FModified = true;
+    Summaries(TSummaryAction::Recompute);
+    Changed();
+}
+
+// ---- Display
+
+QString TResultModel::ColumnTitle(int Column)
+{
+    static const QStringList Titles = {u"Godzina"_s, u"Kategoria muzyczna"_s, u"Wykonawca"_s, u"Tytuł"_s,
+                                       u"Czas"_s,    u"Mix"_s,                u"Kategoria zegara"_s};
+    return Titles.value(Column);
+}
+
+int TResultModel::ColumnWidth(int Column)
+{
+    static constexpr int Widths[rcColumnCount] = {90, 90, 150, 200, 90, 80, 150};
+    return Column >= 0 && Column < rcColumnCount ? Widths[Column] : 0;
+}
+
+QString TResultModel::CellText(int Line, int Column) const
+{
+    const TResultSongData *Row = this->Line(Line);
+    if (!Row)
+        return {};
+    switch (Column) {
+    case rcHour:
+        return MsToHHMMSSmmm(Row->Hour);
+    case rcCategory:
+        return ArOptions ? ArOptions->Categories().NameOf(CategoryIdOf(*Row)) : QString();
+    case rcArtist:
+        return Row->ArtName;
+    case rcTitle:
+        return Row->Title;
+    case rcTime:
+        return MsToHHMMSSmmm(Row->DbTime);
+    case rcMix:
+        return Row->MixedOverlap == -1 ? QString() : MsToHHMMSSmmm(Row->MixedOverlap);
+    case rcClockCategory:
+        return Row->CategoryName;
+    default:
+        return {};
+    }
+}
+
+// ---- Plumbing
+
+void TResultModel::Changed()
+{
+    if (FChangeHook)
+        FChangeHook();
+}
+
+void TResultModel::Summaries(TSummaryAction Action)
+{
+    if (FSummaryHook)
+        FSummaryHook(Action);
+}
+
+void TResultModel::QueueTask(const ITaskDataPtr &Task)
+{
+    if (FTaskSink)
+        FTaskSink(Task);
+}
+
+// ---- Time edits
+
+bool TimeEditAccepts(const QString &Text, int Position, QChar Digit, bool HourField)
+{
+    if (Digit < u'0' || Digit > u'9' || Position < 0 || Position > 11 || Position == 2 || Position == 5 || Position == 8)
+        return false;
+    if (Position == 3 || Position == 6)
+        return Digit <= u'5';
+    if (!HourField)
+        return true;
+    if (Position == 0)
+        return Digit <= u'2';
+    if (Position == 1 && Text.size() > 0 && Text.at(0) == u'2')
+        return Digit <= u'3';
+    return true;
+}
