@@ -12,9 +12,11 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 class TStatsCache;
 class IRequirementWatchDog;
+struct TArFreqGroup;
 
 // Bits of the selection flags ("MetodaDoboru").
 inline constexpr quint8 sfMethodA = 2;
@@ -134,8 +136,14 @@ protected:
     void EnsureQuery();
     bool CategoryCanBeCut() const;
 
+    TDateTime Day() const;
+
 private:
     bool PassesRestrictions(const TDBSong &Song, int Minute);
+    bool PassesSongFrequency(const TDBSong &Song, int Minute);
+    bool PassesArtistFrequency(int ArtistId, int Minute);
+    bool PassesMaximum(const TArFreqGroup &Group, const QList<int> &Ids, bool BySong, int Minute);
+    bool PassesSeparation(const TDBSong &Song, int Minute);
     bool FExactTime = false;
 };
 
@@ -180,12 +188,24 @@ public:
     std::unique_ptr<TAllowedSong> DrawByLength(const TDoubleIntegerList &List, int Target, int Side, int Minute,
                                                bool SubtractMix);
 
+    // The tolerance check of a drawn song against the target (-1 takes any length).
+    static bool FitsTarget(const TAllowedSong &Song, int Target, int Tolerance);
+
 private:
     void SetupRequirement();
     bool RequirementOpen(int Hour) const;
+    void ClearCandidates();
     std::unique_ptr<TAllowedSong> DrawNearest(TDoubleIntegerList &List, int Target, int Side, int Minute,
                                               bool SubtractMix);
+    TDateTime LastPlayOf(int SongId) const;
+    int RecentPlayCount(int SongId) const;
+    int PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List);
+    std::unique_ptr<TAllowedSong> DrawAnyAccepted(const TDoubleIntegerList &List, int Start, int Minute,
+                                                  bool SubtractMix);
+    int NearLengthIndex(int Length, bool Longer);
     std::unique_ptr<TRandedItem> MakeItem(std::unique_ptr<TAllowedSong> Song);
+
+    bool FHasStart = false;
 };
 
 // The state of one fixed list during a generation, shared by all its positions.
@@ -209,6 +229,9 @@ public:
     QString PositionLine() const;
     // Puts the list at Index of Songs as if everything up to it had been played.
     void RestoreTo(int Index);
+
+private:
+    void RestoreSaved(const QStringList &SavedPositions);
 };
 
 // A fixed list position: takes the next song of its list.

@@ -309,7 +309,7 @@ static int ReferenceCode(const QString &S, qsizetype Amp, qsizetype &End)
                 return EntityCode(Name);
             bool Ok = false;
             const int N = Name.toInt(&Ok);
-            return Ok && N > 0 && N < 1000 ? N : 0;
+            return Ok && N > 0 && N < 256 ? N : 0;
         }
         if (C == u'#') {
             Numeric = true;
@@ -379,7 +379,7 @@ bool IsWhitespaceText(const THierarchyNode *N)
     if (N->Kind != nkText)
         return false;
     for (QChar C : N->Text)
-        if (C != u' ')
+        if (C != u' ' && C != u'\r' && C != u'\n')
             return false;
     return true;
 }

@@ -89,7 +89,6 @@ TEST_F(RealServerTest, ManySongsPageThroughCompletely)
     const int N = 1234;
     {
         auto Module = StartModule();
-        QJsonArray Batch;
         for (int I = 0; I < N; ++I) {
             auto Song = std::make_unique<TDBSong>();
             Song->Title = QStringLiteral("Utwór %1").arg(I);

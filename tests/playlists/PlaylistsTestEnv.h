@@ -5,6 +5,7 @@
 #include "clocks/uCategory.h"
 #include "clocks/uClockObjList.h"
 #include "core/uArUtils.h"
+#include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "db/uDBSong.h"
 #include "db/uSongData.h"
@@ -155,7 +156,7 @@ protected:
     QString LoggedText()
     {
         FlushLog();
-        return QString::fromUtf8(ReadFileBytes(HomeFile(QStringLiteral("rotaplanner.log"))));
+        return FromCp1250(ReadFileBytes(HomeFile(QStringLiteral("rotaplanner.log"))));
     }
 
     std::shared_ptr<TFakeLibrary> Library;

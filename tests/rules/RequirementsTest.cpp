@@ -145,12 +145,16 @@ public:
     {
         ++Calls;
         auto Other = std::async(std::launch::async, [&Requirements] { return Requirements.Count(); });
-        if (Other.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        if (Other.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
             SeenCount = Other.get();
-        else
-            LockHeld = true;  // the future's destructor then waits for the lock
+        } else {
+            // Kept beyond the reload: waiting for it here, under the held lock, would hang.
+            LockHeld = true;
+            Blocked = std::move(Other);
+        }
     }
 
+    std::future<int> Blocked;
     int Calls = 0;
     int SeenCount = -1;
     bool LockHeld = false;

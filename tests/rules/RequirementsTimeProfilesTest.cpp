@@ -108,8 +108,9 @@ TEST(RequirementsProfileTime, ReadsLongTimesAndRefusesTheRest)
     for (const TCase &C : Cases) {
         QTime Time;
         EXPECT_EQ(TextToProfileTime(QString::fromUtf8(C.Text), Time), C.Ok) << C.Text;
-        if (C.Ok)
+        if (C.Ok) {
             EXPECT_EQ(Time, C.Time) << C.Text;
+        }
     }
     EXPECT_EQ(ProfileTimeToText(QTime(6, 5)), QStringLiteral("06:05:00"));
 }

@@ -121,7 +121,7 @@ TEST_F(DatSongFileTest, ValueFormsOfSingleKeys)
         {u"Tot=25.5"_qs, Tot, 25005},
         {u"Tot= 3:25.120"_qs, Tot, 205120},
         {u"Tot=ab:cd"_qs, Tot, 0},
-        {u"Tot=99999:00.000"_qs, Tot, 99999 * 60000},
+        {u"Tot=1000:00.000"_qs, Tot, 1000 * 60000},
         {u"Rok="_qs, Year, -1},
         {u"Rok=abc"_qs, Year, -1},
         {u"Rok=2001"_qs, Year, 2001},

@@ -1,0 +1,405 @@
+#include "generation/uRandClassess.h"
+
+#include "core/uAppConfig.h"
+#include "db/uArtistAliasesManager.h"
+#include "db/uDBSongsModule.h"
+#include "generation/uStatsCache.h"
+#include "rules/uArDisabledLabels.h"
+#include "rules/uArFreqGroups.h"
+#include "rules/uArOptions.h"
+#include "rules/uArSeparations.h"
+#include "rules/uArTimeRanges.h"
+
+#include <algorithm>
+
+int RandDrawCounter = 0;
+
+namespace {
+
+constexpr double MinutesPerDay = 1440.0;
+
+TDateTime AtMinute(TDateTime Day, int Minute) { return Day + Minute / MinutesPerDay; }
+
+// A draw at T blocks Minute while the two are closer than the gap; an earlier draw also
+// blocks at exactly the gap, so "every two hours" never yields 10:00 and 12:00.
+bool WithinHourGap(int T, int Minute, int Freq)
+{
+    const int Gap = 60 * Freq;
+    return T > Minute ? T - Gap < Minute : T + Gap >= Minute;
+}
+
+// The window of the stored-plays test for a frequency of Freq in Period units; false when the
+// rule asks no stored play.
+bool PlayWindow(const TArFreqGroup &Group, TDateTime Day, int Minute, TDateTime &From, TDateTime &To)
+{
+    To = AtMinute(Day, Minute);
+    if (Group.FPeriod == fpHours) {
+        From = To - Group.Freq / 24.0;
+        return true;
+    }
+    if (Group.FPeriod == fpDays && Group.Freq > 1) {
+        From = Day - (Group.Freq - 1);
+        return true;
+    }
+    return false;
+}
+
+int DrawsAround(const TRandedHistoryList &History, int Key, int Minute, int Hours)
+{
+    int N = 0;
+    History.AnyDraw(Key, [&](const TRandHistoryItem &Item) {
+        if (Minute - 60 * Hours < Item.Minute && Item.Minute < Minute + 60 * Hours)
+            ++N;
+        return false;
+    });
+    return N;
+}
+
+} // namespace
+
+// ---- TRandContext ------------------------------------------------------------------------
+
+TRandContext::TRandContext() : FreeDays(MarginDays), SongSource(SongsModuleSource()) {}
+
+int TRandContext::RandomIndex(int Bound)
+{
+    if (Bound <= 1)
+        return 0;
+    return std::uniform_int_distribution<int>(0, Bound - 1)(Random);
+}
+
+void TRandContext::RecordDraw(const TAllowedSong &Song, int Minute)
+{
+    SongHistory.Add(Song, Minute);
+    ArtistHistory.Add(Song, Minute);
+}
+
+void TRandContext::ForgetDraw(int Serial)
+{
+    SongHistory.Remove(Serial);
+    ArtistHistory.Remove(Serial);
+}
+
+bool TRandContext::DrawnLastPlay(int SongId, TDateTime &When) const
+{
+    int Minute = 0;
+    if (!SongHistory.LatestMinute(SongId, Minute))
+        return false;
+    When = AtMinute(Day, Minute);
+    return true;
+}
+
+bool TRandContext::ArtistRule(int ArtistId, int &FreqGroup, QList<int> &Related)
+{
+    Related.clear();
+    int Alias1 = -1;
+    int Alias2 = -1;
+    if (!SongsModule || !SongsModule->ArtistFreqGroup(ArtistId, FreqGroup))
+        return false;
+    SongsModule->ArtistAliasIds(ArtistId, Alias1, Alias2);
+    if (ArtistAliases)
+        Related = ArtistAliases->GetAliases(ArtistId);
+    for (int Alias : {Alias1, Alias2})
+        if (Alias != -1 && !Related.contains(Alias))
+            Related.append(Alias);
+    // An artist listed as its own alias must not count its draws twice.
+    Related.removeAll(ArtistId);
+    return true;
+}
+
+// ---- TBaseRandObj ------------------------------------------------------------------------
+
+TBaseRandObj::TBaseRandObj() = default;
+TBaseRandObj::~TBaseRandObj() = default;
+
+void TBaseRandObj::SetExactTime(bool Value)
+{
+    if (FExactTime == Value)
+        return;
+    FExactTime = Value;
+    Condition.reset();
+}
+
+std::unique_ptr<TRandedItem> TBaseRandObj::DrawShorter(int, int, bool, int) { return nullptr; }
+std::unique_ptr<TRandedItem> TBaseRandObj::DrawLonger(int, int, bool, int) { return nullptr; }
+std::unique_ptr<TRandedItem> TBaseRandObj::DrawNearLength(int, int, bool) { return nullptr; }
+
+void TBaseRandObj::EnsureQuery()
+{
+    if (!Query)
+        Query = std::make_unique<TDBSongQuery>(Timer ? Timer->SongSource : SongsModuleSource());
+}
+
+bool TBaseRandObj::CategoryCanBeCut() const
+{
+    if (!ArOptions || !ArOptions->GetCanCut() || SongCategory != 1)
+        return false;
+    return !HighPriority || ArOptions->GetCutHPrior();
+}
+
+std::unique_ptr<TAllowedSong> TBaseRandObj::TryCandidate(int SongId, int Minute, bool SubtractMix)
+{
+    if (Timer && Timer->OnProcessMessages)
+        Timer->OnProcessMessages();
+    EnsureQuery();
+    TDBSong *Song = nullptr;
+    if (!Query->Find(SongId, Song) || !Song)
+        return nullptr;
+    if (!IgnoreRestrictions && !PassesRestrictions(*Song, Minute))
+        return nullptr;
+    const bool Separate = Separation == 0 || (Separation == 2 && ArSeparations && ArSeparations->DefActive());
+    if (Separate && !PassesSeparation(*Song, Minute))
+        return nullptr;
+
+    auto Allowed = std::make_unique<TAllowedSong>();
+    const TDBSongCues &Cues = Song->Cues;
+    Allowed->FullLength = Song->Song_Time;
+    // Marks that leave nothing to play are ignored like missing ones.
+    if (Cues.NBegin != -1 && Cues.NEnd != -1 && Cues.NEnd - Cues.NBegin > 0 && Cues.NEnd - Cues.NBegin < Song->Song_Time)
+        Allowed->FullLength = Cues.NEnd - Cues.NBegin;
+    Allowed->Mix = std::max(0, Cues.Mix);
+    Allowed->PlayLength = SubtractMix ? Allowed->FullLength - Allowed->Mix : Allowed->FullLength;
+    bool Ok = false;
+    const int Category = Song->Category.toInt(&Ok);
+    Allowed->SongCategory = quint8(Ok ? Category : 1);
+    Allowed->SongId = Song->Id;
+    Allowed->ArtistId = Song->Art_Id;
+    Allowed->Normalize();
+    return Allowed;
+}
+
+bool TBaseRandObj::PassesRestrictions(const TDBSong &Song, int Minute)
+{
+    if (ArDisabledLabels && ArDisabledLabels->IsDisabled(Song.Label1_Id, Song.Label2_Id))
+        return false;
+    if (ArTimeRanges) {
+        const QDate Date = DecodeDate(Day());
+        for (int RangeId : {Song.Time_Rest, Song.Time_Rest2, Song.Time_Rest3}) {
+            const TArTimeRange *Range = RangeId == -1 ? nullptr : ArTimeRanges->FindById(RangeId);
+            if (Range && !Range->IsFree(Minute, Date))
+                return false;
+        }
+    }
+    return PassesSongFrequency(Song, Minute) && PassesArtistFrequency(Song.Art_Id, Minute);
+}
+
+TDateTime TBaseRandObj::Day() const { return Timer ? Timer->Day : 0; }
+
+bool TBaseRandObj::PassesSongFrequency(const TDBSong &Song, int Minute)
+{
+    const TArFreqGroup *Group = ArFreqGroups ? ArFreqGroups->SongGroup(Song.Freq_Rest) : nullptr;
+    if (!Group)
+        return true;
+    if (Group->Freq != -1) {
+        const TRandedHistoryList *History = Timer ? &Timer->SongHistory : nullptr;
+        if (History && History->IndexOfKey(Song.Id) >= 0) {
+            if (Group->FPeriod == fpDays)
+                return false;
+            if (Group->FPeriod == fpHours && History->AnyDraw(Song.Id, [&](const TRandHistoryItem &Item) {
+                    return WithinHourGap(Item.Minute, Minute, Group->Freq);
+                }))
+                return false;
+        } else {
+            TDateTime From = 0;
+            TDateTime To = 0;
+            if (Stats && PlayWindow(*Group, Day(), Minute, From, To) && Stats->SongPlayedBetween(Song.Id, From, To))
+                return false;
+        }
+    }
+    if (Group->Max == -1)
+        return true;
+    return PassesMaximum(*Group, {Song.Id}, true, Minute);
+}
+
+bool TBaseRandObj::PassesArtistFrequency(int ArtistId, int Minute)
+{
+    int GroupId = -1;
+    QList<int> Ids;
+    if (!Timer || !Timer->ArtistRule(ArtistId, GroupId, Ids))
+        return true;
+    const TArFreqGroup *Group = ArFreqGroups ? ArFreqGroups->ArtistGroup(GroupId) : nullptr;
+    if (!Group)
+        return true;
+    Ids.prepend(ArtistId);
+    if (Group->Freq != -1) {
+        if (Group->FPeriod != fpHours && Group->FPeriod != fpDays)
+            return true;
+        const TRandedHistoryList &History = Timer->ArtistHistory;
+        for (int Id : Ids) {
+            if (Group->FPeriod == fpDays ? History.IndexOfKey(Id) >= 0
+                                         : History.AnyDraw(Id, [&](const TRandHistoryItem &Item) {
+                                               return WithinHourGap(Item.Minute, Minute, Group->Freq);
+                                           }))
+                return false;
+        }
+        TDateTime From = 0;
+        TDateTime To = 0;
+        if (Stats && PlayWindow(*Group, Day(), Minute, From, To))
+            for (int Id : Ids)
+                if (Stats->ArtistPlayedBetween(Id, From, To))
+                    return false;
+    }
+    if (Group->Max == -1)
+        return true;
+    return PassesMaximum(*Group, Ids, false, Minute);
+}
+
+bool TBaseRandObj::PassesMaximum(const TArFreqGroup &Group, const QList<int> &Ids, bool BySong, int Minute)
+{
+    const int Hours = MaxPeriodHours(Group);
+    if (Hours < 0 || !Timer)
+        return true;
+    const TRandedHistoryList &History = BySong ? Timer->SongHistory : Timer->ArtistHistory;
+    int Count = 0;
+    for (int Id : Ids)
+        Count += DrawsAround(History, Id, Minute, Hours);
+    if (Count >= Group.Max)
+        return false;
+    const int FromMinute = Minute - 60 * Hours;
+    if (FromMinute >= 0 || !Stats)
+        return true;
+    const TDateTime From = AtMinute(Day(), FromMinute);
+    for (int Id : Ids)
+        Count += BySong ? Stats->SongPlayCount(Id, false, From, Day()) : Stats->ArtistPlayCount(Id, From, Day());
+    return Count < Group.Max;
+}
+
+bool TBaseRandObj::PassesSeparation(const TDBSong &Song, int Minute)
+{
+    if (!Stats || !ArSeparations)
+        return true;
+    const double MsPerDay = 86400000.0;
+    const TDateTime From = ArSeparations->WindowStartMs(Minute) / MsPerDay;
+    const TDateTime To = ArSeparations->WindowEndMs(Minute) / MsPerDay;
+    return Stats->PlayedInDailyWindow(Song.Id, ArSeparations->BlockDayCount(), Day() - 1, From, To);
+}
+
+// ---- TRandListData -----------------------------------------------------------------------
+
+namespace {
+
+QString RestrictedLabelNames(const TDBSong &Song)
+{
+    QStringList Names;
+    for (int Index = 0; Index < ArDisabledLabels->Count(); ++Index) {
+        const int Id = ArDisabledLabels->LabelIdAt(Index);
+        if (Id >= 0 && (Id == Song.Label1_Id || Id == Song.Label2_Id))
+            Names.append(ArDisabledLabels->NameAt(Index));
+    }
+    return Names.join(u", ");
+}
+
+QString LabelQuestionText(const QString &ListName, const TDBSong &Song)
+{
+    return QStringLiteral("Kategoria \"%1\" typu Lista, zawiera utwór \"%2 - %3\", ktory ma przypisaną etykietę "
+                          "\"%4\".\r\nEtykieta ta znajduje się na liście Blokady etykiet.\r\nCzy mimo to, "
+                          "kontynuowac dobieranie utworów?\r\nUWAGA: W razie akceceptacji, utwór ten zostanie "
+                          "umieszczony na Play Liście, pomimo blokady!")
+        .arg(ListName, Song.Art_Name, Song.Title, RestrictedLabelNames(Song));
+}
+
+} // namespace
+
+bool TRandListData::Build(int AListId, const QString &ListName, const QList<int> &ListSongs, bool FullCycles,
+                          const QStringList &SavedPositions, const TLabelQuestionEvent &Question,
+                          const ISongSourcePtr &Source)
+{
+    ListId = AListId;
+    Songs.clear();
+    Played.clear();
+    LastSongId = -1;
+    LastIndex = -1;
+    const ISongSourcePtr Library = Source ? Source : SongsModuleSource();
+    QList<int> Accepted;
+    for (int SongId : ListSongs) {
+        QString Message;
+        const bool Known = Library->WithSong(SongId, [&](const TDBSong &Song) {
+            if (ArDisabledLabels && ArDisabledLabels->IsDisabled(Song.Label1_Id, Song.Label2_Id))
+                Message = LabelQuestionText(ListName, Song);
+        });
+        if (!Known)
+            continue;
+        // The question waits for the user, so it is asked without the library lock.
+        if (!Message.isEmpty() && Question && !Accepted.contains(SongId)) {
+            if (!Question(Message))
+                return false;
+            Accepted.append(SongId);
+        }
+        Songs.append(SongId);
+    }
+    if (FullCycles)
+        RestoreSaved(SavedPositions);
+    return true;
+}
+
+void TRandListData::RestoreSaved(const QStringList &SavedPositions)
+{
+    const QString Prefix = QString::number(ListId) + u'=';
+    for (const QString &Line : SavedPositions) {
+        if (!Line.startsWith(Prefix))
+            continue;
+        const QStringList Parts = Line.mid(Prefix.size()).split(u',');
+        bool OkSong = false;
+        bool OkIndex = false;
+        const int SongId = Parts.value(0).trimmed().toInt(&OkSong);
+        const int Index = Parts.value(1).trimmed().toInt(&OkIndex);
+        if (OkSong && Songs.contains(SongId))
+            RestoreTo(int(Songs.lastIndexOf(SongId)));
+        else if (OkIndex && Index >= 0 && Index < Songs.size())
+            RestoreTo(Index);
+        return;
+    }
+}
+
+QString TRandListData::PositionLine() const
+{
+    return QStringLiteral("%1=%2,%3").arg(ListId).arg(LastSongId).arg(LastIndex);
+}
+
+void TRandListData::RestoreTo(int Index)
+{
+    LastSongId = Songs.at(Index);
+    LastIndex = Index;
+    Played = Songs.mid(0, Index + 1);
+}
+
+// ---- TPlayListObj ------------------------------------------------------------------------
+
+bool TPlayListObj::CanBeCut() const { return CategoryCanBeCut(); }
+
+std::unique_ptr<TRandedItem> TPlayListObj::DrawItem(int, int Minute, int, int, int, bool SubtractMix)
+{
+    if (RandomOrder || !ListData || ListData->Songs.isEmpty())
+        return nullptr;
+    int Index = int(ListData->Played.size());
+    if (Index >= ListData->Songs.size()) {
+        if (!FullCycles)
+            return nullptr;
+        ListData->Played.clear();
+        Index = 0;
+    }
+    const int SongId = ListData->Songs.at(Index);
+    EnsureQuery();
+    Query->AddSong(SongId);
+    auto Song = TryCandidate(SongId, Minute, SubtractMix);
+    if (!Song)
+        return nullptr;
+    ListData->Played.append(SongId);
+    ListData->LastSongId = SongId;
+    ListData->LastIndex = FullCycles ? Index : int(ListData->Played.size());
+    return std::make_unique<TRandedItem>(std::move(Song), ItemId);
+}
+
+// ---- TBlankObj ---------------------------------------------------------------------------
+
+std::unique_ptr<TRandedItem> TBlankObj::DrawItem(int, int, int, int, int, bool)
+{
+    auto Song = std::make_unique<TAllowedSong>();
+    Song->SongCategory = SongCategory;
+    Song->PlayLength = PlayTime;
+    Song->FullLength = PlayTime;
+    Song->Normalize();
+    auto Item = std::make_unique<TRandedItem>(std::move(Song), ItemId);
+    Item->Comment = Info;
+    return Item;
+}

@@ -1,0 +1,416 @@
+#include "generation/uRandClassess.h"
+
+#include "generation/uRequirementWatchDog.h"
+#include "generation/uSongCache.h"
+#include "generation/uStatsCache.h"
+#include "rules/uQuantitativeRequirements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int Phase2Below = 250;
+constexpr int Phase2Above = 200;
+constexpr int RecentDays = 14;
+
+QStringList IdTexts(const QList<int> &Ids)
+{
+    QStringList Texts;
+    Texts.reserve(Ids.size());
+    for (int Id : Ids)
+        Texts.append(QString::number(Id));
+    return Texts;
+}
+
+// Positions of a list of Count entries in the order start, start + 1, start - 1, start + 2, ...
+std::vector<int> OutwardOrder(int Start, int Count)
+{
+    std::vector<int> Order;
+    Order.reserve(size_t(Count));
+    for (int Step = 0; int(Order.size()) < Count; ++Step) {
+        if (Start + Step < Count && Step >= 0)
+            Order.push_back(Start + Step);
+        if (Step > 0 && Start - Step >= 0)
+            Order.push_back(Start - Step);
+        if (Start + Step >= Count && Start - Step < 0)
+            break;
+    }
+    return Order;
+}
+
+} // namespace
+
+int LengthAllowance(int Length)
+{
+    // Halves go to the even neighbour, as the rest of the program rounds.
+    const double Quarter = std::nearbyint(Length * 25.0 / 100.0);
+    return int(std::min(Quarter, 30000.0));
+}
+
+int EffectiveSongLength(const TDBSong &Song)
+{
+    const int NBegin = Song.Cues.NBegin;
+    const int NEnd = Song.Cues.NEnd;
+    int Length = Song.Song_Time;
+    if (NBegin != -1 && NEnd != -1)
+        Length = std::min(NEnd - NBegin, Song.Song_Time);
+    else if (NBegin != -1)
+        Length = Song.Song_Time - NBegin;
+    else if (NEnd != -1)
+        Length = NEnd;
+    return Length < 0 ? Song.Song_Time : Length;
+}
+
+TRandObj::TRandObj(std::shared_ptr<IRequirementWatchDog> AWatchDog) : WatchDog(std::move(AWatchDog)) {}
+TRandObj::~TRandObj() = default;
+
+void TRandObj::UpdatePriorityClass()
+{
+    if (HighPriority)
+        PriorityClass = 1;
+    else if (ExactTime())
+        PriorityClass = 2;
+    else if (!Label1.isEmpty() || !Label2.isEmpty() || !Types.isEmpty() || !Tempos.isEmpty() || !Languages.isEmpty()
+             || !Atmospheres.isEmpty() || !Vocals.isEmpty())
+        PriorityClass = 3;
+    else
+        PriorityClass = 4;
+}
+
+bool TRandObj::CanBeCut() const { return CategoryCanBeCut() && !ExactTime(); }
+
+void TRandObj::SetStartTime(int Seconds)
+{
+    TBaseRandObj::SetStartTime(Seconds);
+    FHasStart = true;
+    SetupRequirement();
+}
+
+void TRandObj::SetSongCategory(int Code)
+{
+    TBaseRandObj::SetSongCategory(Code);
+    SetupRequirement();
+}
+
+void TRandObj::SetupRequirement()
+{
+    HasRequirement = false;
+    if (!FHasStart || SongCategory != 1)
+        return;
+    const int Hour = StartTime / 3600000;
+    int Kind = 0;
+    int Value = -1;
+    if (QuantitativeRequirements && QuantitativeRequirements->RequirementForHour(Hour, Kind, Value)) {
+        HasRequirement = true;
+        RequirementKind = quint8(Kind);
+        RequirementValue = Value;
+    }
+    if (!Registered && WatchDog) {
+        WatchDog->RegisterSlot(Hour, HasRequirement);
+        Registered = true;
+    }
+}
+
+bool TRandObj::RequirementOpen(int Hour) const
+{
+    return HasRequirement && WatchDog && RequirementCandidates.Count() > 0 && !WatchDog->IsSatisfied(Hour);
+}
+
+void TRandObj::BuildCondition()
+{
+    EnsureQuery();
+    if (Condition)
+        return;
+    auto Root = std::make_shared<TSongBaseQuery>(TSongBaseQuery::qmAllOf);
+    Root->Add(BuildCategoryQuery(SongCategory, Label1, Label2, AllConditions ? 1 : 0, IdTexts(Years), IdTexts(Vocals),
+                                 IdTexts(Atmospheres), IdTexts(Languages), IdTexts(Tempos), IdTexts(Types)));
+    if (ExactTime())
+        Root->Add(std::make_shared<TPlayTimeCondition>(PlayTime));
+    Root->SetSortByTime(true);
+    Condition = Root;
+    Query->Run(Root);
+}
+
+void TRandObj::BuildCandidates(bool SubtractMix)
+{
+    BuildCondition();
+    Candidates.Clear();
+    Candidates.SetSorted(false);
+    RequirementCandidates.Clear();
+    RequirementCandidates.SetSorted(false);
+    for (int Index = 0; Index < Query->Count(); ++Index) {
+        const TDBSong &Song = *Query->Items(Index);
+        int Key = EffectiveSongLength(Song);
+        if (SubtractMix && Song.Cues.Mix > 0)
+            Key -= Song.Cues.Mix;
+        Candidates.AddPair(Key, Song.Id);
+        if (HasRequirement && SongCache && SongCache->Matches(Song.Id, RequirementKind, RequirementValue))
+            RequirementCandidates.AddPair(Key, Song.Id);
+    }
+    // Appending first and sorting once keeps equal lengths, which a sorted insert would drop.
+    Candidates.SetSorted(true);
+    RequirementCandidates.SetSorted(true);
+}
+
+void TRandObj::ClearCandidates()
+{
+    Candidates.Clear();
+    RequirementCandidates.Clear();
+}
+
+std::unique_ptr<TRandedItem> TRandObj::MakeItem(std::unique_ptr<TAllowedSong> Song)
+{
+    return Song ? std::make_unique<TRandedItem>(std::move(Song), ItemId) : nullptr;
+}
+
+std::unique_ptr<TAllowedSong> TRandObj::DrawNearest(TDoubleIntegerList &List, int Target, int Side, int Minute,
+                                                    bool SubtractMix)
+{
+    for (int Index = List.NearIndex(Target, Side, true); Index >= 0; Index = List.NearIndex(Target, Side, true)) {
+        auto Song = TryCandidate(List.Values(Index), Minute, SubtractMix);
+        List.Delete(Index);
+        if (Song)
+            return Song;
+    }
+    return nullptr;
+}
+
+bool TRandObj::FitsTarget(const TAllowedSong &Song, int Target, int Tolerance)
+{
+    if (Tolerance == -1)
+        return true;
+    if (Song.PlayLength < Target)
+        return false;
+    if (Song.PlayLength <= Target + LengthAllowance(Song.PlayLength))
+        return true;
+    return Tolerance != -2 && Song.PlayLength <= Target + Tolerance;
+}
+
+std::unique_ptr<TRandedItem> TRandObj::DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
+                                                bool SubtractMix)
+{
+    if (Target <= 0)
+        return nullptr;
+    const int Hour = Minute / 60;
+    BuildCandidates(SubtractMix);
+    std::unique_ptr<TAllowedSong> Song;
+    bool FromRequirement = false;
+    if (RequirementOpen(Hour)) {
+        Song = Mode != 0 ? WeightedDraw(RequirementCandidates, Target, Side, Minute, SubtractMix)
+                         : DrawNearest(RequirementCandidates, Target, Side, Minute, SubtractMix);
+        FromRequirement = bool(Song);
+    }
+    if (!Song)
+        Song = Mode != 0 ? WeightedDraw(Candidates, Target, Side, Minute, SubtractMix)
+                         : DrawNearest(Candidates, Target, Side, Minute, SubtractMix);
+    ClearCandidates();
+    if (!Song || !FitsTarget(*Song, Target, Tolerance))
+        return nullptr;
+    // Counted only once the song is really taken, or a rejected fit would satisfy the hour.
+    if (FromRequirement)
+        WatchDog->CountMatch(Hour);
+    if (ExactTime()) {
+        Song->PlayLength = PlayTime;
+        Song->FullLength = PlayTime;
+        Song->Normalize();
+    }
+    return MakeItem(std::move(Song));
+}
+
+// ---- Weighted draw -----------------------------------------------------------------------
+
+std::unique_ptr<TAllowedSong> TRandObj::WeightedDraw(const TDoubleIntegerList &List, int Target, int Side, int Minute,
+                                                     bool SubtractMix)
+{
+    const int N = List.Count();
+    if (!Timer || !(Timer->SelectionFlags & sfOldestPlay) || N == 0 || Timer->FreeDays <= 0)
+        return DrawByLength(List, Target, Side, Minute, SubtractMix);
+
+    struct TAged
+    {
+        TDateTime Moment;
+        int Index;
+    };
+    std::vector<TAged> Aged;
+    Aged.reserve(size_t(N));
+    for (int Index = 0; Index < N; ++Index)
+        Aged.push_back({LastPlayOf(List.Values(Index)), Index});
+    std::stable_sort(Aged.begin(), Aged.end(), [](const TAged &A, const TAged &B) { return A.Moment < B.Moment; });
+
+    TDoubleIntegerList Group;
+    auto TryGroup = [&]() {
+        Group.SetSorted(true);
+        auto Song = DrawByLength(Group, Target, Side, Minute, SubtractMix);
+        Group.Clear();
+        Group.SetSorted(false);
+        return Song;
+    };
+    TDateTime Reference = 0;
+    for (int K = 0; K < N; ++K) {
+        const TAged &Candidate = Aged.at(size_t(K));
+        // Never-played songs (moment 0) cannot anchor a group; they join the first played one.
+        if (Reference == 0)
+            Reference = Candidate.Moment;
+        if (Candidate.Moment - Reference <= Timer->FreeDays && K < N - 1) {
+            Group.AddPair(List.Keys(Candidate.Index), List.Values(Candidate.Index));
+            continue;
+        }
+        if (auto Song = TryGroup())
+            return Song;
+        Group.AddPair(List.Keys(Candidate.Index), List.Values(Candidate.Index));
+        Reference = Candidate.Moment;
+    }
+    return Group.Count() > 0 ? TryGroup() : nullptr;
+}
+
+TDateTime TRandObj::LastPlayOf(int SongId) const
+{
+    TDateTime Moment = 0;
+    if (Timer && Timer->DrawnLastPlay(SongId, Moment))
+        return Moment;
+    if (Stats && Stats->LastSongPlay(SongId, Moment))
+        return Moment;
+    return 0;
+}
+
+int TRandObj::RecentPlayCount(int SongId) const
+{
+    int Count = Timer ? Timer->SongHistory.DrawCount(SongId) : 0;
+    if (Stats) {
+        // The fourteen days before the generated day, up to 23:59:59 of the day before.
+        const TDateTime To = Day() - 1.0 / 86400.0;
+        Count += Stats->SongPlayCount(SongId, true, To - RecentDays, To);
+    }
+    return Count;
+}
+
+int TRandObj::PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List)
+{
+    if (Ties.size() > 1 && RandDrawCounter % 4 == 0 && Stats) {
+        TDateTime Oldest = 0;
+        if (Stats->LastSongPlay(List.Values(Ties.front()), Oldest)) {
+            int Best = 0;
+            for (int T = 1; T < int(Ties.size()); ++T) {
+                TDateTime Moment = 0;
+                if (Stats->LastSongPlay(List.Values(Ties.at(size_t(T))), Moment) && Moment < Oldest) {
+                    Oldest = Moment;
+                    Best = T;
+                }
+            }
+            return Best;
+        }
+    }
+    return Timer ? Timer->RandomIndex(int(Ties.size())) : 0;
+}
+
+std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &List, int Target, int Side,
+                                                     int Minute, bool SubtractMix)
+{
+    const int Start = List.NearIndex(Target, Side, true);
+    if (Start < 0)
+        return nullptr;
+    const int N = List.Count();
+    const std::vector<int> Order = OutwardOrder(Start, N);
+    std::vector<int> Counts;
+    Counts.resize(size_t(N));
+    for (int Index = 0; Index < N; ++Index)
+        Counts[size_t(Index)] = RecentPlayCount(List.Values(Index));
+
+    ++RandDrawCounter;
+    std::vector<int> Ties;
+    Ties.reserve(size_t(N));
+    for (int Level = *std::min_element(Counts.begin(), Counts.end());;) {
+        int NextLevel = -1;
+        Ties.clear();
+        for (int Index : Order) {
+            const int Count = Counts[size_t(Index)];
+            if (Count == Level)
+                Ties.push_back(Index);
+            else if (Count > Level && (NextLevel < 0 || Count < NextLevel))
+                NextLevel = Count;
+        }
+        while (!Ties.empty()) {
+            const int Pick = PickTie(Ties, List);
+            if (auto Song = TryCandidate(List.Values(Ties.at(size_t(Pick))), Minute, SubtractMix))
+                return Song;
+            Ties.erase(Ties.begin() + Pick);
+        }
+        if (NextLevel < 0)
+            break;
+        Level = NextLevel;
+    }
+    return DrawAnyAccepted(List, Start, Minute, SubtractMix);
+}
+
+std::unique_ptr<TAllowedSong> TRandObj::DrawAnyAccepted(const TDoubleIntegerList &List, int Start, int Minute,
+                                                        bool SubtractMix)
+{
+    std::vector<std::unique_ptr<TAllowedSong>> Accepted;
+    for (int Index = Start; Index >= 0 && int(Accepted.size()) < Phase2Below; --Index)
+        if (auto Song = TryCandidate(List.Values(Index), Minute, SubtractMix))
+            Accepted.push_back(std::move(Song));
+    const size_t Limit = Accepted.size() + Phase2Above;
+    for (int Index = Start + 1; Index < List.Count() && Accepted.size() < Limit; ++Index)
+        if (auto Song = TryCandidate(List.Values(Index), Minute, SubtractMix))
+            Accepted.push_back(std::move(Song));
+    if (Accepted.empty())
+        return nullptr;
+    const int Pick = Timer ? Timer->RandomIndex(int(Accepted.size())) : 0;
+    return std::move(Accepted.at(size_t(Pick)));
+}
+
+// ---- Length searches of the fitting passes ----------------------------------------------
+
+std::unique_ptr<TRandedItem> TRandObj::DrawShorter(int MaxLength, int CurrentSongId, bool SubtractMix, int Minute)
+{
+    BuildCandidates(SubtractMix);
+    std::unique_ptr<TAllowedSong> Song;
+    for (int Index = Candidates.PrevSmaller(MaxLength); Index >= 0 && !Song;
+         Index = Candidates.PrevSmaller(MaxLength)) {
+        const int SongId = Candidates.Values(Index);
+        Candidates.Delete(Index);
+        if (SongId != CurrentSongId)
+            Song = TryCandidate(SongId, Minute, false);
+    }
+    ClearCandidates();
+    return MakeItem(std::move(Song));
+}
+
+std::unique_ptr<TRandedItem> TRandObj::DrawLonger(int MinLength, int CurrentSongId, bool SubtractMix, int Minute)
+{
+    BuildCandidates(SubtractMix);
+    std::unique_ptr<TAllowedSong> Song;
+    for (int Index = Candidates.NextGreater(MinLength); Index >= 0 && !Song;
+         Index = Candidates.NextGreater(MinLength)) {
+        const int SongId = Candidates.Values(Index);
+        Candidates.Delete(Index);
+        if (SongId != CurrentSongId)
+            Song = TryCandidate(SongId, Minute, false);
+    }
+    ClearCandidates();
+    return MakeItem(std::move(Song));
+}
+
+int TRandObj::NearLengthIndex(int Length, bool Longer)
+{
+    if (Longer)
+        return Candidates.PrevIndex(Length);
+    // The list's own start search would draw from an unseeded source for negative lengths.
+    if (Length < 0)
+        return Candidates.Count() == 0 ? -1 : Timer ? Timer->RandomIndex(std::min(Candidates.Count(), 5)) : 0;
+    return Candidates.StartIndex(Length);
+}
+
+std::unique_ptr<TRandedItem> TRandObj::DrawNearLength(int Minute, int Length, bool Longer)
+{
+    BuildCandidates(true);
+    std::unique_ptr<TAllowedSong> Song;
+    for (int Index = NearLengthIndex(Length, Longer); Index >= 0 && !Song; Index = NearLengthIndex(Length, Longer)) {
+        Song = TryCandidate(Candidates.Values(Index), Minute, true);
+        Candidates.Delete(Index);
+    }
+    ClearCandidates();
+    return MakeItem(std::move(Song));
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "clocks/uClockModel.h"
+#include "core/uAppConfig.h"
+#include "core/uBasePrgressObject.h"
+#include "generation/uRandClassess.h"
+#include "generation/uTimerRange.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TDetailPlayList;
+class TResultModel;
+class TStatsCache;
+class IRequirementWatchDog;
+
+// Texts of a generation that the window and the command line show.
+QString GenerateOperationText();     // "Trwa dobieranie nagrań..."
+QString GeneratePreparingText();     // "Przygotowywanie danych..."
+QString PreviousDayMissingText();    // refusal when the day before has no playlist
+QString UndefinedClockItemText();    // refusal when a clock position names nothing usable
+QString EmptyDrawCaption();          // "Błąd losowania"
+QString EmptyDrawStopText();         // "Przerwij losowanie"
+QString EmptyDrawContinueText();     // "Kontynuuj losowanie. Pozycję będzie można wypełnić ręcznie."
+QString DontAskAgainText();          // "Nie pytaj więcej"
+
+// The questions a generation may have to ask. The window answers them with dialogs, the
+// command line with its options. Called on the generating (main) thread.
+class IGenerationQuestions
+{
+public:
+    virtual ~IGenerationQuestions() = default;
+    // A position found no song. Preselected is the answer the stored setting suggests (reStop
+    // or reContinue); the result is reStop or reContinue. Setting DontAskAgain makes the
+    // answer the stored setting.
+    virtual TRandErrorAction AskEmptyDraw(const QString &Message, TRandErrorAction Preselected,
+                                          bool &DontAskAgain) = 0;
+    // A fixed list holds a song with a restricted label; true keeps the song.
+    virtual bool AskRestrictedLabel(const QString &Message) = 0;
+};
+using IGenerationQuestionsPtr = std::shared_ptr<IGenerationQuestions>;
+
+// One drawn position as the day playlist receives it.
+struct TDrawnPosition
+{
+    int SongId = -1;
+    int Start = 0;
+    bool Empty = false;
+    int Overlap = 0;
+    bool Mixed = false;
+    int ItemId = -1;
+    QString Comment;
+    int SongCategory = 1;
+    bool StartsRange = false;
+    int Length = 0;
+    int PlayLength = 0;
+};
+
+// Why building the slots stopped: the top-level position (and the child of a broadcast
+// position, -1 otherwise) the clock view should select.
+struct TSlotBuildResult
+{
+    bool Ok = true;
+    int Position = -1;
+    int Child = -1;
+};
+
+// Generates the playlist of one day: one slot per clock position, ranges cut at every fixed
+// start, four passes of falling priority, fitting of every range, and the hand-over of the
+// drawn positions. Owns its slots, ranges, items, list states and statistics cache; lives for
+// one generation. Main thread only: progress and questions are reported synchronously, and
+// the progress handler (which pumps events) is called at most every ~30 ms of work.
+class TRandTimer : public TBasePrgressObject, public TRandContext
+{
+public:
+    explicit TRandTimer(IGenerationQuestionsPtr AQuestions = {});
+    ~TRandTimer() override;
+
+    std::vector<std::unique_ptr<TBaseRandObj>> Slots;
+    TResultModel *ResultWindow = nullptr;
+    std::unique_ptr<TStatsCache> Stats;
+    std::vector<std::unique_ptr<TTimerRange>> Ranges;
+    QList<int> PassSlots;
+    int RefitCount = 0;
+    std::vector<int> CategoryTimeLeft;
+    std::vector<int> CategorySlotsLeft;
+    bool Cancelled = false;
+    std::vector<std::unique_ptr<TRandListData>> ListStates;
+    QStringList SavedListPositions;
+    TLabelQuestionEvent OnLabelQuestion;
+    std::shared_ptr<IRequirementWatchDog> WatchDog;
+    IGenerationQuestionsPtr Questions;
+    // A run with the same seed, library and rules repeats exactly; without it the clock seeds.
+    std::optional<quint32> FixedSeed;
+    // Tests and benchmarks that bring their own play statistics switch the loading off.
+    bool LoadStatistics = true;
+
+    void Cancel() override { Cancelled = true; }
+    void SetDay(TDateTime ADay);
+    void AddSlot(std::unique_ptr<TBaseRandObj> Slot);
+    // Slots for the positions, in clock order, broadcasts contributing their items.
+    TSlotBuildResult BuildSlots(const TClockPositions &Positions);
+    void Generate();
+    // The list state shared by every position of the list; null when the user declined a
+    // restricted label.
+    TRandListData *ListState(const TDetailPlayList &ListItem);
+
+    // What the hand-over gives the day playlist, in day order.
+    QList<TDrawnPosition> DrawnPositions() const;
+    void HandOver();
+
+    bool MethodA() const { return SelectionFlags & sfMethodA; }
+    // Alternating methods pick one by the day of the year: odd days B, even days A.
+    static quint8 ResolveSelectionFlags(quint8 Flags, const QDate &Today);
+    static QString ListPositionFileName(TDateTime Day);
+
+    // Steps of Generate, public so that tests can drive them one by one.
+    void BuildRanges();
+    void RunPass(TTimerRange &Range, quint8 ClassMask);
+    void FinalFit();
+    void SaveListPositions();
+    // Method A: the shared targets of the pass's slots, and their use by one draw.
+    void ComputeCategoryTargets(const TTimerRange &Range);
+    int SlotTarget(const TBaseRandObj &Slot) const;
+    void ConsumeCategoryTarget(const TBaseRandObj &Slot, int Length);
+
+private:
+    // ---- the passes
+    bool LoadRecentStats();
+    void DrawPassSlot(TTimerRange &Range, int PassIndex);
+    std::unique_ptr<TRandedItem> EmptyItem(const TBaseRandObj &Slot, int Target) const;
+    bool AllowEmptyPosition(const TBaseRandObj &Slot);
+    void FitPass(TTimerRange &Range, quint8 ClassMask);
+    void StorePassItems(TTimerRange &Range);
+    // The range's items with this pass's items in their cells.
+    std::vector<TRandedItem *> CombinedItems(const TTimerRange &Range) const;
+    int PassStartMinute(const TTimerRange &Range, int SlotIndex) const;
+
+    // ---- fitting within a pass
+    bool PlaceAndCheck(TTimerRange &Range);
+    void Refit(TTimerRange &Range, int Kind);
+    bool ReplaceItems(TTimerRange &Range, int Missing);
+    bool ReplaceNearLength(TTimerRange &Range, int &Missing);
+    bool ReplaceByDraw(TTimerRange &Range, int Missing);
+    // The re-draw; returns the new kind when the direction flipped and another refit is due.
+    int RedrawItems(TTimerRange &Range, int Kind);
+    void ReplacePassItem(int PassIndex, std::unique_ptr<TRandedItem> Item);
+    void RecordItem(const TRandedItem &Item);
+    void ForgetItem(const TRandedItem &Item);
+
+    // ---- the final fit
+    bool CutRange(TTimerRange &Range);
+    void StretchRange(TTimerRange &Range);
+
+    // ---- building
+    bool AddPositionSlot(const TClockObjData &Position);
+    void ConfigureSlot(TBaseRandObj &Slot, const TClockObjData &Position, const TBaseClockObject &Item);
+
+    // ---- progress
+    void ShowInfo(const QString &Text);
+    void PumpIfDue();
+    void Pump();
+
+    std::vector<std::unique_ptr<TRandedItem>> FPassItems;  // parallel to PassSlots
+    int FLastTotal = 0;          // Duration minus this is the missing time of a refit
+    QString FInfo;
+    QElapsedTimer FSinceReport;
+};
+
+// The refusal text when the day before Day has neither a current nor an accepted playlist and
+// Day lies after the program's start day; empty when the generation may run.
+QString CheckPreviousDay(TDateTime Day);
