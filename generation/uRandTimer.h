@@ -147,7 +147,7 @@ private:
     bool PlaceAndCheck(TTimerRange &Range);
     void Refit(TTimerRange &Range, int Kind);
     bool ReplaceItems(TTimerRange &Range, int Missing);
-    bool ReplaceNearLength(TTimerRange &Range, int &Missing);
+    void ReplaceNearLength(TTimerRange &Range, int &Missing);
     bool ReplaceByDraw(TTimerRange &Range, int Missing);
     // The re-draw; returns the new kind when the direction flipped and another refit is due.
     int RedrawItems(TTimerRange &Range, int Kind);
