@@ -6,6 +6,7 @@
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
+#include "exports/uTextExport.h"
 #include "playlists/uDayPlaylistFiles.h"
 #include "rules/uArOptions.h"
 #include "rules/uTimeProfilesManager.h"
@@ -117,14 +118,6 @@ QStringList SplitCommaText(const QString &Text)
     return Items;
 }
 
-QByteArray LinesToBytes(const QStringList &Lines)
-{
-    QString Text;
-    for (const QString &Line : Lines)
-        Text += Line + u"\r\n"_s;
-    return ToCp1250(Text);
-}
-
 }  // namespace
 
 TMixTiming MixTiming(const TResultSongData &Entry, const TResultSongData *Next)
@@ -201,7 +194,7 @@ bool TMIXFileExport::SaveToFile(const QString &FileName, bool SelectedOnly)
     FLines[CountLine] = u"POZYCJI=%1"_s.arg(FItems.size());
     FItems.clear();
     QString Error;
-    if (WriteFileAtomically(FileName, LinesToBytes(FLines), &Error))
+    if (WriteFileAtomically(FileName, ExportLinesToBytes(FLines), &Error))
         return true;
     if (FQuestions)
         FQuestions->ShowError(u"Błąd podczas zapisywania pliku \"%1\". (%2)"_s.arg(FileName, Error));

@@ -16,6 +16,7 @@
 
 class TStatsCache;
 class IRequirementWatchDog;
+class ISongCharacteristics;
 struct TArFreqGroup;
 
 // Bits of the selection flags ("MetodaDoboru").
@@ -49,6 +50,9 @@ public:
     std::mt19937 Random;
     // Where the library comes from; SongsModule's library unless a test brings its own.
     ISongSourcePtr SongSource;
+    // Who tells whether a song meets a quantitative requirement; the program-wide song cache
+    // when empty.
+    std::shared_ptr<ISongCharacteristics> Characteristics;
     // Lets the window repaint and take a cancel between candidates; engine code never pumps
     // events itself.
     std::function<void()> OnProcessMessages;

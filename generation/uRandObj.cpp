@@ -140,13 +140,14 @@ void TRandObj::BuildCandidates(bool SubtractMix)
     Candidates.SetSorted(false);
     RequirementCandidates.Clear();
     RequirementCandidates.SetSorted(false);
+    ISongCharacteristics *Chars = Timer && Timer->Characteristics ? Timer->Characteristics.get() : SongCache.get();
     for (int Index = 0; Index < Query->Count(); ++Index) {
         const TDBSong &Song = *Query->Items(Index);
         int Key = EffectiveSongLength(Song);
         if (SubtractMix && Song.Cues.Mix > 0)
             Key -= Song.Cues.Mix;
         Candidates.AddPair(Key, Song.Id);
-        if (HasRequirement && SongCache && SongCache->Matches(Song.Id, RequirementKind, RequirementValue))
+        if (HasRequirement && Chars && Chars->Matches(Song.Id, RequirementKind, RequirementValue))
             RequirementCandidates.AddPair(Key, Song.Id);
     }
     // Appending first and sorting once keeps equal lengths, which a sorted insert would drop.

@@ -1,1 +1,90 @@
 #include "generation/uSongCache.h"
+
+#include "core/uArUtils.h"
+
+#include <mutex>
+
+std::shared_ptr<TSongCache> SongCache;
+
+void InitSongCache()
+{
+    if (!SongCache)
+        SongCache = std::make_shared<TSongCache>();
+}
+
+void DoneSongCache()
+{
+    SongCache.reset();
+}
+
+TYearRange TYearRange::OfOption(int OptionId)
+{
+    TYearRange Range;
+    Range.IsRange = ParseYearRange(CharOptionName(5, OptionId), Range.From, Range.To);
+    return Range;
+}
+
+bool ReadSongCharValues(ISongSource &Source, int SongId, TSongCharValues &Values)
+{
+    return Source.WithSong(SongId, [&Values](const TDBSong &Song) {
+        Values = {Song.Chars.TypeId, Song.Chars.AtmosphereId, Song.Chars.TempoId,
+                  Song.Chars.VocalId, Song.Chars.LanguageId, Song.SYear};
+    });
+}
+
+bool CharValuesMatch(const TSongCharValues &Values, int Kind, int Value, const TYearRange &Years)
+{
+    if (Kind >= 0 && Kind <= 4)
+        return Values[size_t(Kind)] == Value;
+    if (Kind == 5)
+        return Years.Contains(Values[5]);
+    return false;
+}
+
+TSongCache::TSongCache(ISongSourcePtr Source) : FSource(Source ? std::move(Source) : SongsModuleSource()) {}
+
+bool TSongCache::Values(int SongId, TSongCharValues &Values)
+{
+    {
+        std::shared_lock Read(FLock);
+        const auto It = FSongs.find(SongId);
+        if (It != FSongs.end()) {
+            Values = It->second;
+            return true;
+        }
+    }
+    if (!ReadSongCharValues(*FSource, SongId, Values))
+        return false;
+    std::unique_lock Write(FLock);
+    FSongs.try_emplace(SongId, Values);
+    return true;
+}
+
+TYearRange TSongCache::Years(int OptionId)
+{
+    {
+        std::shared_lock Read(FLock);
+        const auto It = FYears.find(OptionId);
+        if (It != FYears.end())
+            return It->second;
+    }
+    const TYearRange Range = TYearRange::OfOption(OptionId);
+    std::unique_lock Write(FLock);
+    FYears.try_emplace(OptionId, Range);
+    return Range;
+}
+
+bool TSongCache::Matches(int SongId, int Kind, int Value)
+{
+    TSongCharValues SongValues;
+    if (Kind < 0 || Kind > 5 || !Values(SongId, SongValues))
+        return false;
+    return CharValuesMatch(SongValues, Kind, Value, Kind == 5 ? Years(Value) : TYearRange());
+}
+
+void TSongCache::Clear()
+{
+    std::unique_lock Write(FLock);
+    FSongs.clear();
+    FYears.clear();
+}

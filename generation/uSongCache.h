@@ -1,1 +1,66 @@
 #pragma once
+
+#include "db/uDBSongQuery.h"
+
+#include <array>
+#include <memory>
+#include <shared_mutex>
+#include <unordered_map>
+
+// Whether a song has a given characteristic value (kinds 0 type .. 4 language, 5 years).
+class ISongCharacteristics
+{
+public:
+    virtual ~ISongCharacteristics() = default;
+    virtual bool Matches(int SongId, int Kind, int Value) = 0;
+    virtual void Clear() = 0;
+};
+using ISongCharacteristicsPtr = std::shared_ptr<ISongCharacteristics>;
+
+// The six characteristic values of a song in the order type, mood, tempo, vocal, language, year.
+using TSongCharValues = std::array<int, 6>;
+
+// Year bounds of an option of the years characteristic: a span "from - to" or a single year
+// (To is then -1); a side that is not a number counts as 2000.
+struct TYearRange
+{
+    int From = -1;
+    int To = -1;
+    bool IsRange = false;
+
+    static TYearRange OfOption(int OptionId);
+    bool Contains(int Year) const { return IsRange ? From <= Year && Year <= To : Year == From; }
+};
+
+// Reads a song's values from the library (under the library lock); false for an unknown song.
+bool ReadSongCharValues(ISongSource &Source, int SongId, TSongCharValues &Values);
+// Kinds 0..4 compare the value, kind 5 looks the year up in the option's range.
+bool CharValuesMatch(const TSongCharValues &Values, int Kind, int Value, const TYearRange &Years);
+
+// The characteristic values of the songs asked about, read from the library once per song.
+// One instance serves the whole program run and may be reached from several threads: a
+// read-write lock guards the maps, and the library is read outside it (the library lock is
+// never taken while this lock is held).
+class TSongCache : public ISongCharacteristics
+{
+public:
+    explicit TSongCache(ISongSourcePtr Source = {});
+
+    bool Matches(int SongId, int Kind, int Value) override;
+    // Forgets every song; called after the library's characteristics change.
+    void Clear() override;
+
+private:
+    bool Values(int SongId, TSongCharValues &Values);
+    TYearRange Years(int OptionId);
+
+    ISongSourcePtr FSource;
+    std::shared_mutex FLock;
+    std::unordered_map<int, TSongCharValues> FSongs;
+    std::unordered_map<int, TYearRange> FYears;  // option names are parsed once too
+};
+
+extern std::shared_ptr<TSongCache> SongCache;
+// Creates the program-wide cache (nothing when it exists).
+void InitSongCache();
+void DoneSongCache();

@@ -1,16 +1,101 @@
 #include "app/startup/uModules.h"
 
+#include "clocks/uBroadcastList.h"
+#include "clocks/uClockObjList.h"
+#include "core/uAppConfig.h"
+#include "db/uArtistAliasesManager.h"
+#include "db/uDBSongsModule.h"
+#include "generation/uStatsCache.h"
+#include "playlists/uPlaylistLibrary.h"
+#include "playlists/uStatTasks.h"
+#include "rules/uArOptions.h"
+#include "rules/uArRestrictions.h"
+#include "rules/uQuantitativeRequirements.h"
+
 using namespace Qt::StringLiterals;
+
+std::unique_ptr<TTaskProcessor> TaskProcessor;
+
+void AddGeneralTask(const ITaskDataPtr &Task)
+{
+    if (TaskProcessor && !TaskProcessor->IsClosing())
+        TaskProcessor->AddTask(Task);
+}
+
+namespace {
+
+// The settings come last: a settings file may name folders that the rules do not know about,
+// but never the reverse.
+void InitOptions()
+{
+    InitArOptions();
+    InitRestrictions();
+    InitArAdditionalFields();
+    LoadSettings();
+}
+
+void DoneOptions()
+{
+    DoneArOptions();
+    DoneRestrictions();
+    DoneArAdditionalFields();
+}
+
+// The task retries on its own until the library has loaded, so it may be queued right away.
+void InitLastPlayTask()
+{
+    if (LastSongPlayTask)
+        return;
+    IPlaylistLibraryPtr Library = SongsModuleLibrary();
+    auto Cache = std::make_shared<TStatsCache>(SongsModuleHistory(), Library);
+    LastSongPlayTask = std::make_shared<TLastSongPlayTask>(Cache, Library);
+    AddGeneralTask(LastSongPlayTask);
+}
+
+// Runs after TaskProcessor has been shut down, so no worker uses the cache any more.
+void DoneLastPlayTask()
+{
+    LastSongPlayTask.reset();
+}
+
+TStartupHooks DefaultHooks()
+{
+    TStartupHooks Hooks;
+    Hooks.CreateTaskProcessor = [] {
+        if (!TaskProcessor)
+            TaskProcessor = std::make_unique<TTaskProcessor>();
+    };
+    Hooks.CloseTaskQueue = [] {
+        if (TaskProcessor)
+            TaskProcessor->StopAccepting();
+    };
+    Hooks.DoneTaskProcessor = [] {
+        if (TaskProcessor) {
+            TaskProcessor->Shutdown();
+            TaskProcessor.reset();
+        }
+    };
+    Hooks.FreeTaskProcessor = [] { TaskProcessor.reset(); };
+    Hooks.LibraryLoading = [] { return SongsModule && !SongsModule->IsLoaded(); };
+    return Hooks;
+}
+
+} // namespace
 
 TModuleSequence DefaultModuleSequence()
 {
     // One line per module: {stage, init routine, done routine}. Done routines run in the
     // reverse order of this list.
     std::vector<TModuleEntry> Modules = {
+        {ssDatabase, InitSongsModule, DoneSongsModule},
+        {ssOptions, InitOptions, DoneOptions},
+        {ssClocks, InitClockObjects, DoneClockObjects},
+        {ssBroadcasts, InitBroadcasts, DoneBroadcasts},
+        {ssParameters, InitArtistAliases, DoneArtistAliases},
+        {ssParameters, InitQuantitativeRequirements, DoneQuantitativeRequirements},
+        {ssParameters, InitLastPlayTask, DoneLastPlayTask},
     };
-
-    TStartupHooks Hooks;
-    return TModuleSequence(std::move(Modules), std::move(Hooks));
+    return TModuleSequence(std::move(Modules), DefaultHooks());
 }
 
 QString ProgramVersion()

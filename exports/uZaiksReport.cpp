@@ -1,0 +1,163 @@
+#include "exports/uZaiksReport.h"
+
+#include "core/uAppConfig.h"
+#include "core/uArError.h"
+#include "core/uArUtils.h"
+#include "core/uFileUtils.h"
+#include "exports/uTextExport.h"
+#include "playlists/uDayPlaylistFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString MusicCategory = u"1"_s;
+
+QString WithoutEnclosingQuotes(const QString &Text)
+{
+    if (Text.size() >= 2 && Text.startsWith(u'"') && Text.endsWith(u'"'))
+        return Text.mid(1, Text.size() - 2);
+    return Text;
+}
+
+// The user may type either separator; on disk the program uses "/".
+QString NormalizedPath(const QString &Text)
+{
+    QString Path = Text;
+    Path.replace(u'\\', u'/');
+    if (!Path.isEmpty() && QDir::isRelativePath(Path))
+        Path = AppFilePath(Path);
+    return Path;
+}
+
+QString WithoutTrailingSeparator(QString Folder)
+{
+    while (Folder.size() > 1 && (Folder.endsWith(u'/') || Folder.endsWith(u'\\')))
+        Folder.chop(1);
+    return Folder;
+}
+
+bool Reported(const TResultSongData &Entry)
+{
+    return !Entry.ArtName.isEmpty() && !Entry.Title.isEmpty() && !Entry.Blank && Entry.Category == MusicCategory;
+}
+
+QString ReportLine(const TSongReference &Ref)
+{
+    const TResultSongData &E = *Ref.Entry;
+    const QStringList Fields = {E.ArtName,  E.Title,   E.Composer, E.Author, E.Producer,
+                                E.Company, MsToHHMMSSmmm(E.DbTime), QString::number(Ref.Count)};
+    return Fields.join(u';');
+}
+
+}  // namespace
+
+QString ZaiksDateText(TDateTime Day)
+{
+    return DecodeDate(Day).toString(u"dd.MM.yyyy"_s);
+}
+
+TZaiksReport::TZaiksReport(IPlaylistLibrary *Library) : FLibrary(Library) {}
+
+void TZaiksReport::SetDates(TDateTime From, TDateTime To)
+{
+    FFrom = From;
+    FTo = To;
+}
+
+QString TZaiksReport::ProposedFileName() const
+{
+    QString Name = ZaiksDateText(FromDate());
+    if (DecodeDate(FromDate()) != DecodeDate(ToDate()))
+        Name += u" - "_s + ZaiksDateText(ToDate());
+    Name += u".txt"_s;
+    if (ZaiksReportsFolder.isEmpty())
+        return Name;
+    const QString Folder = ZaiksReportsFolder;
+    return Folder.endsWith(u'/') || Folder.endsWith(u'\\') ? Folder + Name : Folder + u'/' + Name;
+}
+
+void TZaiksReport::FileNameEdited(const QString &Text)
+{
+    FAutoNaming = !ZaiksReportsFolder.isEmpty() && Text == ProposedFileName();
+}
+
+TZaiksReport::TResult TZaiksReport::Generate(const QString &FileName, IZaiksReportMessages &Messages)
+{
+    const QString Path = NormalizedPath(WithoutEnclosingQuotes(FileName));
+    const qsizetype Sep = Path.lastIndexOf(u'/');
+    const QString Folder = WithoutTrailingSeparator(Path.left(Sep + 1));
+    const QString NamePart = Path.mid(Sep + 1);
+
+    if (!Folder.isEmpty())
+        QDir().mkpath(Folder);
+    if (Folder.isEmpty() || !QFileInfo(Folder).isDir()) {
+        Messages.ShowError(u"Nie można utworzyć katalogu: %1"_s.arg(Folder));
+        return TResult::Failed;
+    }
+    if (Folder != WithoutTrailingSeparator(NormalizedPath(ZaiksReportsFolder))) {
+        ZaiksReportsFolder = Folder;
+        SaveSettings();
+    }
+    if (NamePart.isEmpty()) {
+        Messages.ShowError(u"Proszę podać nazwę pliku."_s);
+        return TResult::Failed;
+    }
+
+    QStringList Lines;
+    try {
+        TWaitCursor Wait;
+        ClearTally();
+        for (QDate Day = DecodeDate(FromDate()); Day <= DecodeDate(ToDate()); Day = Day.addDays(1))
+            AddDay(EncodeDate(Day));
+        Lines = ReportLines();
+    } catch (const EArError &Error) {
+        // A day that cannot be read would make every count of the report too low.
+        Messages.ShowError(Error.Message());
+        return TResult::Failed;
+    }
+
+    if (Lines.isEmpty()) {
+        Messages.ShowInformation(u"Brak danych w wybranym zakresie czasowym."_s);
+        return TResult::NoData;
+    }
+    QString Error;
+    if (!WriteFileAtomically(Path, ExportLinesToBytes(Lines), &Error)) {
+        Messages.ShowError(u"Błąd podczas zapisywania pliku \"%1\". (%2)"_s.arg(Path, Error));
+        return TResult::Failed;
+    }
+    Messages.ShowInformation(u"Raport zapisany do pliku."_s);
+    return TResult::Written;
+}
+
+void TZaiksReport::AddDay(TDateTime Day)
+{
+    ReadCurrentDay(nullptr, false, [this](std::unique_ptr<TResultSongData> Row) { AddEntry(std::move(Row)); },
+                   Day, FLibrary);
+}
+
+void TZaiksReport::AddEntry(std::unique_ptr<TResultSongData> Entry)
+{
+    if (!Entry)
+        return;
+    if (TSongReference *Known = FTally.ObjectOfKey(Entry->Song_Id)) {
+        ++Known->Count;
+        return;
+    }
+    const int Key = Entry->Song_Id;
+    FTally.AddKeyObject(Key, new TSongReference{1, std::move(Entry)});
+}
+
+QStringList TZaiksReport::ReportLines() const
+{
+    QStringList Lines;
+    for (int I = 0; I < FTally.Count(); ++I) {
+        const TSongReference *Ref = FTally.Objects(I);
+        if (Ref && Ref->Entry && Reported(*Ref->Entry))
+            Lines.append(ReportLine(*Ref));
+    }
+    return Lines;
+}

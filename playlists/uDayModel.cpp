@@ -1,0 +1,449 @@
+#include "playlists/uDayModel.h"
+
+#include "clocks/uTimerPackeges.h"
+#include "core/uArUtils.h"
+#include "core/uMsgLog.h"
+#include "db/uDBSongsModule.h"
+#include "playlists/uDayPlaylistFiles.h"
+#include "playlists/uStatTasks.h"
+#include "rules/uArTimeRanges.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <cmath>
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString IncompleteQuestion =
+    u"Play lista jest nie kompletna (nie obejmuje całego dnia).\r\nPo akceptacji, zmiany nie będą możliwe.\r\n"
+    u"Czy pomimo to chcesz ją zaakceptować?"_s;
+const QString PreviousDayFirst = u"Najpierw należy zaakceptować play liste na dzień poprzedni."_s;
+const QString DropPlaylistQuestion = u"Play lista zostanie skasowana. Czy kontynuować?"_s;
+const QString ClearClockQuestion = u"Zegar zostanie wyczyszczony. Czy kontynuować?"_s;
+const QString ClearHistoryQuestion =
+    u"Wykasowane zostanaą wszelki statystyki dotychczsowych play list a także wszystkie ułożone juz play "
+    u"listy. Czas startowy programu zostanie ustawiony na dzień dzisiejszy. Czy kontynuować?"_s;
+
+TDateTime DateOnly(TDateTime Value)
+{
+    return std::isfinite(Value) ? std::floor(Value) : 0;
+}
+
+class TSongsModulePlayHistory : public IDayPlayHistory
+{
+public:
+    int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To) override
+    {
+        if (!SongsModule)
+            return 0;
+        SongsModule->WaitForQueue();
+        return SongsModule->CountPlays(Id, IsArtist, From, To, false);
+    }
+    void ClearHistory() override
+    {
+        if (!SongsModule)
+            return;
+        // A queued acceptance must not land after the history was cleared.
+        SongsModule->WaitForQueue();
+        SongsModule->ClearHistory();
+    }
+};
+
+// The library the day's playlist accepts through: everything goes to the real library, but
+// the plays sent at acceptance lose those the server already holds. A day stepped back from
+// its history keeps its plays on the server; accepting it again must not count them twice.
+// Plays are recorded at whole minutes of their day, so one (id, minute) is one play slot; a
+// song on the list twice in the same minute is recorded twice.
+class TAcceptanceLibrary : public IPlaylistLibrary
+{
+public:
+    TAcceptanceLibrary(IPlaylistLibraryPtr Inner, IDayPlayHistoryPtr History)
+        : FInner(std::move(Inner)), FHistory(std::move(History))
+    {
+    }
+
+    bool LoadSongData(TSongData &Data, int SongId) override { return FInner->LoadSongData(Data, SongId); }
+    int SongArtistId(int SongId) override { return FInner->SongArtistId(SongId); }
+    void AddSongPlays(const QJsonArray &Plays) override { SendNew(Plays, false); }
+    void AddArtistPlays(const QJsonArray &Plays) override { SendNew(Plays, true); }
+    bool Exists() override { return FInner->Exists(); }
+    bool IsLoaded() override { return FInner->IsLoaded(); }
+    bool ChangeSong(int SongId, const std::function<void(TDBSong &Song)> &Change) override
+    {
+        return FInner->ChangeSong(SongId, Change);
+    }
+    void ForEachSong(const std::function<void(TDBSong &Song)> &Callback) override
+    {
+        FInner->ForEachSong(Callback);
+    }
+
+private:
+    void SendNew(const QJsonArray &Plays, bool IsArtist)
+    {
+        const QJsonArray New = FHistory ? NewPlays(Plays, IsArtist) : Plays;
+        if (New.isEmpty())
+            return;
+        if (IsArtist)
+            FInner->AddArtistPlays(New);
+        else
+            FInner->AddSongPlays(New);
+    }
+
+    QJsonArray NewPlays(const QJsonArray &Plays, bool IsArtist)
+    {
+        // Well inside one minute, so neighbouring minutes never count.
+        constexpr double Margin = 20.0 / 86400.0;
+        std::map<std::pair<int, qint64>, int> Held;
+        QJsonArray Result;
+        for (const QJsonValue &Play : Plays) {
+            const QJsonObject Object = Play.toObject();
+            const int Id = Object.value(u"id"_s).toInt(-1);
+            const double Moment = Object.value(u"date"_s).toDouble();
+            const std::pair Key{Id, qint64(std::llround(Moment * 1440.0))};
+            auto It = Held.find(Key);
+            if (It == Held.end())
+                It = Held.emplace(Key, FHistory->CountPlays(Id, IsArtist, Moment - Margin, Moment + Margin)).first;
+            if (It->second > 0)
+                --It->second;
+            else
+                Result.append(Play);
+        }
+        return Result;
+    }
+
+    IPlaylistLibraryPtr FInner;
+    IDayPlayHistoryPtr FHistory;
+};
+
+void RemoveFilesWithExt(int Kind)
+{
+    const QDir Folder(AppFilePath(DayFolderName(Kind)));
+    const QString Ext = DayFileExt(Kind);
+    for (const QFileInfo &File : Folder.entryInfoList(QDir::Files))
+        if (File.suffix().compare(Ext, Qt::CaseInsensitive) == 0)
+            QFile::remove(File.absoluteFilePath());
+}
+
+}  // namespace
+
+IDayPlayHistoryPtr SongsModulePlayHistory()
+{
+    static const IDayPlayHistoryPtr History = std::make_shared<TSongsModulePlayHistory>();
+    return History;
+}
+
+TDayModel::TDayModel(std::shared_ptr<IDayDialogs> Dialogs, IPlaylistLibraryPtr Library, IDayPlayHistoryPtr History)
+    : FDialogs(std::move(Dialogs)),
+      FLibrary(Library ? std::move(Library) : SongsModuleLibrary()),
+      FHistory(History ? std::move(History) : SongsModulePlayHistory()),
+      FPlaylist(std::make_unique<TResultModel>(FDialogs, std::make_shared<TAcceptanceLibrary>(FLibrary, FHistory)))
+{
+}
+
+TDayModel::~TDayModel() = default;
+
+void TDayModel::SetTaskSink(TResultModel::TTaskSink Sink)
+{
+    FTaskSink = Sink;
+    FPlaylist->SetTaskSink(std::move(Sink));
+}
+
+QString TDayModel::MissingHistoryText() const
+{
+    return u"Brak play listy na dzień %1."_s.arg(DecodeDate(FDay).toString(u"dd.MM.yyyy"_s));
+}
+
+QString TDayModel::StepBackCaption() const
+{
+    switch (FView) {
+    case dvHistory: return u"Przywróć"_s;
+    case dvFuture: return u"Wyczyść"_s;
+    default: return u"Przywróć zegar"_s;
+    }
+}
+
+// ---- Which page
+
+TDayView TDayModel::DayState(TDateTime Day)
+{
+    if (!ExistingDayFileName(dfHistory, Day).isEmpty())
+        return dvHistory;
+    if (!ExistingDayFileName(dfCurrent, Day).isEmpty())
+        return dvPending;
+    if (!ExistingDayFileName(dfPlan, Day).isEmpty())
+        return dvFuture;
+    return dvEmpty;
+}
+
+TDateTime TDayModel::StartDay()
+{
+    return ArTimeRanges ? DateOnly(ArTimeRanges->First()) : 0;
+}
+
+TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
+{
+    Q_UNUSED(Force)
+    TWaitCursor Wait;
+    const TDateTime Day = DateOnly(Date);
+    const TDayView State = DayState(Day);
+    // Always leave the shown page with its saves: reloading the same page (another day, or
+    // the same day again) would otherwise drop unsaved edits.
+    SwitchView(State, true);
+    FDay = Day;
+    FPlaylist->SetDay(Day);
+    switch (State) {
+    case dvHistory:
+        FHistoryLoaded = FHistoryView.LoadHistoryView(DayFileName(dfHistory, Day));
+        break;
+    case dvPending:
+        FPlaylist->LoadCurrentFile(DayFileName(dfCurrent, Day));
+        break;
+    case dvFuture:
+        FClock.LoadClock(DayFileName(dfPlan, Day));
+        break;
+    default:
+        break;
+    }
+    return State;
+}
+
+void TDayModel::SwitchView(TDayView View, bool Force)
+{
+    if (Force || View != FView) {
+        if (FView == dvFuture) {
+            if (!FClock.FileName().isEmpty())
+                FClock.SaveClock(FClock.FileName());
+            if (View != dvPending)
+                ResetClock();
+        }
+        if (FView == dvPending) {
+            if (!FPlaylist->FileName().isEmpty())
+                FPlaylist->SaveCurrentFile(FPlaylist->FileName(), false);
+            FPlaylist->ClearRows();
+        }
+    }
+    if (View == FView)
+        return;
+    SetView(View);
+}
+
+void TDayModel::SetView(TDayView View)
+{
+    if (View != dvHistory) {
+        FHistoryView.Clear();
+        FHistoryLoaded = false;
+    }
+    if (View != dvPending)
+        FPlaylist->ClearRows();
+    FView = View;
+}
+
+void TDayModel::LeaveDay()
+{
+    SwitchView(dvNone, true);
+}
+
+void TDayModel::ResetClock()
+{
+    // Loading no file empties the clock, its name and its file name.
+    FClock.LoadClock(QString());
+}
+
+// ---- Navigation
+
+bool TDayModel::CanGoBack() const
+{
+    return FDay > StartDay();
+}
+
+bool TDayModel::PreviousDay()
+{
+    if (!CanGoBack())
+        return false;
+    ShowDay(FDay - 1, true);
+    return true;
+}
+
+void TDayModel::NextDay()
+{
+    ShowDay(FDay + 1, true);
+}
+
+// ---- Accepting
+
+bool TDayModel::Accept()
+{
+    if (FView != dvPending || FPlaylist->LineCount() == 0)
+        return false;
+    if (!FPlaylist->IsComplete() && !AskYesNo(IncompleteQuestion))
+        return false;
+    if (ExistingDayFileName(dfHistory, FDay - 1).isEmpty() && FDay > StartDay()) {
+        if (FDialogs)
+            FDialogs->ShowMessage(TDialogKind::Error, PreviousDayFirst);
+        return false;
+    }
+    if (FPlaylist->FileName().isEmpty())
+        FPlaylist->SetFileName(DayFileName(dfCurrent, FDay));
+    if (FDialogs && !FDialogs->ExportDayMix(*FPlaylist, FDay))
+        return false;
+    if (!FPlaylist->AcceptDay(FDay))
+        return false;
+    // The working files are gone; leaving the page must not write the current file again.
+    FPlaylist->ClearRows();
+    ShowDay(FDay, false);
+    return true;
+}
+
+// ---- Stepping back
+
+bool TDayModel::StepBack()
+{
+    switch (FView) {
+    case dvHistory: return StepBackFromHistory();
+    case dvPending: return StepBackFromPending();
+    case dvFuture: return StepBackFromFuture();
+    default: return false;
+    }
+}
+
+bool TDayModel::StepBackFromHistory()
+{
+    // The plays sent at acceptance stay on the server; a later acceptance of the day sends
+    // only what is not there yet.
+    FHistoryView.Clear();
+    DeleteDayFile(dfHistory, FDay);
+    FPlaylist->LoadCurrentDay(FDay);
+    SetView(dvPending);
+    return true;
+}
+
+bool TDayModel::StepBackFromPending()
+{
+    if (!AskYesNo(DropPlaylistQuestion))
+        return false;
+    TDoubleIntegerList Starts;
+    FPlaylist->CollectSongStarts(Starts);
+    DropPendingPlays(FDay, std::move(Starts));
+    FPlaylist->ClearRows();
+    DeleteDayFile(dfCurrent, FDay);
+    const QString Plan = ExistingDayFileName(dfPlan, FDay);
+    // Without a plan the editor may still hold the clock of another day.
+    if (Plan.isEmpty())
+        ResetClock();
+    else
+        FClock.LoadClock(Plan);
+    SetView(dvFuture);
+    return true;
+}
+
+bool TDayModel::StepBackFromFuture()
+{
+    if (!AskYesNo(ClearClockQuestion))
+        return false;
+    ResetClock();
+    DeleteDayFile(dfPlan, FDay);
+    SetView(dvEmpty);
+    return true;
+}
+
+void TDayModel::DropPendingPlays(TDateTime Day, TDoubleIntegerList Starts)
+{
+    if (Starts.Count() > 0)
+        QueueTask(std::make_shared<TRemoveSongsPlay>(LastSongPlayTask, std::move(Starts), DateOnly(Day), FLibrary));
+}
+
+void TDayModel::DropPendingFile(const QString &FileName, TDateTime Day)
+{
+    TDoubleIntegerList Starts;
+    try {
+        ReadDayPlaylist(
+            FileName, nullptr, true,
+            [&Starts](std::unique_ptr<TResultSongData> Row) {
+                if (Row->Song_Id >= 0)
+                    Starts.AddPair(Row->Song_Id, Row->Hour);
+            },
+            FLibrary.get());
+    } catch (const std::exception &E) {
+        // The file goes anyway; only the last-play figures of its songs stay behind.
+        LogMessage(PlaylistTexts::ResultLogSource(), llWarning,
+                   u"Błąd odczytu pliku %1. (%2)"_s.arg(FileName, QString::fromUtf8(E.what())));
+    }
+    DropPendingPlays(Day, std::move(Starts));
+}
+
+// ---- Clearing the history
+
+bool TDayModel::ClearHistory()
+{
+    if (!CanClearHistory() || !AskYesNo(ClearHistoryQuestion))
+        return false;
+    TWaitCursor Wait;
+    if (FHistory)
+        FHistory->ClearHistory();
+    RemoveFilesWithExt(dfHistory);
+    // The pending playlists go too; their plays leave the last-play cache with them.
+    QStringList Current;
+    ListDayFiles(Current, dfCurrent);
+    for (const QString &Name : Current)
+        if (QFileInfo(Name).suffix().compare(DayFileExt(dfCurrent), Qt::CaseInsensitive) == 0)
+            DropPendingFile(AppFilePath(DayFolderName(dfCurrent) + u'/' + Name), FileNameToDate(Name));
+    RemoveFilesWithExt(dfCurrent);
+    if (ArTimeRanges)
+        ArTimeRanges->SetFirst(NowDateTime());
+    return true;
+}
+
+// ---- Clocks and packages
+
+bool TDayModel::ChooseClock(const QString &ClockPath)
+{
+    QString Error;
+    const bool Ok = FClock.SetDayClock(FDay, ClockPath, &Error);
+    if (!Ok && FDialogs)
+        FDialogs->ShowMessage(TDialogKind::Error, Error);
+    SwitchView(dvFuture, false);
+    return Ok;
+}
+
+void TDayModel::ChooseEmptyClock()
+{
+    FClock.SetEmptyDayClock(FDay);
+    SwitchView(dvFuture, false);
+}
+
+std::optional<TDateTime> TDayModel::ApplyPackage(const TTimerPackage &Package)
+{
+    const TDateTime First = FDay;
+    // The package may replace the shown day's files: its work is saved and let go first, so
+    // that leaving the page later cannot write over what the package put there.
+    LeaveDay();
+    const auto Ask = [this, First, &Package](const QString &Text, bool Overwrite) {
+        const bool Yes = Overwrite ? AskYesNo(Text) : (FDialogs && FDialogs->AskOkCancel(Text));
+        if (Yes && Overwrite)
+            for (int I = 0; I < Package.ClockCount(); ++I)
+                if (const QString File = ExistingDayFileName(dfCurrent, First + I); !File.isEmpty())
+                    DropPendingFile(File, First + I);
+        return Yes;
+    };
+    const std::optional<TDateTime> Last = ::ApplyPackage(Package, First, Ask);
+    ShowDay(Last.value_or(First), true);
+    return Last;
+}
+
+// ---- Plumbing
+
+bool TDayModel::AskYesNo(const QString &Text)
+{
+    return FDialogs && FDialogs->AskYesNo(TDialogKind::Confirmation, Text);
+}
+
+void TDayModel::QueueTask(const ITaskDataPtr &Task)
+{
+    if (FTaskSink)
+        FTaskSink(Task);
+}

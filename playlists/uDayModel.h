@@ -1,0 +1,137 @@
+#pragma once
+
+#include "clocks/uClockModel.h"
+#include "core/uIntegerList.h"
+#include "core/uTDateTime.h"
+#include "playlists/uDayHistoryView.h"
+#include "playlists/uPlaylistDialogs.h"
+#include "playlists/uPlaylistLibrary.h"
+#include "playlists/uResultModel.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class TTimerPackage;
+
+// The page the main window shows for a day; 0 before the first day is shown.
+enum TDayView { dvNone = 0, dvEmpty = 1, dvHistory = 2, dvPending = 3, dvFuture = 4 };
+
+// The questions of day work. The main window answers with message boxes and its MIX save
+// dialog, the command line from its options; tests answer directly.
+class IDayDialogs : public IPlaylistDialogs
+{
+public:
+    // OK/Cancel question; true for OK.
+    virtual bool AskOkCancel(const QString &Text) = 0;
+    // The MIX export of the whole day offered before acceptance. False only when the export
+    // failed, which stops the acceptance; a declined export is no failure.
+    virtual bool ExportDayMix(TResultModel &Playlist, TDateTime Day) = 0;
+};
+
+// The server's play history as day work needs it. The program answers with SongsModule.
+class IDayPlayHistory
+{
+public:
+    virtual ~IDayPlayHistory() = default;
+    // Plays of the song (or artist) recorded from From to To, both included.
+    virtual int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To) = 0;
+    virtual void ClearHistory() = 0;
+};
+using IDayPlayHistoryPtr = std::shared_ptr<IDayPlayHistory>;
+
+// The songs module's play history; counts nothing while SongsModule does not exist. Queued
+// plays are waited for first, so a count never misses an acceptance still on its way.
+IDayPlayHistoryPtr SongsModulePlayHistory();
+
+// One day of the schedule as the main window and the command line work on it: which page the
+// day is in by its files, and the moves between them (accepting, stepping back, planning a
+// clock or a package, clearing the history). Owns the three models the window's pages show:
+// the playlist under review, the accepted day's list and the clock editor's clock.
+//
+// Plays reach the server's history only through acceptance. An accepted day that is stepped
+// back keeps its plays there, so a second acceptance of the day sends only the plays the
+// server does not hold yet. Main thread only.
+class TDayModel
+{
+public:
+    explicit TDayModel(std::shared_ptr<IDayDialogs> Dialogs, IPlaylistLibraryPtr Library = {},
+                       IDayPlayHistoryPtr History = {});
+    ~TDayModel();
+    TDayModel(const TDayModel &) = delete;
+    TDayModel &operator=(const TDayModel &) = delete;
+
+    // Where the play-history tasks of the last-play cache go (the general task processor).
+    void SetTaskSink(TResultModel::TTaskSink Sink);
+
+    TResultModel &Playlist() { return *FPlaylist; }
+    TDayHistoryView &HistoryView() { return FHistoryView; }
+    TClockModel &Clock() { return FClock; }
+
+    TDateTime Day() const { return FDay; }
+    TDayView View() const { return FView; }
+    // False when the shown day's history file could not be read; the page then says so with
+    // MissingHistoryText.
+    bool HistoryLoaded() const { return FHistoryLoaded; }
+    QString MissingHistoryText() const;
+    // "Przywróć", "Przywróć zegar" or "Wyczyść", by the page shown.
+    QString StepBackCaption() const;
+
+    // The page a day belongs on by its files: history wins over the current playlist, which
+    // wins over the plan.
+    static TDayView DayState(TDateTime Day);
+    // The first day of the schedule: no stepping back before it, no previous day required.
+    static TDateTime StartDay();
+
+    // Shows Day on the page its files call for. The work of the day shown so far is saved
+    // first, also when the page stays the same (Force is kept for the window's calls).
+    TDayView ShowDay(TDateTime Day, bool Force = true);
+    void SwitchView(TDayView View, bool Force);
+    // Saves the shown playlist or clock to its file and lets go of it; nothing is shown after.
+    void LeaveDay();
+
+    bool CanGoBack() const;
+    bool PreviousDay();
+    void NextDay();
+
+    // "&Zatwierdź" on the pending page; true when the day was accepted.
+    bool Accept();
+    // "&Przywróć zegar": one stage back from the page shown; true when something changed.
+    bool StepBack();
+    bool CanClearHistory() const { return FView == dvEmpty || FView == dvNone; }
+    // "Wyczyść historię": true when the history was cleared.
+    bool ClearHistory();
+
+    // A clock file chosen for the shown day: its copy is saved to the day's plan file when the
+    // page is left.
+    bool ChooseClock(const QString &ClockPath);
+    // "Pusty zegar" for the shown day.
+    void ChooseEmptyClock();
+    // Puts Package on the days from the shown day on and shows the last day of the range;
+    // nothing when the user declines or the package has no entries.
+    std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package);
+
+private:
+    void SetView(TDayView View);
+    void ResetClock();
+    bool StepBackFromHistory();
+    bool StepBackFromPending();
+    bool StepBackFromFuture();
+    // Takes the plays of a dropped pending playlist out of the last-play cache.
+    void DropPendingPlays(TDateTime Day, TDoubleIntegerList Starts);
+    void DropPendingFile(const QString &FileName, TDateTime Day);
+    bool AskYesNo(const QString &Text);
+    void QueueTask(const ITaskDataPtr &Task);
+
+    std::shared_ptr<IDayDialogs> FDialogs;
+    IPlaylistLibraryPtr FLibrary;
+    IDayPlayHistoryPtr FHistory;
+    std::unique_ptr<TResultModel> FPlaylist;
+    TDayHistoryView FHistoryView;
+    TClockModel FClock;
+    TResultModel::TTaskSink FTaskSink;
+    TDateTime FDay = 0;
+    TDayView FView = dvNone;
+    bool FHistoryLoaded = false;
+};
