@@ -140,7 +140,7 @@ QString MixSecondsText(int Ms)
     const int Rest = Ms % 1000;
     if (Rest == 0)
         return Seconds;
-    return Seconds + u'.' + u"%1"_s.arg(qAbs(Rest), 3, 10, u'0');
+    return Seconds + u'.' + QString::number(qAbs(Rest)).rightJustified(3, u'0');
 }
 
 QString DecodeMixTitle(const QString &Title)

@@ -210,6 +210,7 @@ private:
     std::unique_ptr<TRandedItem> MakeItem(std::unique_ptr<TAllowedSong> Song);
 
     bool FHasStart = false;
+    bool FHasCategory = false;
 };
 
 // The state of one fixed list during a generation, shared by all its positions.

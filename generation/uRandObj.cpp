@@ -91,13 +91,16 @@ void TRandObj::SetStartTime(int Seconds)
 void TRandObj::SetSongCategory(int Code)
 {
     TBaseRandObj::SetSongCategory(Code);
+    FHasCategory = true;
     SetupRequirement();
 }
 
 void TRandObj::SetupRequirement()
 {
     HasRequirement = false;
-    if (!FHasStart || SongCategory != 1)
+    // Until both are known the slot may still turn out not to be music, and a slot registered
+    // once is never taken back.
+    if (!FHasStart || !FHasCategory || SongCategory != 1)
         return;
     const int Hour = StartTime / 3600000;
     int Kind = 0;

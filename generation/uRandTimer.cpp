@@ -10,6 +10,7 @@
 #include "generation/uStatsCache.h"
 #include "playlists/uResultModel.h"
 #include "rules/uArOptions.h"
+#include "rules/uArSeparations.h"
 #include "rules/uArTimeRanges.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -26,6 +28,7 @@ namespace {
 
 const QString LogSource = u"Losowanie"_s;
 constexpr int ReportIntervalMs = 30;
+constexpr int PreloadDays = 31;
 
 QString ErrorText(const QString &Reason)
 {
@@ -258,7 +261,14 @@ bool TRandTimer::LoadRecentStats()
             Cancelled = true;
         Cancel = Cancel || Cancelled;
     });
-    return Loaded && !Cancelled;
+    if (!Loaded || Cancelled)
+        return false;
+    // The rules look back a month at most (the longest maximum period), the separation schedule
+    // its own number of days: fetching those plays in a few exchanges spares the thousands of
+    // candidates one server question each.
+    const int Days = std::max(PreloadDays, ArSeparations ? ArSeparations->BlockDayCount() + 1 : 0);
+    Stats->PreloadDatabasePlays(Day - Days);
+    return true;
 }
 
 void TRandTimer::BuildRanges()

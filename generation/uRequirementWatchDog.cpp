@@ -61,10 +61,10 @@ bool TRequirementWatchDog::IsSatisfied(int Hour)
     return Item && Item->Matched >= Item->Needed;
 }
 
-std::shared_ptr<TRequirementWatchDog> CreateRequirementWatchDog()
+TRequirementWatchDog::TRequirementWatchDog()
+    : TRequirementWatchDog(QuantitativeRequirements ? QuantitativeRequirements->Snapshot()
+                                                    : std::vector<TQRequirement>())
 {
-    return std::make_shared<TRequirementWatchDog>(
-        QuantitativeRequirements ? QuantitativeRequirements->Snapshot() : std::vector<TQRequirement>());
 }
 
 // ---- Requirements achieved

@@ -41,6 +41,8 @@ public:
     };
 
     explicit TRequirementWatchDog(const std::vector<TQRequirement> &Requirements);
+    // Over a copy of the program's requirements (none when the list does not exist).
+    TRequirementWatchDog();
 
     void RegisterSlot(int Hour, bool HasRequirement) override;
     void CountMatch(int Hour) override;
@@ -54,9 +56,6 @@ private:
 
     std::vector<TWatchDogItem> FItems;
 };
-
-// A watchdog over the program's current requirements (none when the list does not exist).
-std::shared_ptr<TRequirementWatchDog> CreateRequirementWatchDog();
 
 // ---- Summary tasks of a day playlist
 // Both run on the playlist window's own task processor. They work on their own copies of the
