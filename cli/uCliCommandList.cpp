@@ -1,11 +1,20 @@
 #include "cli/uCliCommandList.h"
 
 #include "cli/uCliBasicCommands.h"
+#include "cli/uCliDemo.h"
+#include "cli/uCliGenerate.h"
+#include "cli/uCliShow.h"
+#include "cli/uCliSongFiles.h"
 
 TCliCommands AllCommands()
 {
     TCliCommands Commands;
     Commands.Add(InitCommand());
     Commands.Add(VersionCommand());
+    Commands.Add(DemoCommand());
+    Commands.Add(GenerateCommand());
+    Commands.Add(ShowCommand());
+    Commands.Add(ImportCommand());
+    Commands.Add(SyncCommand());
     return Commands;
 }

@@ -340,12 +340,26 @@ QString MixFolder()
     return AppFilePath(Folder);
 }
 
-QString MixDayFileName(TDateTime Day)
+QString MixDayBaseName(TDateTime Day)
 {
     QString Folder = MixFolder();
     if (!Folder.isEmpty() && !Folder.endsWith(u'/'))
         Folder += u'/';
-    return Folder + DateToFileName(u"mix"_s, Day);
+    return Folder + DateToFileName(QString(), Day);
+}
+
+QString MixDayFileName(TDateTime Day)
+{
+    return MixDayBaseName(Day) + u".mix"_s;
+}
+
+bool EnsureMixFolder()
+{
+    const QString Folder = MixFolder();
+    if (Folder.isEmpty())
+        return false;
+    QDir().mkpath(Folder);
+    return QFileInfo(Folder).isDir();
 }
 
 // ---- TPlayListToMIXFile -----------------------------------------------------------------

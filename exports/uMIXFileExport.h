@@ -114,6 +114,12 @@ QString NoTimeProfiles();             // "Brak zdefiniowanych profili czasowych!
 QString MixFolder();
 // MixFolder with the day as eight digits and ".mix".
 QString MixDayFileName(TDateTime Day);
+// Creates MixFolder with its missing parents when the setting is set; false when it still
+// does not exist afterwards.
+bool EnsureMixFolder();
+// MixFolder with the day as eight digits: the name the save dialog proposes, and the base of
+// the files of an export by time profile.
+QString MixDayBaseName(TDateTime Day);
 
 // Exports the current playlists of a range of days, one MIX file per day, named by date.
 class TPlayListToMIXFile

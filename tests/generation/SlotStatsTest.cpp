@@ -201,9 +201,10 @@ TEST_F(SlotStats, OldestPlayGroupsAreTriedOldestFirst)
 
     // A never-played song joins the first group of played ones.
     Library->Add(5, 185000);
-    EXPECT_EQ(DrawnSongs(*Slot, 30), (std::set<int>{5}));
+    auto Fresh = MakeStatsSlot();  // a slot's query is run once, so the new song needs a new slot
+    EXPECT_EQ(DrawnSongs(*Fresh, 30), (std::set<int>{5}));
     Library->Songs[1]->Label1_Id = -1;
-    EXPECT_EQ(DrawnSongs(*Slot, 40), (std::set<int>{1, 5}));
+    EXPECT_EQ(DrawnSongs(*Fresh, 40), (std::set<int>{1, 5}));
 }
 
 TEST_F(SlotStats, PlaysOfTheLastFortnightPushASongBack)

@@ -1,0 +1,117 @@
+#include "DemoCliFixture.h"
+
+#include "cli/uCliSession.h"
+#include "core/uArUtils.h"
+#include "db/uDBSongsModule.h"
+#include "playlists/uDayHistoryView.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+class GenerateCommandTest : public TDemoCliFixture
+{
+protected:
+    // The demonstration station; big enough for two days without repeats the rules forbid.
+    void BuildStation(int Songs)
+    {
+        ASSERT_EQ(RunCli({u"demo"_s, u"--songs"_s, QString::number(Songs), u"--seed"_s, u"3"_s}), 0)
+            << Err.toStdString();
+    }
+
+    static QString DateArg(const QDate &Date) { return Date.toString(u"yyyy-MM-dd"_s); }
+    QString DayFile(int Kind, const QDate &Date) const { return DayFileName(Kind, EncodeDate(Date)); }
+
+    const QDate Today = QDate::currentDate();
+};
+
+TEST_F(GenerateCommandTest, AcceptedDaysBecomeHistoryAndFeedTheNextGeneration)
+{
+    BuildStation(1500);
+    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--days"_s, u"2"_s, u"--accept"_s,
+                      u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"5"_s}),
+              0)
+        << Err.toStdString() << Out.toStdString();
+    const QRegularExpression Summary(u"^(\\d{4}-\\d\\d-\\d\\d): pozycje (\\d+), puste 0, odmowy reguł \\d+, czas [\\d.]+ s$"_s,
+                                     QRegularExpression::MultilineOption);
+    auto Match = Summary.globalMatch(Out);
+    QStringList Days;
+    while (Match.hasNext()) {
+        const auto M = Match.next();
+        Days.append(M.captured(1));
+        EXPECT_GT(M.captured(2).toInt(), 300) << Out.toStdString();
+    }
+    EXPECT_EQ(Days, (QStringList{DateArg(Today), DateArg(Today.addDays(1))})) << Out.toStdString();
+    for (const QDate &D : {Today, Today.addDays(1)}) {
+        EXPECT_TRUE(QFile::exists(DayFile(dfHistory, D))) << DateArg(D).toStdString();
+        // Acceptance leaves no working files behind.
+        EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, D)));
+        EXPECT_FALSE(QFile::exists(DayFile(dfPlan, D)));
+    }
+
+    // The day after the accepted ones generates without acceptance into its current file.
+    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(2)), u"--on-empty"_s, u"continue"_s}), 0)
+        << Err.toStdString();
+    EXPECT_TRUE(QFile::exists(DayFile(dfCurrent, Today.addDays(2))));
+    EXPECT_FALSE(QFile::exists(DayFile(dfHistory, Today.addDays(2))));
+
+    ASSERT_EQ(RunCli({u"show"_s, u"--date"_s, DateArg(Today)}), 0) << Err.toStdString();
+    EXPECT_TRUE(Out.startsWith(u"Play Lista wygenerowana przez program Rotaplanner."_s)) << Out.toStdString();
+    EXPECT_TRUE(Out.contains(u"00:00:00 "_s)) << Out.toStdString();
+    ASSERT_EQ(RunCli({u"show"_s, u"--date"_s, DateArg(Today.addDays(2))}), 0) << Err.toStdString();
+    EXPECT_GT(Out.count(u'\n'), 300);
+
+    // The server keeps the plays of the accepted days, for songs and for artists.
+    TDayHistoryView History;
+    ASSERT_TRUE(History.LoadHistoryView(DayFile(dfHistory, Today)));
+    QString Artist;
+    for (const auto &L : History.Lines())
+        if (!L.Artist.isEmpty() && L.Artist != u"Radio Demo"_s)
+            Artist = L.Artist;
+    ASSERT_FALSE(Artist.isEmpty());
+    QString Text;
+    QTextStream Stream(&Text);
+    TCliOutput Io{Stream, Stream};
+    TCliSession Session(Io);
+    const int ArtistId = SongsModule->FindArtistId(Artist, false);
+    ASSERT_GE(ArtistId, 0);
+    const TDateTime From = EncodeDate(Today);
+    EXPECT_GE(SongsModule->CountPlays(ArtistId, true, From, From + 2, false), 1);
+    int SongsPlayed = 0;
+    SongsModule->ForEachSong([&](TDBSong &Song) {
+        if (Song.Art_Id == ArtistId && SongsModule->CountPlays(Song.Id, false, From, From + 2, false) > 0)
+            ++SongsPlayed;
+    });
+    EXPECT_GE(SongsPlayed, 1);
+    EXPECT_TRUE(Session.Close()) << Text.toStdString();
+}
+
+TEST_F(GenerateCommandTest, RefusesDaysItMayNotGenerate)
+{
+    BuildStation(100);
+    // A day after a gap: the day before has no playlist.
+    EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(5))}), 1);
+    EXPECT_TRUE(Err.contains(u"Najpierw należy ułożyć play listę na dzień poprzedni."_s)) << Err.toStdString();
+    EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, Today.addDays(5))));
+
+    EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--clock"_s, Home() + u"/brak.ctm"_s}), 1);
+    EXPECT_TRUE(Err.contains(u"brak.ctm"_s)) << Err.toStdString();
+
+    EXPECT_EQ(RunCli({u"show"_s, u"--date"_s, DateArg(Today)}), 1);
+    EXPECT_TRUE(Err.contains(u"Brak play listy"_s)) << Err.toStdString();
+}
+
+TEST_F(GenerateCommandTest, BadOptionsAreUsageErrors)
+{
+    const QStringList Cases[] = {
+        {u"generate"_s},
+        {u"generate"_s, u"--date"_s, u"31.12.2024"_s},
+        {u"generate"_s, u"--date"_s, u"2024-01-01"_s, u"--days"_s, u"0"_s},
+        {u"generate"_s, u"--date"_s, u"2024-01-01"_s, u"--on-empty"_s, u"ask"_s},
+        {u"show"_s},
+    };
+    for (const QStringList &Args : Cases)
+        EXPECT_EQ(RunCli(Args), 2) << Args.join(u' ').toStdString();
+}

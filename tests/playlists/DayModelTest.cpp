@@ -1,0 +1,402 @@
+#include "DayTestEnv.h"
+
+#include "clocks/uTimerPackeges.h"
+
+#include <QDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QString Incomplete = u"Play lista jest nie kompletna (nie obejmuje całego dnia).\r\nPo akceptacji, zmiany nie "
+                           u"będą możliwe.\r\nCzy pomimo to chcesz ją zaakceptować?"_s;
+const QString PreviousFirst = u"Najpierw należy zaakceptować play liste na dzień poprzedni."_s;
+const QString DropPlaylist = u"Play lista zostanie skasowana. Czy kontynuować?"_s;
+const QString ClearClock = u"Zegar zostanie wyczyszczony. Czy kontynuować?"_s;
+}  // namespace
+
+using DayModel = TDayTestEnv;
+
+TEST_F(DayModel, TheDayFilesDecideThePage)
+{
+    struct TCase
+    {
+        bool History, Current, Plan;
+        TDayView Expected;
+    };
+    const TCase Cases[] = {
+        {false, false, false, dvEmpty}, {false, false, true, dvFuture}, {false, true, true, dvPending},
+        {true, true, true, dvHistory},  {true, false, false, dvHistory},
+    };
+    int DayOfMarch = 10;
+    for (const TCase &Case : Cases) {
+        const TDateTime D = Day(DayOfMarch++);
+        if (Case.History)
+            WriteHistory(D);
+        if (Case.Current)
+            WriteFullDay(D);
+        if (Case.Plan)
+            WritePlan(D, u"Poranek"_s);
+        EXPECT_EQ(TDayModel::DayState(D), Case.Expected) << DayOfMarch;
+        EXPECT_EQ(Model->ShowDay(D + 0.75, false), Case.Expected);
+        EXPECT_EQ(Model->View(), Case.Expected);
+        EXPECT_EQ(Model->Day(), D) << "the time of day is dropped";
+        EXPECT_EQ(Model->Playlist().LineCount(), Case.Expected == dvPending ? 4 : 0);
+        if (Case.Expected == dvFuture)
+            EXPECT_EQ(Model->Clock().Name(), u"Poranek"_s);
+        EXPECT_EQ(Model->HistoryLoaded(), Case.Expected == dvHistory);
+    }
+}
+
+TEST_F(DayModel, AnUnreadableHistoryIsShownAsMissing)
+{
+    WriteFileBytes(DayFileName(dfHistory, Day(5)), "nic");
+    EXPECT_EQ(Model->ShowDay(Day(5)), dvHistory);
+    EXPECT_FALSE(Model->HistoryLoaded());
+    EXPECT_EQ(Model->MissingHistoryText(), u"Brak play listy na dzień 05.03.2021."_s);
+}
+
+TEST_F(DayModel, EditsOfTheShownDaySurviveMovingToAnotherDay)
+{
+    WriteFullDay(Day(2));
+    WriteFullDay(Day(3));
+    Model->ShowDay(Day(2));
+    Model->Playlist().FocusLine(3);
+    ASSERT_TRUE(Model->Playlist().DeleteRow());
+    Model->ShowDay(Day(3), false);  // the calendar's unforced move between two pending days
+
+    EXPECT_EQ(Model->Playlist().LineCount(), 4);
+    Model->ShowDay(Day(2));
+    EXPECT_EQ(Model->Playlist().LineCount(), 3);
+}
+
+TEST_F(DayModel, AcceptingAPendingDayRecordsItsPlaysAndDropsItsWorkingFiles)
+{
+    WriteFullDay(Day(1));
+    WritePlan(Day(1), u"Poranek"_s);
+    WriteFileBytes(AppFilePath(u"List/20210228.dat"_s), "x");
+    Model->ShowDay(Day(1));
+
+    ASSERT_TRUE(Model->Accept());
+    EXPECT_TRUE(DayDialogs->Questions.isEmpty()) << "a complete day on the start day asks nothing";
+    ASSERT_EQ(DayDialogs->MixExports.size(), 1);
+    EXPECT_EQ(DayDialogs->MixExports.first(), std::pair(Day(1), 4));
+    EXPECT_EQ(Model->View(), dvHistory);
+    EXPECT_TRUE(Model->HistoryLoaded());
+    EXPECT_EQ(Model->HistoryView().Lines().size(), 4);
+    EXPECT_TRUE(Exists(dfHistory, Day(1)));
+    EXPECT_FALSE(Exists(dfCurrent, Day(1)));
+    EXPECT_FALSE(Exists(dfPlan, Day(1)));
+    EXPECT_FALSE(QFileInfo::exists(AppFilePath(u"List/20210228.dat"_s)));
+
+    const QList<std::pair<int, TDateTime>> Songs = History->Plays(false);
+    const QList<std::pair<int, TDateTime>> ExpectedSongs = {{1, MinuteOf(Day(1), 0)},
+                                                             {2, MinuteOf(Day(1), SixHours)},
+                                                             {3, MinuteOf(Day(1), 2 * SixHours)},
+                                                             {4, MinuteOf(Day(1), 3 * SixHours)}};
+    EXPECT_EQ(Songs, ExpectedSongs);
+    EXPECT_EQ(History->Plays(true).size(), 4);
+    EXPECT_EQ(History->Plays(true).first().first, 101);
+}
+
+TEST_F(DayModel, AcceptingRefusalsChangeNothing)
+{
+    struct TCase
+    {
+        const char *Name;
+        int DayOfMarch;
+        bool Complete;
+        std::deque<bool> Answers;
+        bool MixWorks;
+        QString Question;
+        QString Message;
+        bool MixOffered;
+    };
+    const TCase Cases[] = {
+        {"incomplete, declined", 1, false, {false}, true, Incomplete, {}, false},
+        {"previous day never accepted", 3, true, {}, true, {}, PreviousFirst, false},
+        {"MIX export failed", 1, true, {}, false, {}, {}, true},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TDateTime D = Day(Case.DayOfMarch);
+        if (Case.Complete)
+            WriteFullDay(D);
+        else
+            WriteCurrent(D, {{1, 0}});
+        const QByteArray Before = ReadFileBytes(DayFileName(dfCurrent, D));
+        *DayDialogs = TFakeDayDialogs();
+        DayDialogs->Answers = Case.Answers;
+        DayDialogs->MixWorks = Case.MixWorks;
+        Model->ShowDay(D);
+
+        EXPECT_FALSE(Model->Accept());
+        EXPECT_EQ(DayDialogs->Questions, Case.Question.isEmpty() ? QStringList() : QStringList{Case.Question});
+        EXPECT_EQ(DayDialogs->Messages, Case.Message.isEmpty() ? QStringList() : QStringList{Case.Message});
+        EXPECT_EQ(DayDialogs->MixExports.size(), Case.MixOffered ? 1 : 0);
+        EXPECT_EQ(Model->View(), dvPending);
+        EXPECT_FALSE(Exists(dfHistory, D));
+        EXPECT_EQ(ReadFileBytes(DayFileName(dfCurrent, D)), Before);
+        EXPECT_TRUE(History->Plays(false).isEmpty());
+        DeleteDayFile(dfCurrent, D);
+    }
+}
+
+TEST_F(DayModel, AcceptingAnIncompleteDayAfterAnAcceptedOne)
+{
+    WriteHistory(Day(1));
+    WriteCurrent(Day(2), {{1, 0}, {2, 1000}});
+    Model->ShowDay(Day(2));
+    ASSERT_TRUE(Model->Accept());
+    EXPECT_EQ(DayDialogs->Questions, QStringList{Incomplete});
+    EXPECT_EQ(History->Plays(false).size(), 2);
+}
+
+TEST_F(DayModel, OnlyThePendingPageAccepts)
+{
+    WritePlan(Day(1), u"Poranek"_s);
+    Model->ShowDay(Day(1));
+    EXPECT_FALSE(Model->Accept());
+    EXPECT_TRUE(Model->Clock().Count() > 0);
+    // A pending page without rows (an accepted day stepped back) has nothing to accept.
+    WriteHistory(Day(2));
+    Model->ShowDay(Day(2));
+    ASSERT_TRUE(Model->StepBack());
+    EXPECT_FALSE(Model->Accept());
+    EXPECT_TRUE(DayDialogs->MixExports.isEmpty());
+}
+
+TEST_F(DayModel, SteppingBackFromAPendingDayDropsItsPlaysFromTheCacheOnly)
+{
+    WriteHistory(Day(1));
+    WriteCurrent(Day(2), {{1, 0}, {3, 90500}});
+    WritePlan(Day(2), u"Wieczór"_s);
+    Model->ShowDay(Day(2));
+
+    DayDialogs->Answers = {false};
+    EXPECT_FALSE(Model->StepBack());
+    EXPECT_EQ(DayDialogs->Questions, QStringList{DropPlaylist});
+    EXPECT_TRUE(Exists(dfCurrent, Day(2)));
+    EXPECT_TRUE(Tasks.empty());
+
+    ASSERT_TRUE(Model->StepBack());
+    EXPECT_FALSE(Exists(dfCurrent, Day(2)));
+    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_EQ(Model->Clock().Name(), u"Wieczór"_s) << "the day's plan is shown again";
+    EXPECT_EQ(Model->Playlist().LineCount(), 0);
+    const auto Dropped = DroppedPlays();
+    ASSERT_EQ(Dropped.size(), 1u);
+    EXPECT_EQ(Dropped.begin()->first, Day(2));
+    EXPECT_EQ(Dropped.begin()->second, (QList<std::pair<int, int>>{{1, 0}, {3, 90500}}));
+    EXPECT_TRUE(History->Plays(false).isEmpty()) << "the server's history is not touched";
+    EXPECT_EQ(Model->StepBackCaption(), u"Wyczyść"_s);
+}
+
+TEST_F(DayModel, SteppingBackFromAPendingDayWithoutAPlanLeavesNoOtherDaysClock)
+{
+    WritePlan(Day(1), u"Poranek"_s);
+    WriteCurrent(Day(2), {{1, 0}});
+    Model->ShowDay(Day(1));
+    Model->ShowDay(Day(2));
+    ASSERT_TRUE(Model->StepBack());
+    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_EQ(Model->Clock().Count(), 0);
+    EXPECT_TRUE(Model->Clock().FileName().isEmpty());
+    Model->ShowDay(Day(1));
+    EXPECT_EQ(PlanName(Day(1)), u"Poranek"_s);
+}
+
+TEST_F(DayModel, SteppingBackFromAFutureDayClearsItsClock)
+{
+    WritePlan(Day(4), u"Poranek"_s);
+    Model->ShowDay(Day(4));
+    DayDialogs->Answers = {false};
+    EXPECT_FALSE(Model->StepBack());
+    EXPECT_TRUE(Exists(dfPlan, Day(4)));
+
+    ASSERT_TRUE(Model->StepBack());
+    EXPECT_EQ(DayDialogs->Questions, (QStringList{ClearClock, ClearClock}));
+    EXPECT_EQ(Model->View(), dvEmpty);
+    EXPECT_FALSE(Exists(dfPlan, Day(4)));
+    EXPECT_EQ(Model->Clock().Count(), 0);
+    Model->ShowDay(Day(5));
+    EXPECT_FALSE(Exists(dfPlan, Day(4))) << "leaving the page does not write the cleared clock back";
+    EXPECT_FALSE(Model->StepBack()) << "nothing before the empty page";
+}
+
+TEST_F(DayModel, SteppingBackFromHistoryKeepsTheServersPlaysAndRestoresTheCurrentFile)
+{
+    WriteFullDay(Day(1));
+    Model->ShowDay(Day(1));
+    ASSERT_TRUE(Model->Accept());
+    EXPECT_EQ(Model->StepBackCaption(), u"Przywróć"_s);
+
+    ASSERT_TRUE(Model->StepBack());
+    EXPECT_TRUE(DayDialogs->Questions.isEmpty());
+    EXPECT_FALSE(Exists(dfHistory, Day(1)));
+    EXPECT_EQ(Model->View(), dvPending);
+    EXPECT_EQ(Model->StepBackCaption(), u"Przywróć zegar"_s);
+    EXPECT_TRUE(Model->HistoryView().Lines().isEmpty());
+    EXPECT_EQ(Model->Playlist().LineCount(), 0) << "acceptance removed the current file";
+    EXPECT_EQ(History->Plays(false).size(), 4);
+    EXPECT_TRUE(Tasks.empty()) << "the last-play cache is not involved";
+
+    // When the current file is still there (history and current both present), it comes back.
+    WriteHistory(Day(2));
+    WriteFullDay(Day(2));
+    Model->ShowDay(Day(2));
+    ASSERT_TRUE(Model->StepBack());
+    EXPECT_EQ(Model->Playlist().LineCount(), 4);
+}
+
+TEST_F(DayModel, AcceptRevertAcceptKeepsOnePlayPerRow)
+{
+    // Song 2 twice in the same minute: both plays count.
+    const QList<std::pair<int, int>> Rows = {{1, 0}, {2, 60000}, {2, 61000}, {3, 2 * SixHours}, {4, 3 * SixHours}};
+    WriteCurrent(Day(1), Rows);
+    Model->ShowDay(Day(1));
+    ASSERT_TRUE(Model->Accept());
+    const auto FirstSongs = History->Plays(false);
+    const auto FirstArtists = History->Plays(true);
+    ASSERT_EQ(FirstSongs.size(), 5);
+
+    ASSERT_TRUE(Model->StepBack());
+    WriteCurrent(Day(1), Rows);  // generated again with the same outcome
+    Model->ShowDay(Day(1));
+    ASSERT_TRUE(Model->Accept());
+    EXPECT_EQ(History->Plays(false), FirstSongs);
+    EXPECT_EQ(History->Plays(true), FirstArtists);
+
+    // A third round with one song changed records that song only.
+    ASSERT_TRUE(Model->StepBack());
+    QList<std::pair<int, int>> Changed = Rows;
+    Changed[3] = {1, 2 * SixHours};
+    WriteCurrent(Day(1), Changed);
+    Model->ShowDay(Day(1));
+    ASSERT_TRUE(Model->Accept());
+    auto Expected = FirstSongs;
+    Expected.append({1, MinuteOf(Day(1), 2 * SixHours)});
+    EXPECT_EQ(History->Plays(false), Expected);
+}
+
+TEST_F(DayModel, ClearingTheHistoryOnlyFromTheEmptyPage)
+{
+    WriteHistory(Day(1));
+    WriteHistory(Day(2));
+    WriteCurrent(Day(3), {{2, 0}});
+    WritePlan(Day(4), u"Poranek"_s);
+    WriteFileBytes(AppFilePath(u"Plan/Historia/notatka.txt"_s), "x");
+    Model->ShowDay(Day(3));
+    EXPECT_FALSE(Model->CanClearHistory());
+    EXPECT_FALSE(Model->ClearHistory());
+    EXPECT_TRUE(DayDialogs->Questions.isEmpty());
+
+    Model->ShowDay(Day(9));
+    DayDialogs->Answers = {false};
+    EXPECT_FALSE(Model->ClearHistory());
+    EXPECT_TRUE(Exists(dfHistory, Day(1)));
+    EXPECT_EQ(History->Clears, 0);
+
+    const TDateTime Before = NowDateTime();
+    ASSERT_TRUE(Model->ClearHistory());
+    EXPECT_EQ(History->Clears, 1);
+    for (int D : {1, 2, 3}) {
+        EXPECT_FALSE(Exists(dfHistory, Day(D)));
+        EXPECT_FALSE(Exists(dfCurrent, Day(D)));
+    }
+    EXPECT_TRUE(Exists(dfPlan, Day(4))) << "planned clocks stay";
+    EXPECT_TRUE(QFileInfo::exists(AppFilePath(u"Plan/Historia/notatka.txt"_s)));
+    EXPECT_GE(ArTimeRanges->First(), Before);
+    EXPECT_EQ(DroppedPlays()[Day(3)], (QList<std::pair<int, int>>{{2, 0}}));
+}
+
+TEST_F(DayModel, ChoosingAClockForAnEmptyDay)
+{
+    const QString Path = WriteClock(u"Poranek"_s);
+    Model->ShowDay(Day(6));
+    ASSERT_TRUE(Model->ChooseClock(Path));
+    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_FALSE(Exists(dfPlan, Day(6))) << "kept until the page is left";
+    Model->ShowDay(Day(7));
+    EXPECT_EQ(PlanName(Day(6)), u"Poranek"_s);
+
+    Model->ChooseEmptyClock();
+    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_EQ(Model->Clock().Name(), u"Brak"_s);
+    EXPECT_EQ(Model->Clock().FileName(), DayFileName(dfPlan, Day(7)));
+}
+
+class DayPackages : public TDayTestEnv
+{
+protected:
+    TTimerPackage Package() const
+    {
+        TTimerPackage P;
+        P.Id = u"1"_s;
+        P.Name = u"Tydzień"_s;
+        P.SetClocks({A, QString(), C});
+        return P;
+    }
+    void SetUp() override
+    {
+        TDayTestEnv::SetUp();
+        A = WriteClock(u"A"_s);
+        C = WriteClock(u"C"_s);
+    }
+    QString A, C;
+};
+
+TEST_F(DayPackages, EntriesGoToTheDaysFromTheLastOneOn)
+{
+    Model->ShowDay(Day(10));
+    DayDialogs->Answers = {false};
+    EXPECT_FALSE(Model->ApplyPackage(Package()));
+    EXPECT_EQ(DayDialogs->Questions, QStringList{u"Zegary zostaną ustawione na dni od 10.03.2021 do 12.03.2021."_s});
+    EXPECT_FALSE(Exists(dfPlan, Day(10)));
+    EXPECT_EQ(Model->Day(), Day(10));
+
+    EXPECT_EQ(Model->ApplyPackage(Package()), Day(12));
+    EXPECT_EQ(PlanName(Day(10)), u"C"_s);
+    EXPECT_FALSE(Exists(dfPlan, Day(11))) << "\"Brak zegara\" leaves the day without a clock";
+    EXPECT_EQ(PlanName(Day(12)), u"A"_s);
+    EXPECT_EQ(Model->Day(), Day(12));
+    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_EQ(Model->Clock().Name(), u"A"_s);
+}
+
+TEST_F(DayPackages, DaysWithFilesAreOverwrittenOnlyWithConsent)
+{
+    WriteFullDay(Day(10));
+    WriteHistory(Day(12));
+    WritePlan(Day(11), u"Stary"_s);
+    WritePlan(Day(13), u"Poza"_s);
+    Model->ShowDay(Day(10));
+    const QString Question = u"Zestaw na dni od 10.03.2021 do 12.03.2021. Czy nadpisać istniejące ustawienia?"_s;
+
+    DayDialogs->Answers = {false};
+    EXPECT_FALSE(Model->ApplyPackage(Package()));
+    EXPECT_EQ(DayDialogs->Questions, QStringList{Question});
+    EXPECT_TRUE(Exists(dfCurrent, Day(10)));
+    EXPECT_TRUE(Exists(dfHistory, Day(12)));
+    EXPECT_EQ(Model->View(), dvPending) << "the day is shown again";
+    EXPECT_TRUE(Tasks.empty());
+
+    EXPECT_EQ(Model->ApplyPackage(Package()), Day(12));
+    EXPECT_FALSE(Exists(dfCurrent, Day(10)));
+    EXPECT_FALSE(Exists(dfHistory, Day(12)));
+    EXPECT_FALSE(Exists(dfPlan, Day(11))) << "the old plan of a day without a clock goes";
+    EXPECT_EQ(PlanName(Day(10)), u"C"_s);
+    EXPECT_EQ(PlanName(Day(12)), u"A"_s);
+    EXPECT_EQ(PlanName(Day(13)), u"Poza"_s);
+    EXPECT_EQ(DroppedPlays()[Day(10)].size(), 4) << "the dropped playlist leaves the last-play cache";
+}
+
+TEST_F(DayModel, NoStepBeforeTheStartDay)
+{
+    Model->ShowDay(Day(2));
+    EXPECT_TRUE(Model->PreviousDay());
+    EXPECT_EQ(Model->Day(), Day(1));
+    EXPECT_FALSE(Model->PreviousDay());
+    EXPECT_EQ(Model->Day(), Day(1));
+    Model->NextDay();
+    EXPECT_EQ(Model->Day(), Day(2));
+}
