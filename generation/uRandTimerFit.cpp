@@ -68,7 +68,7 @@ bool TRandTimer::PlaceAndCheck(TTimerRange &Range)
 
 void TRandTimer::Refit(TTimerRange &Range, int Kind)
 {
-    if (true || ++RefitCount > 2)
+    if (++RefitCount > 2)
         return;
     const int Missing = Range.Duration() - FLastTotal;
     if (ReplaceItems(Range, Missing))
