@@ -1,6 +1,7 @@
 #include "cli/uCliCommandList.h"
 
 #include "cli/uCliBasicCommands.h"
+#include "cli/uCliDay.h"
 #include "cli/uCliDemo.h"
 #include "cli/uCliGenerate.h"
 #include "cli/uCliShow.h"
@@ -16,5 +17,9 @@ TCliCommands AllCommands()
     Commands.Add(ShowCommand());
     Commands.Add(ImportCommand());
     Commands.Add(SyncCommand());
+    Commands.Add(AcceptDayCommand());
+    Commands.Add(RevertDayCommand());
+    Commands.Add(ApplyPackageCommand());
+    Commands.Add(ClearHistoryCommand());
     return Commands;
 }

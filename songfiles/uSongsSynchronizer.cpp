@@ -291,9 +291,13 @@ const TSynchProperties *TSynchSong::Difference(const QString &Caption) const
 
 bool TSynchSong::LoadFromLibrary()
 {
-    FLibrary = TSongData();
-    FExists = SongsModule && SongsModule->LoadSongData(FLibrary, FSongId);
-    FLibrary.UpdateDisplayTexts();
+    TSongData Data;
+    FExists = SongsModule && SongsModule->LoadSongData(Data, FSongId);
+    // A song deleted meanwhile keeps the names it was shown with.
+    if (FExists) {
+        Data.UpdateDisplayTexts();
+        FLibrary = std::move(Data);
+    }
     return FExists;
 }
 

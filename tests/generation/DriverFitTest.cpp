@@ -1,5 +1,7 @@
 #include "DriverFixture.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void SetMusicMix(const QString &Text)
@@ -224,5 +226,48 @@ TEST_F(DriverFitTest, PlainCategoriesAreRefittedToTheirRange)
         const TRandedItem &Last = *Range.Item(2);
         EXPECT_EQ(Last.StartTime + Last.Length, 600000);
         EXPECT_EQ(Timer->Ranges[1]->Item(0)->StartTime, 600000);
+    }
+}
+
+// Whether a pass is fitted, and in which direction, for two positions filling 0..600 s.
+TEST_F(DriverFitTest, PassIsFittedOnlyWhenItLeavesTheRangeShortOrFarTooLong)
+{
+    struct TCase
+    {
+        const char *Name;
+        quint8 Classes[2];
+        int Lengths[2];
+        int Replacement;  // what a re-draw offers each position once
+        QString Redraws[2];
+        int FinalLengths[2];
+    };
+    const std::vector<TCase> Cases = {
+        {"short pass is lengthened until it fits", {4, 4}, {280000, 280000}, 310000, {u"L"_s, u"L"_s},
+         {310000, 310000}},
+        {"short pass without longer songs stays short", {4, 4}, {280000, 280000}, -1, {u"L"_s, u"L"_s},
+         {280000, 280000}},
+        // 20 s over, within a quarter of the last song (at most 30 s): left to the final fit.
+        {"overshoot within the allowance is accepted", {4, 4}, {300000, 320000}, 310000, {u""_s, u""_s},
+         {300000, 320000}},
+        // Too long always fills the range, so only a category slot's replacement could shorten it.
+        {"overshoot beyond the allowance fills the range", {4, 4}, {350000, 350000}, 310000, {u""_s, u""_s},
+         {350000, 350000}},
+        {"exact-time pass is never fitted", {2, 2}, {280000, 280000}, 310000, {u""_s, u""_s}, {280000, 280000}},
+        // The high-priority pass is not the range's last; the plain one is fitted alone.
+        {"only the range's last pass is fitted", {1, 4}, {280000, 280000}, 330000, {u""_s, u"L"_s},
+         {280000, 330000}},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Timer = MakeTimer();
+        TScriptedSlot *Slots[2] = {&AddScripted(*Timer, 1, Case.Classes[0], Case.Lengths[0], 0, 300000, true),
+                                   &AddScripted(*Timer, 2, Case.Classes[1], Case.Lengths[1], 300, 300000)};
+        for (TScriptedSlot *Slot : Slots)
+            Slot->Replacement = Case.Replacement;
+        Timer->Generate();
+        for (int S = 0; S < 2; ++S) {
+            EXPECT_EQ(Slots[S]->Redraws, Case.Redraws[S]) << S;
+            EXPECT_EQ(Timer->Ranges[0]->Item(S)->Length, Case.FinalLengths[S]) << S;
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A slot with a fixed priority class that hands out songs of a fixed length (or nothing, for a
@@ -26,18 +27,36 @@ public:
             Log->push_back(ItemId);
         if (Length < 0)
             return nullptr;
-        auto Song = std::make_unique<TAllowedSong>();
-        Song->SongId = ItemId;
-        Song->SongCategory = SongCategory;
-        Song->PlayLength = Song->FullLength = Length;
-        return std::make_unique<TRandedItem>(std::move(Song), ItemId);
+        return MakeSongItem(Length);
     }
+    // The driver's re-draw: a song of Replacement length, once.
+    std::unique_ptr<TRandedItem> DrawLonger(int, int, bool, int) override { return Redraw('L'); }
+    std::unique_ptr<TRandedItem> DrawShorter(int, int, bool, int) override { return Redraw('S'); }
 
     quint8 Class;
     int Length;
     std::vector<int> *Log;
     std::vector<int> Targets;
     std::vector<int> Minutes;
+    int Replacement = -1;
+    QString Redraws;
+
+private:
+    std::unique_ptr<TRandedItem> MakeSongItem(int ALength)
+    {
+        auto Song = std::make_unique<TAllowedSong>();
+        Song->SongId = ItemId;
+        Song->SongCategory = SongCategory;
+        Song->PlayLength = Song->FullLength = ALength;
+        return std::make_unique<TRandedItem>(std::move(Song), ItemId);
+    }
+    std::unique_ptr<TRandedItem> Redraw(char Direction)
+    {
+        Redraws += QLatin1Char(Direction);
+        if (Replacement < 0)
+            return nullptr;
+        return MakeSongItem(std::exchange(Replacement, -1));
+    }
 };
 
 // Answers the generation's questions from a script and counts them.

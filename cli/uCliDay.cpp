@@ -1,0 +1,295 @@
+#include "cli/uCliDay.h"
+
+#include "app/startup/uModules.h"
+#include "cli/uCliStartupUi.h"
+#include "clocks/uTimerPackeges.h"
+#include "core/uArError.h"
+#include "core/uMsgLog.h"
+
+#include <QDate>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DateHelp = u"  --date DATA      dzień: RRRR-MM-DD, DD.MM.RRRR lub RRRRMMDD\n"_s;
+const QString YesHelp = u"  --yes            odpowiada „tak” na pytania (bez niej odpowiedź brzmi „nie”)\n"_s;
+
+// The command line answers every question from --yes, so a script never waits for input.
+class TCliDayDialogs : public IDayDialogs
+{
+public:
+    TCliDayDialogs(TCliOutput &Io, bool Yes) : FIo(Io), FYes(Yes) {}
+
+    bool AskYesNo(TDialogKind, const QString &Text) override { return Answer(Text); }
+    bool AskOkCancel(const QString &Text) override { return Answer(Text); }
+    void ShowMessage(TDialogKind Kind, const QString &Text) override
+    {
+        (Kind == TDialogKind::Error ? FIo.Err : FIo.Out) << Lines(Text) << u'\n';
+    }
+    std::optional<int> PickSong(const TBaseClockObject *) override { return std::nullopt; }
+    // The MIX file is written from the program's window; here the day is accepted without it,
+    // as when the save dialog is cancelled.
+    bool ExportDayMix(TResultModel &, TDateTime) override
+    {
+        FIo.Out << u"Plik MIX nie został zapisany.\n"_s;
+        return true;
+    }
+
+private:
+    static QString Lines(QString Text) { return Text.replace(u"\r\n"_s, u"\n"_s); }
+
+    bool Answer(const QString &Text)
+    {
+        FIo.Out << Lines(Text) << (FYes ? u" [tak]\n"_s : u" [nie]\n"_s);
+        if (!FYes)
+            FIo.Err << u"Bez opcji --yes odpowiedź brzmi „nie”.\n"_s;
+        return FYes;
+    }
+
+    TCliOutput &FIo;
+    bool FYes;
+};
+
+QString DateText(TDateTime Day)
+{
+    return DecodeDate(Day).toString(u"dd.MM.yyyy"_s);
+}
+
+QString StateText(TDayView View)
+{
+    switch (View) {
+    case dvHistory: return u"zatwierdzona play lista"_s;
+    case dvPending: return u"play lista do zatwierdzenia"_s;
+    case dvFuture: return u"zegar"_s;
+    default: return u"bez zegara"_s;
+    }
+}
+
+void PrintState(TCliOutput &Io, TDateTime Day)
+{
+    Io.Out << u"Dzień %1: %2.\n"_s.arg(DateText(Day), StateText(TDayModel::DayState(Day)));
+}
+
+// The value of Name (given as "Name V" or "Name=V") taken out of Args; empty when absent.
+QString TakeOption(QStringList &Args, const QString &Name)
+{
+    for (qsizetype I = 0; I < Args.size(); ++I) {
+        if (Args.at(I).startsWith(Name + u'=')) {
+            const QString Value = Args.at(I).mid(Name.size() + 1);
+            Args.removeAt(I);
+            return Value;
+        }
+        if (Args.at(I) == Name) {
+            if (I + 1 >= Args.size())
+                throw ECliUsage(u"Opcja %1 wymaga wartości."_s.arg(Name));
+            const QString Value = Args.at(I + 1);
+            Args.remove(I, 2);
+            return Value;
+        }
+    }
+    return {};
+}
+
+bool TakeFlag(QStringList &Args, const QString &Name)
+{
+    return Args.removeAll(Name) > 0;
+}
+
+TDateTime TakeDate(QStringList &Args)
+{
+    const QString Text = TakeOption(Args, u"--date"_s);
+    if (Text.isEmpty())
+        throw ECliUsage(u"Brak opcji --date."_s);
+    TDateTime Date = 0;
+    if (!ParseCliDate(Text, Date))
+        throw ECliUsage(u"Niepoprawna data: %1"_s.arg(Text));
+    return Date;
+}
+
+int RunWithModules(TCliOutput &Io, const std::function<int()> &Work)
+{
+    TModuleSequence Modules = DefaultModuleSequence();
+    TConsoleStartupUi Ui(Io);
+    const auto Finish = [&] {
+        Modules.CloseTaskQueue();
+        Modules.FinalizeModules(Ui);
+        Modules.FreeTaskProcessor();
+        FlushLog();
+    };
+    int Result = ceFailure;
+    try {
+        if (Modules.RunInitialization(Ui))
+            Result = Work();
+    } catch (...) {
+        Finish();
+        throw;
+    }
+    Finish();
+    return Result;
+}
+
+// Runs Work on a day model inside the setup's session. The model lets go of its day before
+// the modules go down, so the shown clock or playlist is saved while they are still there.
+int RunOnModel(const TDayCommandSetup &Setup, TCliOutput &Io, bool Yes, const std::function<int(TDayModel &)> &Work)
+{
+    const auto Body = [&]() -> int {
+        TDayModel Model(std::make_shared<TCliDayDialogs>(Io, Yes), Setup.Library, Setup.History);
+        Model.SetTaskSink(Setup.TaskSink ? Setup.TaskSink : TResultModel::TTaskSink(AddGeneralTask));
+        const int Result = Work(Model);
+        Model.LeaveDay();
+        return Result;
+    };
+    return Setup.Session ? Setup.Session(Io, Body) : RunWithModules(Io, Body);
+}
+
+int RunAccept(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
+{
+    const TDateTime Date = TakeDate(Args);
+    const bool Yes = TakeFlag(Args, u"--yes"_s);
+    RequireNoArguments(Args);
+    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) {
+        Model.ShowDay(Date);
+        if (Model.View() != dvPending || Model.Playlist().LineCount() == 0) {
+            Io.Err << u"Dzień %1 nie ma play listy do zatwierdzenia.\n"_s.arg(DateText(Date));
+            return int(ceFailure);
+        }
+        const bool Accepted = Model.Accept();
+        PrintState(Io, Date);
+        return Accepted ? ceSuccess : ceFailure;
+    });
+}
+
+int RunRevert(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
+{
+    const TDateTime Date = TakeDate(Args);
+    const bool Yes = TakeFlag(Args, u"--yes"_s);
+    RequireNoArguments(Args);
+    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) {
+        if (Model.ShowDay(Date) == dvEmpty) {
+            Io.Err << u"Dzień %1 nie ma nic do przywrócenia.\n"_s.arg(DateText(Date));
+            return int(ceFailure);
+        }
+        const bool Stepped = Model.StepBack();
+        Model.LeaveDay();
+        PrintState(Io, Date);
+        return Stepped ? ceSuccess : ceFailure;
+    });
+}
+
+int TakeDays(QStringList &Args)
+{
+    const QString Text = TakeOption(Args, u"--days"_s);
+    if (Text.isEmpty())
+        return 0;
+    bool Ok = false;
+    const int Days = Text.toInt(&Ok);
+    if (!Ok || Days < 1)
+        throw ECliUsage(u"Niepoprawna liczba dni: %1"_s.arg(Text));
+    return Days;
+}
+
+int ApplyPackageOver(TDayModel &Model, const TTimerPackage &Package, TDateTime First, int Days, TCliOutput &Io)
+{
+    TDateTime Day = First;
+    while (Day - First < Days) {
+        Model.ShowDay(Day);
+        const std::optional<TDateTime> Last = Model.ApplyPackage(Package);
+        if (!Last)
+            return ceFailure;
+        Io.Out << u"Zestaw „%1” ustawiony na dni od %2 do %3.\n"_s.arg(Package.Name, DateText(Day), DateText(*Last));
+        Day = *Last + 1;
+    }
+    return ceSuccess;
+}
+
+int RunApplyPackage(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
+{
+    const TDateTime Date = TakeDate(Args);
+    const QString Id = TakeOption(Args, u"--package"_s);
+    if (Id.isEmpty())
+        throw ECliUsage(u"Brak opcji --package."_s);
+    const int Days = TakeDays(Args);
+    const bool Yes = TakeFlag(Args, u"--yes"_s);
+    RequireNoArguments(Args);
+    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) {
+        TTimerPackageList Packages;
+        Packages.Load(TTimerPackageList::FileName());
+        const TTimerPackage *Package = Packages.FindById(Id);
+        if (!Package) {
+            Io.Err << u"Nie ma zestawu zegarów o identyfikatorze %1.\n"_s.arg(Id);
+            return int(ceFailure);
+        }
+        if (Package->ClockCount() == 0) {
+            Io.Err << u"Zestaw zegarów „%1” jest pusty.\n"_s.arg(Package->Name);
+            return int(ceFailure);
+        }
+        return ApplyPackageOver(Model, *Package, Date, Days > 0 ? Days : Package->ClockCount(), Io);
+    });
+}
+
+int RunClearHistory(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
+{
+    const bool Yes = TakeFlag(Args, u"--yes"_s);
+    RequireNoArguments(Args);
+    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) {
+        if (!Model.ClearHistory())
+            return int(ceFailure);
+        Io.Out << u"Historia wyczyszczona.\n"_s;
+        return int(ceSuccess);
+    });
+}
+
+TCliCommand MakeCommand(const QString &Name, const QString &Description, const QString &Options,
+                        TDayCommandSetup Setup,
+                        int (*Run)(const TDayCommandSetup &, QStringList, TCliOutput &))
+{
+    return {Name, Description, Options,
+            [Setup = std::move(Setup), Run](const QStringList &Args, TCliOutput &Io) { return Run(Setup, Args, Io); }};
+}
+
+}  // namespace
+
+bool ParseCliDate(const QString &Text, TDateTime &Date)
+{
+    for (const QString &Format : {u"yyyy-MM-dd"_s, u"dd.MM.yyyy"_s, u"yyyyMMdd"_s}) {
+        const QDate D = QDate::fromString(Text.trimmed(), Format);
+        if (D.isValid()) {
+            Date = EncodeDate(D);
+            return true;
+        }
+    }
+    return false;
+}
+
+TCliCommand AcceptDayCommand(TDayCommandSetup Setup)
+{
+    return MakeCommand(u"accept"_s,
+                       u"Zatwierdza play listę dnia: zapisuje historię dnia i odtworzenia w bazie (bez pliku MIX)."_s,
+                       DateHelp + YesHelp, std::move(Setup), RunAccept);
+}
+
+TCliCommand RevertDayCommand(TDayCommandSetup Setup)
+{
+    return MakeCommand(u"revert"_s,
+                       u"Cofa dzień o jeden etap: historia → play lista → zegar → pusty dzień."_s,
+                       DateHelp + YesHelp, std::move(Setup), RunRevert);
+}
+
+TCliCommand ApplyPackageCommand(TDayCommandSetup Setup)
+{
+    return MakeCommand(u"apply-package"_s, u"Ustawia zegary zestawu na kolejne dni od podanego dnia."_s,
+                       DateHelp +
+                           u"  --package ID     identyfikator zestawu zegarów (zestawy.xml)\n"
+                           u"  --days N         liczba dni do obsadzenia; zestaw jest powtarzany (domyślnie raz)\n"_s +
+                           YesHelp,
+                       std::move(Setup), RunApplyPackage);
+}
+
+TCliCommand ClearHistoryCommand(TDayCommandSetup Setup)
+{
+    return MakeCommand(u"clear-history"_s,
+                       u"Kasuje historię odtworzeń, zatwierdzone i bieżące play listy; dzień startowy staje się "
+                       u"dzisiejszym."_s,
+                       YesHelp, std::move(Setup), RunClearHistory);
+}
