@@ -3,6 +3,7 @@
 #include "cli/uCliBasicCommands.h"
 #include "cli/uCliDay.h"
 #include "cli/uCliDemo.h"
+#include "cli/uCliExport.h"
 #include "cli/uCliGenerate.h"
 #include "cli/uCliShow.h"
 #include "cli/uCliSongFiles.h"
@@ -21,5 +22,7 @@ TCliCommands AllCommands()
     Commands.Add(RevertDayCommand());
     Commands.Add(ApplyPackageCommand());
     Commands.Add(ClearHistoryCommand());
+    Commands.Add(ExportCommand());
+    Commands.Add(ZaiksCommand());
     return Commands;
 }

@@ -148,11 +148,11 @@ int RunAccept(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
     const TDateTime Date = TakeDate(Args);
     const bool Yes = TakeFlag(Args, u"--yes"_s);
     RequireNoArguments(Args);
-    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) {
+    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         Model.ShowDay(Date);
         if (Model.View() != dvPending || Model.Playlist().LineCount() == 0) {
             Io.Err << u"Dzień %1 nie ma play listy do zatwierdzenia.\n"_s.arg(DateText(Date));
-            return int(ceFailure);
+            return ceFailure;
         }
         const bool Accepted = Model.Accept();
         PrintState(Io, Date);
@@ -165,10 +165,10 @@ int RunRevert(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
     const TDateTime Date = TakeDate(Args);
     const bool Yes = TakeFlag(Args, u"--yes"_s);
     RequireNoArguments(Args);
-    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) {
+    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         if (Model.ShowDay(Date) == dvEmpty) {
             Io.Err << u"Dzień %1 nie ma nic do przywrócenia.\n"_s.arg(DateText(Date));
-            return int(ceFailure);
+            return ceFailure;
         }
         const bool Stepped = Model.StepBack();
         Model.LeaveDay();
@@ -212,17 +212,17 @@ int RunApplyPackage(const TDayCommandSetup &Setup, QStringList Args, TCliOutput 
     const int Days = TakeDays(Args);
     const bool Yes = TakeFlag(Args, u"--yes"_s);
     RequireNoArguments(Args);
-    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) {
+    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         TTimerPackageList Packages;
         Packages.Load(TTimerPackageList::FileName());
         const TTimerPackage *Package = Packages.FindById(Id);
         if (!Package) {
             Io.Err << u"Nie ma zestawu zegarów o identyfikatorze %1.\n"_s.arg(Id);
-            return int(ceFailure);
+            return ceFailure;
         }
         if (Package->ClockCount() == 0) {
             Io.Err << u"Zestaw zegarów „%1” jest pusty.\n"_s.arg(Package->Name);
-            return int(ceFailure);
+            return ceFailure;
         }
         return ApplyPackageOver(Model, *Package, Date, Days > 0 ? Days : Package->ClockCount(), Io);
     });
@@ -232,11 +232,11 @@ int RunClearHistory(const TDayCommandSetup &Setup, QStringList Args, TCliOutput 
 {
     const bool Yes = TakeFlag(Args, u"--yes"_s);
     RequireNoArguments(Args);
-    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) {
+    return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         if (!Model.ClearHistory())
-            return int(ceFailure);
+            return ceFailure;
         Io.Out << u"Historia wyczyszczona.\n"_s;
-        return int(ceSuccess);
+        return ceSuccess;
     });
 }
 

@@ -308,8 +308,8 @@ void PrintSong(const TSynchSong &Song, TCliOutput &Io)
     }
     Io.Out << u"  "_s << Song.DatFileName() << u'\n';
     for (const TSynchPropertiesPtr &P : Song.Differences())
-        Io.Out << u"  [%1] %2: bieżąca \"%3\", DAT \"%4\"\n"_s.arg(P->CheckedByDefault() ? u'x' : u' ')
-                      .arg(P->Caption, P->CurrentValue, P->DatValue);
+        Io.Out << u"  [%1] %2: bieżąca \"%3\", DAT \"%4\"\n"_s.arg(P->CheckedByDefault() ? u"x"_s : u" "_s,
+                                                                        P->Caption, P->CurrentValue, P->DatValue);
 }
 
 // Applies the preselected differences of every song that has a file; the number of failures.

@@ -451,9 +451,12 @@ void TDemoStation::WriteClockItems()
     Jingles->SetName(u"Dżingle stacji"_s);
     Jingles->SetSCat(dcJingles);
     Jingles->SetSongs(FJingles);
-    Jingles->SetRndList(true);
+    Jingles->SetRndList(false);
     Jingles->SetRepList(true);
     Jingles->SetPlayTime(10);
+    // A dozen jingles cover two positions an hour: they repeat at the same times every day.
+    Jingles->SetSepEnb(1);
+    Jingles->SetRest(false);
     AddDefinition(std::move(Jingles));
 
     auto Service = std::make_unique<TBlankCategory>();

@@ -7,6 +7,8 @@
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
+#include "db/uArtistAliasesManager.h"
+#include "db/uDBSongsModule.h"
 #include "playlists/uDayPlaylistFiles.h"
 #include "playlists/uStatTasks.h"
 #include "rules/HTMLParser.h"
@@ -39,10 +41,35 @@ QJsonObject PlayEntry(int Id, TDateTime Moment)
     return QJsonObject{{u"id"_s, Id}, {u"date"_s, Moment}};
 }
 
+class TSongsModuleArtists : public IArtistDirectory
+{
+public:
+    QString ArtistName(int ArtistId) override { return SongsModule ? SongsModule->ArtistName(ArtistId) : QString(); }
+    QList<int> AliasIds(int ArtistId) override
+    {
+        QList<int> Ids;
+        int Alias1 = -1;
+        int Alias2 = -1;
+        if (SongsModule && SongsModule->ArtistAliasIds(ArtistId, Alias1, Alias2))
+            Ids << Alias1 << Alias2;
+        if (ArtistAliases)
+            Ids << ArtistAliases->GetAliases(ArtistId);
+        return Ids;
+    }
+};
+
 }  // namespace
 
+IArtistDirectoryPtr SongsModuleArtists()
+{
+    static const IArtistDirectoryPtr Directory = std::make_shared<TSongsModuleArtists>();
+    return Directory;
+}
+
 TResultModel::TResultModel(std::shared_ptr<IPlaylistDialogs> Dialogs, IPlaylistLibraryPtr Library)
-    : FDialogs(std::move(Dialogs)), FLibrary(Library ? std::move(Library) : SongsModuleLibrary())
+    : FDialogs(std::move(Dialogs)),
+      FLibrary(Library ? std::move(Library) : SongsModuleLibrary()),
+      FArtists(SongsModuleArtists())
 {
 }
 
@@ -559,6 +586,33 @@ void TResultModel::MarkModified()
     FModified = true;
     Summaries(TSummaryAction::Recompute);
     Changed();
+}
+
+// ---- Statistics
+
+bool TResultModel::CanShowStatistics() const
+{
+    return FSelected.size() == 1 && !FSelected.first()->Empty;
+}
+
+TStatLists TResultModel::StatisticsLists() const
+{
+    TStatLists Lists;
+    for (int L : SelectedLines()) {
+        const TResultSongData *Row = FLines.at(L);
+        // A blank position has neither song nor artist to follow.
+        if (Row->Song_Id >= 0)
+            Lists.Songs.append({Row->ArtName + u" - "_s + Row->Title, Row->Song_Id});
+        if (Row->Art_Id < 0)
+            continue;
+        Lists.Artists.append({Row->ArtName, Row->Art_Id});
+        if (!FArtists)
+            continue;
+        for (int AliasId : FArtists->AliasIds(Row->Art_Id))
+            if (const QString Name = AliasId >= 0 ? FArtists->ArtistName(AliasId) : QString(); !Name.isEmpty())
+                Lists.Artists.append({Name, AliasId, true});
+    }
+    return Lists;
 }
 
 // ---- Display

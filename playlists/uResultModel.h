@@ -14,6 +14,35 @@
 #include <memory>
 #include <vector>
 
+// What the statistics lists need to know of an artist. The program answers from the songs
+// module and the artist alias lists.
+class IArtistDirectory
+{
+public:
+    virtual ~IArtistDirectory() = default;
+    virtual QString ArtistName(int ArtistId) = 0;  // empty when unknown
+    // Alias 1, alias 2 and then the artist's alias list; -1 where an alias is not set.
+    virtual QList<int> AliasIds(int ArtistId) = 0;
+};
+using IArtistDirectoryPtr = std::shared_ptr<IArtistDirectory>;
+IArtistDirectoryPtr SongsModuleArtists();
+
+// One entry of the statistics window's song or artist list.
+struct TStatEntry
+{
+    QString Text;
+    int Id = -1;
+    bool Alias = false;
+    friend bool operator==(const TStatEntry &, const TStatEntry &) = default;
+};
+
+struct TStatLists
+{
+    QList<TStatEntry> Songs;
+    QList<TStatEntry> Artists;
+    bool IsEmpty() const { return Songs.isEmpty() && Artists.isEmpty(); }
+};
+
 // The day playlist under review: the rows of a generation or of the day's current file, the
 // editing operations and acceptance into the play history. The playlist window shows it and
 // forwards the user's actions; the command line drives it directly.
@@ -41,6 +70,7 @@ public:
     void SetSummaryHook(TSummaryHook Hook) { FSummaryHook = std::move(Hook); }
     // Told after every change of the lines or their content, so a view can refresh.
     void SetChangeHook(std::function<void()> Hook) { FChangeHook = std::move(Hook); }
+    void SetArtistDirectory(IArtistDirectoryPtr Directory) { FArtists = std::move(Directory); }
 
     // ---- Rows and lines
     int LineCount() const { return int(FLines.size()); }
@@ -123,6 +153,13 @@ public:
     void CollectSongStarts(TDoubleIntegerList &List) const;
     void MarkModified();
 
+    // ---- Statistics ("Statystyki")
+    // One line selected and its row is not an empty position.
+    bool CanShowStatistics() const;
+    // The songs of the selected rows and their artists, each artist followed by its named
+    // alias artists; what the statistics window shows for Day.
+    TStatLists StatisticsLists() const;
+
     // ---- Display
     QString CellText(int Line, int Column) const;
     static QString ColumnTitle(int Column);
@@ -154,6 +191,7 @@ private:
     TTaskSink FTaskSink;
     TSummaryHook FSummaryHook;
     std::function<void()> FChangeHook;
+    IArtistDirectoryPtr FArtists;
 };
 
 // Typing filter of the "99:99:99.999" time edits: whether Digit may go at Position (0-based,

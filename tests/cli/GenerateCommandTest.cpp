@@ -59,7 +59,7 @@ TEST_F(GenerateCommandTest, AcceptedDaysBecomeHistoryAndFeedTheNextGeneration)
 
     ASSERT_EQ(RunCli({u"show"_s, u"--date"_s, DateArg(Today)}), 0) << Err.toStdString();
     EXPECT_TRUE(Out.startsWith(u"Play Lista wygenerowana przez program Rotaplanner."_s)) << Out.toStdString();
-    EXPECT_TRUE(Out.contains(u"00:00:00 "_s)) << Out.toStdString();
+    EXPECT_TRUE(Out.contains(u"\n00:00:00"_s)) << Out.toStdString();
     ASSERT_EQ(RunCli({u"show"_s, u"--date"_s, DateArg(Today.addDays(2))}), 0) << Err.toStdString();
     EXPECT_GT(Out.count(u'\n'), 300);
 

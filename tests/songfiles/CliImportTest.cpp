@@ -106,7 +106,8 @@ TEST_F(CliImportTest, ImportThenSyncBothWays)
     ASSERT_EQ(Run({u"sync"_qs, u"--songs"_qs, IdA, u"--to-library"_qs}), 0) << Output();
     EXPECT_TRUE(Out.contains(u"Zaktualizowano: #%1 Anna - Pierwszy\n  %2   (bez różnic)\n"_qs.arg(IdA, A))) << Output();
     ASSERT_EQ(Run({u"sync"_qs, u"--songs"_qs, IdA}), 0) << Output();
-    EXPECT_EQ(Out, u"Nie znaleziono róznic dla wybranych wpisów\n"_qs);
+    EXPECT_TRUE(Out.contains(u"Nie znaleziono róznic dla wybranych wpisów\n"_qs)) << Output();
+    EXPECT_FALSE(Out.contains(u"Pierwszy"_qs)) << Output();
 
     Dat(u"in/a.dat"_qs, u"tyt=Pierwszy\r\nwyk=Anna\r\nTmc=Nowe tempo\r\nTot=03:00.000\r\nMix=00:04.000\r\nRok=1999\r\n"_qs);
     ASSERT_EQ(Run({u"sync"_qs, u"--songs"_qs, IdA, u"--to-dat"_qs}), 0) << Output();

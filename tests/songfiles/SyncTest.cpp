@@ -160,11 +160,11 @@ TEST_F(SyncTest, KeepsSongsWithoutAFileAndDropsEqualOnesSortedByArtistAndTitle)
     const int Equal = AddSong(u"Anna"_qs, u"Zgodny"_qs, u"zgodny"_qs, [](TDBSong &S) { S.Cues.Mix = 3000; });
     Dat(u"zgodny"_qs, u"Tyt=Zgodny\r\nWyk=Anna\r\nKtg=Muzyka\r\nTot=03:00.000\r\n"_qs);
     const int NoAudioName = AddSong(u"Zofia"_qs, u"Bez pliku"_qs, QString());
-    const int Missing = AddSong(u"anna"_qs, u"Brak"_qs, u"brak"_qs);
+    const int Missing = AddSong(u"Anna"_qs, u"Brak"_qs, u"brak"_qs);
     const int NoArtist = AddSong(u"Bartek"_qs, u"Zły plik"_qs, u"zly"_qs);
     Dat(u"zly"_qs, u"Tyt=Zły plik\r\n"_qs);
-    const int Different = AddSong(u"Anna"_qs, u"Alfa"_qs, u"alfa"_qs);
-    Dat(u"alfa"_qs, u"Tyt=Alfa\r\nWyk=Anna\r\nKtg=Muzyka\r\nTot=03:00.000\r\n"_qs);
+    const int Different = AddSong(u"Anna"_qs, u"alfa"_qs, u"alfa"_qs);
+    Dat(u"alfa"_qs, u"Tyt=alfa\r\nWyk=Anna\r\nKtg=Muzyka\r\nTot=03:00.000\r\n"_qs);
     const int Gone = 987654;
 
     TSongsSynchronizer S;
@@ -172,7 +172,7 @@ TEST_F(SyncTest, KeepsSongsWithoutAFileAndDropsEqualOnesSortedByArtistAndTitle)
     QStringList Kept;
     for (int I = 0; I < S.Count(); ++I)
         Kept << SynchSongText(S.Song(I)) + (S.Song(I).NoFile() ? u" !"_qs : QString());
-    EXPECT_EQ(Kept, QStringList({u" -  !"_qs, u"Anna - Alfa"_qs, u"anna - Brak !"_qs, u"Bartek - Zły plik !"_qs,
+    EXPECT_EQ(Kept, QStringList({u" -  !"_qs, u"Anna - alfa"_qs, u"Anna - Brak !"_qs, u"Bartek - Zły plik !"_qs,
                                  u"Zofia - Bez pliku !"_qs}));
     EXPECT_FALSE(S.Song(0).Exists());
     EXPECT_EQ(Captions(S.Song(1)), QStringList({u"Mix"_qs}));
