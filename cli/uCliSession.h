@@ -24,8 +24,3 @@ private:
     TModuleSequence FModules;
     bool FOpen = false;
 };
-
-// The database server beside rotaplanner-cli when the program folder (--home) has none: the
-// command line is run from its installation while its data live elsewhere. Empty to use the
-// program folder's own server.
-QString CliServerExecutable();

@@ -35,6 +35,10 @@ function(rp_test name)
     target_link_libraries(${name} PRIVATE rp_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock Qt6::Test)
+  # Tests that talk to the library start the real database server.
+  if(TARGET RotaplannerDB)
+    add_dependencies(${name} RotaplannerDB)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

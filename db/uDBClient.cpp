@@ -147,8 +147,10 @@ bool TDBClient::StartProcessIo(QString &ErrorText)
     if (WorkDir.size() > 1 && WorkDir.endsWith(u'/'))
         WorkDir.chop(1);
     Process->setWorkingDirectory(WorkDir);
-    // Nobody reads the server's output here; forwarding keeps its pipes from filling up.
-    Process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Nobody reads the server's output here. Its readiness line would mix into the command
+    // line's own output, so it is dropped; its errors still reach our standard error.
+    Process->setStandardOutputFile(QProcess::nullDevice());
+    Process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Process->start();
     if (!Process->waitForStarted(10000)) {
         ErrorText = Process->errorString();

@@ -3,6 +3,7 @@
 #include "clocks/uBroadcastList.h"
 #include "clocks/uClockObjList.h"
 #include "core/uAppConfig.h"
+#include "core/uArUtils.h"
 #include "db/uArtistAliasesManager.h"
 #include "db/uDBSongsModule.h"
 #include "generation/uStatsCache.h"
@@ -11,6 +12,9 @@
 #include "rules/uArOptions.h"
 #include "rules/uArRestrictions.h"
 #include "rules/uQuantitativeRequirements.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +27,32 @@ void AddGeneralTask(const ITaskDataPtr &Task)
 }
 
 namespace {
+
+QString ServerFileName()
+{
+#ifdef Q_OS_WIN
+    return u"RotaplannerDB.exe"_s;
+#else
+    return u"RotaplannerDB"_s;
+#endif
+}
+
+// The program folder normally holds the server. When it was moved elsewhere (--home,
+// ROTAPLANNER_HOME) the server of the installation, beside the executable, serves it.
+void InitDatabase()
+{
+    if (SongsModule)
+        return;
+    const QString Beside = QCoreApplication::applicationDirPath() + u'/' + ServerFileName();
+    if (QFileInfo::exists(AppFilePath(ServerFileName())) || !QFileInfo::exists(Beside)) {
+        InitSongsModule();
+        return;
+    }
+    auto Module = std::make_unique<TDBSongsModule>();
+    Module->Client().SetServerExecutable(Beside);
+    Module->StartAndLoad();
+    SongsModule = std::move(Module);
+}
 
 // The settings come last: a settings file may name folders that the rules do not know about,
 // but never the reverse.
@@ -87,7 +117,7 @@ TModuleSequence DefaultModuleSequence()
     // One line per module: {stage, init routine, done routine}. Done routines run in the
     // reverse order of this list.
     std::vector<TModuleEntry> Modules = {
-        {ssDatabase, InitSongsModule, DoneSongsModule},
+        {ssDatabase, InitDatabase, DoneSongsModule},
         {ssOptions, InitOptions, DoneOptions},
         {ssClocks, InitClockObjects, DoneClockObjects},
         {ssBroadcasts, InitBroadcasts, DoneBroadcasts},

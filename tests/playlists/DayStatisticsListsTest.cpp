@@ -30,31 +30,34 @@ protected:
         Artists->Names = {{101, u"Anna"_s}, {102, u"Ania"_s}, {103, u"A.N."_s}};
         // Alias 1 is Ania, alias 2 unset; the alias list names an artist without a name and A.N.
         Artists->Aliases = {{101, {102, -1, 555, 103}}};
-        Model.SetArtistDirectory(Artists);
-        ASSERT_TRUE(Model.AddResultItem(1, 0, false, 0, false, 10, {}, 1, false, 180000, 180000));
-        ASSERT_TRUE(Model.AddResultItem(-1, 180000, false, 0, false, 20, u"Blok"_s, 3, false, 60000, 60000));
-        ASSERT_TRUE(Model.AddResultItem(-1, 240000, true, 0, false, 10, u"Brak"_s, 1, false, 60000, 60000));
-        ASSERT_TRUE(Model.AddResultItem(2, 300000, false, 0, false, 10, {}, 1, false, 200000, 200000));
+        Owned = std::make_unique<TResultModel>(Dialogs, Library);
+        Model = Owned.get();
+        Model->SetArtistDirectory(Artists);
+        ASSERT_TRUE(Model->AddResultItem(1, 0, false, 0, false, 10, {}, 1, false, 180000, 180000));
+        ASSERT_TRUE(Model->AddResultItem(-1, 180000, false, 0, false, 20, u"Blok"_s, 3, false, 60000, 60000));
+        ASSERT_TRUE(Model->AddResultItem(-1, 240000, true, 0, false, 10, u"Brak"_s, 1, false, 60000, 60000));
+        ASSERT_TRUE(Model->AddResultItem(2, 300000, false, 0, false, 10, {}, 1, false, 200000, 200000));
     }
 
     std::shared_ptr<TFakeArtists> Artists;
-    TResultModel Model{Dialogs, Library};
+    std::unique_ptr<TResultModel> Owned;
+    TResultModel *Model = nullptr;
 };
 
 }  // namespace
 
 TEST_F(DayStatisticsLists, SongsAndArtistsWithTheirNamedAliases)
 {
-    Model.SetSelectedLines({0, 1, 3});
-    const TStatLists Lists = Model.StatisticsLists();
+    Model->SetSelectedLines({0, 1, 3});
+    const TStatLists Lists = Model->StatisticsLists();
     const QList<TStatEntry> Songs = {{u"Anna - Lato"_s, 1}, {u"Ania - Zima"_s, 2}};
     const QList<TStatEntry> ArtistsExpected = {
         {u"Anna"_s, 101}, {u"Ania"_s, 102, true}, {u"A.N."_s, 103, true}, {u"Ania"_s, 102}};
     EXPECT_EQ(Lists.Songs, Songs);
     EXPECT_EQ(Lists.Artists, ArtistsExpected);
 
-    Model.SetSelectedLines({1});
-    EXPECT_TRUE(Model.StatisticsLists().IsEmpty()) << "a blank row has nothing to show";
+    Model->SetSelectedLines({1});
+    EXPECT_TRUE(Model->StatisticsLists().IsEmpty()) << "a blank row has nothing to show";
 }
 
 TEST_F(DayStatisticsLists, OfferedForOneFilledLineOnly)
@@ -66,7 +69,7 @@ TEST_F(DayStatisticsLists, OfferedForOneFilledLineOnly)
     };
     const TCase Cases[] = {{{0}, true}, {{1}, true}, {{2}, false}, {{0, 3}, false}, {{}, false}};
     for (const TCase &Case : Cases) {
-        Model.SetSelectedLines(Case.Lines);
-        EXPECT_EQ(Model.CanShowStatistics(), Case.Expected) << Case.Lines.size();
+        Model->SetSelectedLines(Case.Lines);
+        EXPECT_EQ(Model->CanShowStatistics(), Case.Expected) << Case.Lines.size();
     }
 }
