@@ -20,6 +20,7 @@ protected:
     {
         TDemoCliFixture::SetUp();
         Copy(u"Export_konfig.dat"_s, u"konfig.dat"_s);
+        Copy(u"Export_charakterystyki.xml"_s, u"charakterystyki.xml"_s);
         Copy(u"Export_dnkat.xml"_s, u"dnkat.xml"_s);
         Copy(u"Export_kategorie.xml"_s, u"kategorie.xml"_s);
         Copy(u"Export_20240304.plp"_s, u"Plan/Biezacy/20240304.plp"_s);
@@ -99,7 +100,9 @@ protected:
 
     void ExpectFileIs(const QString &Path, const QString &Fixture)
     {
-        EXPECT_EQ(ReadFileBytes(Path), ReadFileBytes(TestDataPath(u"cli/"_s + Fixture)))
+        const QByteArray Expected = ReadFileBytes(TestDataPath(u"cli/"_s + Fixture));
+        ASSERT_FALSE(Expected.isEmpty()) << Fixture.toStdString();
+        EXPECT_EQ(ReadFileBytes(Path), Expected)
             << Path.toStdString() << " vs " << Fixture.toStdString();
     }
 
