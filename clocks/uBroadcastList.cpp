@@ -317,21 +317,12 @@ bool TBroadcastList::Save(bool Force)
     if (!FModified && !Force)
         return true;
     FModified = false;
-    try {
-        THTMLParser Tree;
-        TTagNode *Root = Tree.Root()->AddTag(u"BrList"_s);
-        Root->SetAttrInt(u"lastId"_s, FLastId);
-        for (const auto &E : FItems)
-            E.second->SaveToNode(Root->AddTag(u"obj"_s));
-        QString Error;
-        if (!SaveTreeFile(FileName(), Tree.Root(), Error))
-            throw EArError(Error);
-        return true;
-    } catch (...) {
-        LogMessage(LogSource, llError,
-                   u"Błąd podczas zapisywania audycji: %1"_s.arg(CurrentExceptionText()));
-        return false;
-    }
+    return SaveIdListFile(FileName(), u"BrList"_s, FLastId,
+                          [this](TTagNode *Root) {
+                              for (const auto &E : FItems)
+                                  E.second->SaveToNode(Root->AddTag(u"obj"_s));
+                          },
+                          LogSource, u"Błąd podczas zapisywania audycji: %1"_s);
 }
 
 TBroadcast *TBroadcastList::Add(std::unique_ptr<TBroadcast> Broadcast)
@@ -378,13 +369,12 @@ TBroadcast *TBroadcastList::ItemAt(int Index) const
 
 void TBroadcastList::AddListener(const std::shared_ptr<INotifyListener> &Listener)
 {
-    if (Listener && std::find(FListeners.begin(), FListeners.end(), Listener) == FListeners.end())
-        FListeners.push_back(Listener);
+    AddUniqueListener(FListeners, Listener);
 }
 
 void TBroadcastList::RemoveListener(const INotifyListener *Listener)
 {
-    std::erase_if(FListeners, [Listener](const auto &L) { return L.get() == Listener; });
+    RemoveListenerFrom(FListeners, Listener);
 }
 
 void TBroadcastList::Notify(int Kind, TBaseClockObject *Item)

@@ -1,9 +1,12 @@
 #include "clocks/uClockFiles.h"
 
+#include "clocks/uCategory.h"
 #include "core/uArError.h"
 #include "core/uFileUtils.h"
+#include "core/uMsgLog.h"
 #include "rules/HTMLParser.h"
 
+#include <algorithm>
 #include <exception>
 
 std::unique_ptr<THTMLParser> ParseXmlFile(const QString &Path)
@@ -30,4 +33,34 @@ QString CurrentExceptionText()
     } catch (...) {
         return QStringLiteral("?");
     }
+}
+
+bool SaveIdListFile(const QString &Path, const QString &RootTag, int LastId,
+                    const std::function<void(TTagNode *Root)> &AddItems, const QString &LogSource,
+                    const QString &ErrorFormat)
+{
+    try {
+        THTMLParser Tree;
+        TTagNode *Root = Tree.Root()->AddTag(RootTag);
+        Root->SetAttrInt(QStringLiteral("lastId"), LastId);
+        AddItems(Root);
+        QString Error;
+        if (!SaveTreeFile(Path, Tree.Root(), Error))
+            throw EArError(Error);
+        return true;
+    } catch (...) {
+        LogMessage(LogSource, llError, ErrorFormat.arg(CurrentExceptionText()));
+        return false;
+    }
+}
+
+void AddUniqueListener(TNotifyListeners &Listeners, const std::shared_ptr<INotifyListener> &Listener)
+{
+    if (Listener && std::find(Listeners.begin(), Listeners.end(), Listener) == Listeners.end())
+        Listeners.push_back(Listener);
+}
+
+void RemoveListenerFrom(TNotifyListeners &Listeners, const INotifyListener *Listener)
+{
+    std::erase_if(Listeners, [Listener](const auto &L) { return L.get() == Listener; });
 }

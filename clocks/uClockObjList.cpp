@@ -104,21 +104,12 @@ bool TClockObjList::Save(bool Force)
     if (!FModified && !Force)
         return true;
     FModified = false;
-    try {
-        THTMLParser Tree;
-        TTagNode *CatList = Tree.Root()->AddTag(u"CatList"_s);
-        CatList->SetAttrInt(u"lastId"_s, FLastId);
-        for (const TEntry &E : FItems)
-            E.second->SaveToNode(CatList->AddTag(u"obj"_s));
-        QString Error;
-        if (!SaveTreeFile(FileName(), Tree.Root(), Error))
-            throw EArError(Error);
-        return true;
-    } catch (...) {
-        LogMessage(LogSource, llError,
-                   u"Błąd podczas zapisywania kategorii: %1"_s.arg(CurrentExceptionText()));
-        return false;
-    }
+    return SaveIdListFile(FileName(), u"CatList"_s, FLastId,
+                          [this](TTagNode *Root) {
+                              for (const TEntry &E : FItems)
+                                  E.second->SaveToNode(Root->AddTag(u"obj"_s));
+                          },
+                          LogSource, u"Błąd podczas zapisywania kategorii: %1"_s);
 }
 
 bool TClockObjList::Store(std::unique_ptr<TBaseClockObject> Item)
@@ -257,14 +248,13 @@ bool TClockObjList::IsPredefined(int Id) const
 void TClockObjList::AddListener(const std::shared_ptr<INotifyListener> &Listener)
 {
     QMutexLocker Lock(&FLock);
-    if (Listener && std::find(FListeners.begin(), FListeners.end(), Listener) == FListeners.end())
-        FListeners.push_back(Listener);
+    AddUniqueListener(FListeners, Listener);
 }
 
 void TClockObjList::RemoveListener(const INotifyListener *Listener)
 {
     QMutexLocker Lock(&FLock);
-    std::erase_if(FListeners, [Listener](const auto &L) { return L.get() == Listener; });
+    RemoveListenerFrom(FListeners, Listener);
 }
 
 void TClockObjList::Notify(int Kind, TBaseClockObject *Item)

@@ -207,6 +207,8 @@ private:
     std::unique_ptr<TAllowedSong> DrawAnyAccepted(const TDoubleIntegerList &List, int Start, int Minute,
                                                   bool SubtractMix);
     int NearLengthIndex(int Length, bool Longer);
+    std::unique_ptr<TRandedItem> DrawPastLength(int Length, bool Longer, int CurrentSongId, bool SubtractMix,
+                                                int Minute);
     std::unique_ptr<TRandedItem> MakeItem(std::unique_ptr<TAllowedSong> Song);
 
     bool FHasStart = false;

@@ -369,25 +369,23 @@ std::unique_ptr<TAllowedSong> TRandObj::DrawAnyAccepted(const TDoubleIntegerList
 
 std::unique_ptr<TRandedItem> TRandObj::DrawShorter(int MaxLength, int CurrentSongId, bool SubtractMix, int Minute)
 {
-    BuildCandidates(SubtractMix);
-    std::unique_ptr<TAllowedSong> Song;
-    for (int Index = Candidates.PrevSmaller(MaxLength); Index >= 0 && !Song;
-         Index = Candidates.PrevSmaller(MaxLength)) {
-        const int SongId = Candidates.Values(Index);
-        Candidates.Delete(Index);
-        if (SongId != CurrentSongId)
-            Song = TryCandidate(SongId, Minute, false);
-    }
-    ClearCandidates();
-    return MakeItem(std::move(Song));
+    return DrawPastLength(MaxLength, false, CurrentSongId, SubtractMix, Minute);
 }
 
 std::unique_ptr<TRandedItem> TRandObj::DrawLonger(int MinLength, int CurrentSongId, bool SubtractMix, int Minute)
 {
+    return DrawPastLength(MinLength, true, CurrentSongId, SubtractMix, Minute);
+}
+
+// Tries the candidates shorter (or longer) than Length, nearest first; each one tried leaves
+// the list so the next search moves past it.
+std::unique_ptr<TRandedItem> TRandObj::DrawPastLength(int Length, bool Longer, int CurrentSongId, bool SubtractMix,
+                                                      int Minute)
+{
     BuildCandidates(SubtractMix);
+    const auto Next = [&] { return Longer ? Candidates.NextGreater(Length) : Candidates.PrevSmaller(Length); };
     std::unique_ptr<TAllowedSong> Song;
-    for (int Index = Candidates.NextGreater(MinLength); Index >= 0 && !Song;
-         Index = Candidates.NextGreater(MinLength)) {
+    for (int Index = Next(); Index >= 0 && !Song; Index = Next()) {
         const int SongId = Candidates.Values(Index);
         Candidates.Delete(Index);
         if (SongId != CurrentSongId)

@@ -86,12 +86,6 @@ void TLastSongPlayTask::Run(IPlayStatsCache &Cache)
 
 // ---- TAddSongPlay / TRemoveSongPlay
 
-TAddSongPlay::TAddSongPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
-                           IPlaylistLibraryPtr Library)
-    : TPlayStatTask(std::move(LastPlay), std::move(Library)), FSongId(SongId), FMoment(Moment)
-{
-}
-
 void TAddSongPlay::Run(IPlayStatsCache &Cache)
 {
     Library().ChangeSong(FSongId, [&](TDBSong &Song) {
@@ -99,12 +93,6 @@ void TAddSongPlay::Run(IPlayStatsCache &Cache)
         Song.LastPlayDate = FMoment;
         ++Song.PlayCount;
     });
-}
-
-TRemoveSongPlay::TRemoveSongPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
-                                 IPlaylistLibraryPtr Library)
-    : TPlayStatTask(std::move(LastPlay), std::move(Library)), FSongId(SongId), FMoment(Moment)
-{
 }
 
 void TRemoveSongPlay::Run(IPlayStatsCache &Cache)
@@ -126,18 +114,12 @@ void TRemoveSongPlay::Run(IPlayStatsCache &Cache)
 
 // ---- TAddSongsPlay / TRemoveSongsPlay
 
-TAddSongsPlay::TAddSongsPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, const QString &FileName, TDateTime Day,
-                             IPlaylistLibraryPtr Library)
-    : TPlayStatTask(std::move(LastPlay), std::move(Library)), FFileName(FileName), FDay(Day)
-{
-}
-
 void TAddSongsPlay::Run(IPlayStatsCache &Cache)
 {
     Cache.SetLoadingDay(FDay);
     std::set<int> Ids;
     ReadDayPlaylist(
-        FFileName, nullptr, true,
+        FileName(), nullptr, true,
         [&](std::unique_ptr<TResultSongData> Row) {
             if (Row->Song_Id != -1)
                 Ids.insert(Row->Song_Id);
@@ -148,18 +130,13 @@ void TAddSongsPlay::Run(IPlayStatsCache &Cache)
         RefreshSong(Cache, Id);
 }
 
-TRemoveSongsPlay::TRemoveSongsPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, TDoubleIntegerList Starts,
-                                   TDateTime Day, IPlaylistLibraryPtr Library)
-    : TPlayStatTask(std::move(LastPlay), std::move(Library)), FStarts(std::move(Starts)), FDay(Day)
-{
-}
-
 void TRemoveSongsPlay::Run(IPlayStatsCache &Cache)
 {
     std::set<int> Removed;
-    for (int I = 0; I < FStarts.Count(); ++I)
-        if (Cache.RemoveSongPlay(FStarts.Keys(I), PlayMoment(FDay, FStarts.Values(I))))
-            Removed.insert(FStarts.Keys(I));
+    const TDoubleIntegerList &Starts = FSource;
+    for (int I = 0; I < Starts.Count(); ++I)
+        if (Cache.RemoveSongPlay(Starts.Keys(I), PlayMoment(FDay, Starts.Values(I))))
+            Removed.insert(Starts.Keys(I));
     for (int Id : Removed)
         RefreshSong(Cache, Id);
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 class TLastSongPlayTask;
 
@@ -57,70 +58,78 @@ private:
     std::atomic<bool> FRepeat{false};
 };
 
-class TAddSongPlay : public TPlayStatTask
+// One play of one song.
+class TSongPlayTask : public TPlayStatTask
 {
 public:
-    TAddSongPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
-                 IPlaylistLibraryPtr Library = {});
+    TSongPlayTask(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
+                  IPlaylistLibraryPtr Library = {})
+        : TPlayStatTask(std::move(LastPlay), std::move(Library)), FSongId(SongId), FMoment(Moment)
+    {
+    }
     int SongId() const { return FSongId; }
     TDateTime Moment() const { return FMoment; }
 
 protected:
-    void Run(IPlayStatsCache &Cache) override;
-
-private:
     int FSongId;
     TDateTime FMoment;
 };
 
-class TRemoveSongPlay : public TPlayStatTask
+class TAddSongPlay : public TSongPlayTask
 {
 public:
-    TRemoveSongPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
-                    IPlaylistLibraryPtr Library = {});
-    int SongId() const { return FSongId; }
-    TDateTime Moment() const { return FMoment; }
+    using TSongPlayTask::TSongPlayTask;
 
 protected:
     void Run(IPlayStatsCache &Cache) override;
+};
 
-private:
-    int FSongId;
-    TDateTime FMoment;
+class TRemoveSongPlay : public TSongPlayTask
+{
+public:
+    using TSongPlayTask::TSongPlayTask;
+
+protected:
+    void Run(IPlayStatsCache &Cache) override;
+};
+
+// The plays of one day's playlist, found through Source.
+template <class TSource>
+class TDayPlaysTask : public TPlayStatTask
+{
+public:
+    TDayPlaysTask(std::shared_ptr<TLastSongPlayTask> LastPlay, TSource Source, TDateTime Day,
+                  IPlaylistLibraryPtr Library = {})
+        : TPlayStatTask(std::move(LastPlay), std::move(Library)), FSource(std::move(Source)), FDay(Day)
+    {
+    }
+    TDateTime Day() const { return FDay; }
+
+protected:
+    TSource FSource;
+    TDateTime FDay;
 };
 
 // All plays of a current playlist file, after its first save.
-class TAddSongsPlay : public TPlayStatTask
+class TAddSongsPlay : public TDayPlaysTask<QString>
 {
 public:
-    TAddSongsPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, const QString &FileName, TDateTime Day,
-                  IPlaylistLibraryPtr Library = {});
-    const QString &FileName() const { return FFileName; }
-    TDateTime Day() const { return FDay; }
+    using TDayPlaysTask::TDayPlaysTask;
+    const QString &FileName() const { return FSource; }
 
 protected:
     void Run(IPlayStatsCache &Cache) override;
-
-private:
-    QString FFileName;
-    TDateTime FDay;
 };
 
 // The plays of a dropped playlist: (song id, start in ms) pairs of Day.
-class TRemoveSongsPlay : public TPlayStatTask
+class TRemoveSongsPlay : public TDayPlaysTask<TDoubleIntegerList>
 {
 public:
-    TRemoveSongsPlay(std::shared_ptr<TLastSongPlayTask> LastPlay, TDoubleIntegerList Starts, TDateTime Day,
-                     IPlaylistLibraryPtr Library = {});
-    const TDoubleIntegerList &Starts() const { return FStarts; }
-    TDateTime Day() const { return FDay; }
+    using TDayPlaysTask::TDayPlaysTask;
+    const TDoubleIntegerList &Starts() const { return FSource; }
 
 protected:
     void Run(IPlayStatsCache &Cache) override;
-
-private:
-    TDoubleIntegerList FStarts;
-    TDateTime FDay;
 };
 
 // Day + whole seconds of a start in milliseconds: the moment the cache records a play at.

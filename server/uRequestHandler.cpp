@@ -335,8 +335,7 @@ QByteArray TRequestHandler::UpdateSongs(const QJsonValue &Params)
 
 QByteArray TRequestHandler::DeleteSong(const QJsonValue &Params)
 {
-    FStorage.DeleteSong(RequireInt(RequireObject(Params), QStringLiteral("id")));
-    return Ok();
+    return DeleteRecord(&TDBStorage::DeleteSong, Params);
 }
 
 QByteArray TRequestHandler::UpdateArtist(const QJsonValue &Params)
@@ -353,8 +352,7 @@ QByteArray TRequestHandler::UpdateArtist(const QJsonValue &Params)
 
 QByteArray TRequestHandler::DeleteArtist(const QJsonValue &Params)
 {
-    FStorage.DeleteArtist(RequireInt(RequireObject(Params), QStringLiteral("id")));
-    return Ok();
+    return DeleteRecord(&TDBStorage::DeleteArtist, Params);
 }
 
 QByteArray TRequestHandler::UpdateAlbum(const QJsonValue &Params)
@@ -370,8 +368,7 @@ QByteArray TRequestHandler::UpdateAlbum(const QJsonValue &Params)
 
 QByteArray TRequestHandler::DeleteAlbum(const QJsonValue &Params)
 {
-    FStorage.DeleteAlbum(RequireInt(RequireObject(Params), QStringLiteral("id")));
-    return Ok();
+    return DeleteRecord(&TDBStorage::DeleteAlbum, Params);
 }
 
 QByteArray TRequestHandler::UpdateLabel(const QJsonValue &Params)
@@ -385,7 +382,12 @@ QByteArray TRequestHandler::UpdateLabel(const QJsonValue &Params)
 
 QByteArray TRequestHandler::DeleteLabel(const QJsonValue &Params)
 {
-    FStorage.DeleteLabel(RequireInt(RequireObject(Params), QStringLiteral("id")));
+    return DeleteRecord(&TDBStorage::DeleteLabel, Params);
+}
+
+QByteArray TRequestHandler::DeleteRecord(void (TDBStorage::*Delete)(int Id), const QJsonValue &Params)
+{
+    (FStorage.*Delete)(RequireInt(RequireObject(Params), QStringLiteral("id")));
     return Ok();
 }
 

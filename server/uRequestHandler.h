@@ -55,6 +55,7 @@ private:
     QByteArray Close(const QJsonValue &Params);
 
     QByteArray NextPage(TRecordKind Kind, const QJsonValue &Params);
+    QByteArray DeleteRecord(void (TDBStorage::*Delete)(int Id), const QJsonValue &Params);
     QByteArray PlayTimes(TPlayKind Kind, const QJsonValue &Params);
     QByteArray AddPlays(TPlayKind Kind, const QJsonValue &Params);
     QByteArray ManyPlayStats(TPlayKind Kind, const QJsonValue &Params);

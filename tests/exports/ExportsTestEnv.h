@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestEnv.h"
+#include "../playlists/PlaylistsTestEnv.h"
 
 #include "clocks/uCategory.h"
 #include "clocks/uClockObjList.h"
@@ -23,20 +24,15 @@
 #include <memory>
 #include <vector>
 
-// Songs held in memory instead of the database server.
-class TFakeExportLibrary : public IPlaylistLibrary
+// The playlists' in-memory library, with songs added the way the export tests describe them:
+// no artist id, and a song it does not know leaves the data untouched.
+class TFakeExportLibrary : public TFakeLibrary
 {
 public:
     TDBSong &AddSong(int Id, const QString &Artist, const QString &Title, int PlayTime,
                      const QString &Category = QStringLiteral("1"))
     {
-        auto &Song = Songs[Id];
-        Song = std::make_unique<TDBSong>(Id);
-        Song->Art_Name = Artist;
-        Song->Title = Title;
-        Song->Song_Time = PlayTime;
-        Song->Category = Category;
-        return *Song;
+        return TFakeLibrary::AddSong(Id, -1, Artist, Title, PlayTime, Category);
     }
     bool LoadSongData(TSongData &Data, int SongId) override
     {
@@ -46,30 +42,6 @@ public:
         FillSongDataFromDBSong(Data, *It->second);
         return true;
     }
-    int SongArtistId(int SongId) override
-    {
-        const auto It = Songs.find(SongId);
-        return It == Songs.end() ? -1 : It->second->Art_Id;
-    }
-    void AddSongPlays(const QJsonArray &) override {}
-    void AddArtistPlays(const QJsonArray &) override {}
-    bool Exists() override { return true; }
-    bool IsLoaded() override { return true; }
-    bool ChangeSong(int SongId, const std::function<void(TDBSong &)> &Change) override
-    {
-        const auto It = Songs.find(SongId);
-        if (It == Songs.end())
-            return false;
-        Change(*It->second);
-        return true;
-    }
-    void ForEachSong(const std::function<void(TDBSong &)> &Callback) override
-    {
-        for (auto &Entry : Songs)
-            Callback(*Entry.second);
-    }
-
-    std::map<int, std::unique_ptr<TDBSong>> Songs;
 };
 
 // Answers from queues (Yes and "Tak" when they run dry) and records every text shown.

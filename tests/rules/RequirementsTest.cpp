@@ -45,7 +45,7 @@ TEST_F(RequirementsTest, ReadsFixtureSortedAndWritesItBackByteForByte)
 
     ASSERT_TRUE(List.Save());
     const QByteArray Written = HomeBytes(FileName);
-    EXPECT_EQ(Written, FixtureBytes(QStringLiteral("Requirements_wymagania.xml")));
+    EXPECT_EQ(Written, Fixture(QStringLiteral("Requirements_wymagania.xml")));
     List.Load();
     List.Save();
     EXPECT_EQ(HomeBytes(FileName), Written);
@@ -224,7 +224,7 @@ TEST_F(RequirementsTest, MissingFileGivesAnEmptyListSilently)
     InitQuantitativeRequirements();
     ASSERT_TRUE(QuantitativeRequirements);
     EXPECT_EQ(QuantitativeRequirements->Count(), 0);
-    EXPECT_TRUE(LogLines().isEmpty());
+    EXPECT_TRUE(LoggedLines().isEmpty());
     DoneQuantitativeRequirements();
     EXPECT_FALSE(QuantitativeRequirements);
     EXPECT_FALSE(QFileInfo::exists(HomeFile(FileName)));  // never saved at exit
@@ -238,13 +238,13 @@ TEST_F(RequirementsTest, UnreadableFileIsLoggedUnderWymagania)
     List.Load();
     EXPECT_EQ(List.Count(), 0);
     bool Found = false;
-    for (const QString &Line : LogLines())
+    for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Wymagania : Błąd podczas ładowania pliku wymagania.xml: "));
     EXPECT_TRUE(Found);
 
     EXPECT_FALSE(List.Save());
     Found = false;
-    for (const QString &Line : LogLines())
+    for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Wymagania : "));
     EXPECT_TRUE(Found);
     EXPECT_TRUE(Alerts().isEmpty());

@@ -26,7 +26,7 @@ TEST_F(RequirementsTimeProfiles, ReadsFixtureAndWritesItBackByteForByte)
     EXPECT_EQ(Profiles.ProfileAt(1)->Name(), QStringLiteral("noc"));
 
     ASSERT_TRUE(Profiles.Save());
-    EXPECT_EQ(HomeBytes(FileName), FixtureBytes(QStringLiteral("Requirements_profileczasowe.xml")));
+    EXPECT_EQ(HomeBytes(FileName), Fixture(QStringLiteral("Requirements_profileczasowe.xml")));
 }
 
 TEST_F(RequirementsTimeProfiles, NamesAreUniqueIgnoringCaseAndKeptInNameOrder)
@@ -73,7 +73,7 @@ TEST_F(RequirementsTimeProfiles, AnInvalidTimeStopsTheLoadAndKeepsWhatCameBefore
     EXPECT_EQ(Profiles.ProfileAt(1)->Name(), QStringLiteral("B"));
     EXPECT_FALSE(Profiles.Exists(QStringLiteral("C")));
     bool Found = false;
-    for (const QString &Line : LogLines())
+    for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Profile czasowe : Blad otwarcia pliku %1. ").arg(HomeFile(FileName)));
     EXPECT_TRUE(Found);
     EXPECT_TRUE(Alerts().isEmpty());
@@ -84,12 +84,12 @@ TEST_F(RequirementsTimeProfiles, MissingFileIsSilentAndAFailedSaveIsLogged)
     TTimeProfilesManager Profiles;
     EXPECT_TRUE(Profiles.Load());
     EXPECT_EQ(Profiles.Count(), 0);
-    EXPECT_TRUE(LogLines().isEmpty());
+    EXPECT_TRUE(LoggedLines().isEmpty());
 
     ASSERT_TRUE(QDir(Home()).mkdir(FileName));
     EXPECT_FALSE(Profiles.Save());
     bool Found = false;
-    for (const QString &Line : LogLines())
+    for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Profile czasowe : Blad zapisu pliku %1. ").arg(HomeFile(FileName)));
     EXPECT_TRUE(Found);
 }

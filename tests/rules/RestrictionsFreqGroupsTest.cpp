@@ -54,7 +54,7 @@ TEST_F(RestrictionsFreqGroups, ReadsFixtureAndWritesItBackByteForByte)
 
     ASSERT_TRUE(Groups.Save());
     const QByteArray Written = HomeBytes(FileName);
-    EXPECT_EQ(Written, FixtureBytes(QStringLiteral("Restrictions_grupy.xml")));
+    EXPECT_EQ(Written, Fixture(QStringLiteral("Restrictions_grupy.xml")));
     TArFreqGroups Again;
     Again.Load();
     Again.Save();

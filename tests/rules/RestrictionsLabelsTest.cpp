@@ -55,7 +55,7 @@ TEST_F(RestrictionsLabels, ReadsFixtureUnescapedAndWritesItBackByteForByte)
     Labels.MarkModified();
     Labels.Shutdown();
     EXPECT_FALSE(Labels.Modified());
-    EXPECT_EQ(HomeBytes(FileName), FixtureBytes(QStringLiteral("Restrictions_etykiety.xml")));
+    EXPECT_EQ(HomeBytes(FileName), Fixture(QStringLiteral("Restrictions_etykiety.xml")));
 }
 
 TEST_F(RestrictionsLabels, KeepsNameOrderAndSavesAtShutdownOnlyWhenModified)

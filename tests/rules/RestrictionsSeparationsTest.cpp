@@ -37,7 +37,7 @@ TEST_F(RestrictionsSeparations, ReadsFixtureAndWritesOnlyWhenModified)
     EXPECT_TRUE(Schedule.Modified());
     Schedule.Shutdown();
     EXPECT_FALSE(Schedule.Modified());
-    EXPECT_EQ(HomeBytes(FileName), FixtureBytes(QStringLiteral("Restrictions_rozklad.xml")));
+    EXPECT_EQ(HomeBytes(FileName), Fixture(QStringLiteral("Restrictions_rozklad.xml")));
 }
 
 TEST_F(RestrictionsSeparations, MissingOrMalformedValuesTakeDefaults)
@@ -96,7 +96,7 @@ TEST_F(RestrictionsLifecycle, StartUpLoadsInOrderAndShutdownAlwaysWritesOnlyTheT
     EXPECT_EQ(ArFreqGroups->Count(), 2);
 
     QStringList Missing;
-    for (const QString &Line : LogLines())
+    for (const QString &Line : LoggedLines())
         if (Line.contains(QStringLiteral(" Opcje : Brak pliku")))
             Missing << Line.section(u'/', -1);
     EXPECT_EQ(Missing, (QStringList{QStringLiteral("blokady.xml\"."), QStringLiteral("etykiety.xml\"."),
@@ -113,7 +113,7 @@ TEST_F(RestrictionsLifecycle, StartUpLoadsInOrderAndShutdownAlwaysWritesOnlyTheT
     EXPECT_TRUE(QFileInfo::exists(HomeFile(QStringLiteral("blokady.xml"))));
     EXPECT_TRUE(QFileInfo::exists(HomeFile(QStringLiteral("etykiety.xml"))));
     EXPECT_FALSE(QFileInfo::exists(HomeFile(QStringLiteral("rozklad.xml"))));
-    EXPECT_EQ(HomeBytes(QStringLiteral("grupy.xml")), FixtureBytes(QStringLiteral("Restrictions_grupy.xml")));
+    EXPECT_EQ(HomeBytes(QStringLiteral("grupy.xml")), Fixture(QStringLiteral("Restrictions_grupy.xml")));
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(RestrictionsTimeRanges, SaveWritesTheFileByteForByteAndReadsBackAlike)
     Ranges.Load();
     ASSERT_TRUE(Ranges.Save());
     const QByteArray Written = HomeBytes(FileName);
-    EXPECT_EQ(Written, FixtureBytes(QStringLiteral("Restrictions_blokady.xml")));
+    EXPECT_EQ(Written, Fixture(QStringLiteral("Restrictions_blokady.xml")));
 
     TArTimeRanges Again;
     Again.Load();
@@ -272,7 +272,7 @@ TEST_F(RestrictionsTimeRanges, UnreadableFileIsALoadError)
     EXPECT_EQ(Ranges.Count(), 0);
     const QString Path = HomeFile(FileName);
     bool Found = false;
-    for (const QString &Line : LogLines())
+    for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Opcje : Błąd podczas ładowania pliku \"%1\". (").arg(Path));
     EXPECT_TRUE(Found);
 
@@ -280,7 +280,7 @@ TEST_F(RestrictionsTimeRanges, UnreadableFileIsALoadError)
     EXPECT_FALSE(Ranges.Save());
     EXPECT_FALSE(Ranges.Modified());  // cleared even though the write failed
     Found = false;
-    for (const QString &Line : LogLines())
+    for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Opcje : Błąd podczas zapisywania pliku \"%1\". (").arg(Path));
     EXPECT_TRUE(Found);
     EXPECT_TRUE(Alerts().isEmpty());
