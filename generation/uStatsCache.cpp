@@ -95,6 +95,32 @@ public:
         }
         return Stats;
     }
+    std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist,
+                                                                 TDateTime From, TDateTime To, bool Total) override
+    {
+        if (!SongsModule)
+            return std::nullopt;
+        QJsonObject Params = WindowParams(From, To, Total);
+        QJsonArray IdArray;
+        for (const int Id : Ids)
+            IdArray.append(Id);
+        Params.insert(QStringLiteral("ids"), IdArray);
+        const auto Data = SongsModule->SyncRequest(
+            IsArtist ? QStringLiteral("getArtistsPlayTimes") : QStringLiteral("getSongsPlayTimes"), Params);
+        if (!Data || !Data->isArray())
+            return std::nullopt;
+        const QJsonArray Lists = Data->toArray();
+        std::vector<QList<TDateTime>> Result;
+        Result.reserve(size_t(Lists.size()));
+        for (const QJsonValue &List : Lists) {
+            if (!List.isArray())
+                return std::nullopt;
+            QList<TDateTime> &Moments = Result.emplace_back();
+            for (const QJsonValue &V : List.toArray())
+                Moments.append(V.toDouble());
+        }
+        return Result;
+    }
     QList<int> SongIds() override
     {
         QList<int> Ids;
@@ -116,6 +142,20 @@ public:
 IPlayHistoryPtr SongsModuleHistory()
 {
     return std::make_shared<TSongsModuleHistory>();
+}
+
+std::optional<std::vector<QList<TDateTime>>> IPlayHistory::ManyPlayMoments(const QList<int> &Ids, bool IsArtist,
+                                                                            TDateTime From, TDateTime To, bool Total)
+{
+    std::vector<QList<TDateTime>> Result;
+    Result.reserve(size_t(Ids.size()));
+    for (const int Id : Ids) {
+        auto Moments = PlayMoments(Id, IsArtist, From, To, Total);
+        if (!Moments)
+            return std::nullopt;
+        Result.push_back(std::move(*Moments));
+    }
+    return Result;
 }
 
 // ---- TPreloadedPlays
@@ -172,14 +212,28 @@ std::optional<int> TPreloadedPlays::Count(IPlayHistory &History, int Id, bool Is
         return 0;
     if (Entry.Stat.Count == 1)
         return To >= Entry.Stat.Newest ? 1 : 0;
-    if (!Entry.Moments) {
-        const auto Moments = History.PlayMoments(Id, IsArtist, FFrom, FarFuture, false);
-        if (!Moments)
-            return std::nullopt;
-        Entry.Moments.emplace(Moments->begin(), Moments->end());
-    }
+    if (!Entry.Moments && (!FetchMoments(History, IsArtist, Entries) || !Entry.Moments))
+        return std::nullopt;
     return int(std::count_if(Entry.Moments->begin(), Entry.Moments->end(),
                              [&](TDateTime T) { return From <= T && T <= To; }));
+}
+
+bool TPreloadedPlays::FetchMoments(IPlayHistory &History, bool IsArtist, TEntries &Entries) const
+{
+    // A generation asks about most of the repeatedly played ids sooner or later; one exchange for
+    // all of them costs far less than one per id.
+    QList<int> Ids;
+    for (const auto &[Id, Entry] : Entries)
+        if (Entry.Stat.Count > 1 && !Entry.Moments)
+            Ids.append(Id);
+    const auto Lists = History.ManyPlayMoments(Ids, IsArtist, FFrom, FarFuture, false);
+    if (!Lists || Lists->size() != size_t(Ids.size()))
+        return false;
+    for (size_t I = 0; I < Lists->size(); ++I) {
+        const QList<TDateTime> &Moments = (*Lists)[I];
+        Entries[Ids.at(qsizetype(I))].Moments.emplace(Moments.begin(), Moments.end());
+    }
+    return true;
 }
 
 std::optional<std::pair<bool, TDateTime>> TPreloadedPlays::Newest(int Id) const

@@ -35,6 +35,10 @@ public:
     // One answer per id, in the order of Ids, in one exchange.
     virtual std::optional<std::vector<TPlayStat>> PlayStats(const QList<int> &Ids, bool IsArtist, TDateTime From,
                                                             TDateTime To, bool Total) = 0;
+    // PlayMoments for many ids, one list per id in the order of Ids. Sources without a batch
+    // question answer it id by id.
+    virtual std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist,
+                                                                         TDateTime From, TDateTime To, bool Total);
     // Every song and artist id of the library, for the questions about all of them.
     virtual QList<int> SongIds() = 0;
     virtual QList<int> ArtistIds() = 0;
@@ -54,7 +58,7 @@ struct TCacheItem
 
 // The server's plays from a given moment on, fetched in a handful of exchanges so that a
 // generation's many window questions are answered from memory. An id that played more than once
-// has its moments fetched when first asked about. Answers equal those of the per-id requests as
+// has its moments fetched when first asked about, together with every other such id. Answers equal those of the per-id requests as
 // long as the server's history does not change meanwhile.
 class TPreloadedPlays
 {
@@ -76,6 +80,7 @@ private:
     using TEntries = std::unordered_map<int, TEntry>;
 
     static bool Fill(IPlayHistory &History, const QList<int> &Ids, bool IsArtist, TDateTime From, TEntries &Entries);
+    bool FetchMoments(IPlayHistory &History, bool IsArtist, TEntries &Entries) const;
 
     bool FLoaded = false;
     TDateTime FFrom = 0;

@@ -80,8 +80,12 @@ void TLastSongPlayTask::Run(IPlayStatsCache &Cache)
         return;
     QList<int> Ids;
     Library().ForEachSong([&Ids](TDBSong &Song) { Ids.append(Song.Id); });
-    for (int Id : Ids)
+    // A whole library takes long enough that shutdown must not wait for the rest of it.
+    for (int Id : Ids) {
+        if (Cancelled())
+            break;
         RefreshSong(Cache, Id);
+    }
 }
 
 // ---- TAddSongPlay / TRemoveSongPlay

@@ -333,6 +333,31 @@ QList<double> TDBStorage::PlayTimes(TPlayKind Kind, int Id, std::optional<double
     return Times;
 }
 
+QList<QList<double>> TDBStorage::PlayTimes(TPlayKind Kind, const QList<int> &Ids, std::optional<double> From,
+                                           std::optional<double> To)
+{
+    QList<QList<double>> Result;
+    Result.reserve(Ids.size());
+    TScopedTransaction Snapshot(Db());
+    if (Ids.size() <= ManyIdsThreshold) {
+        for (const int Id : Ids)
+            Result.append(PlayTimes(Kind, Id, From, To));
+        return Result;
+    }
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT %2, play_time FROM %1 WHERE play_time BETWEEN ? AND ? "
+                                               "ORDER BY play_time")
+                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(0, From, To).mid(1));
+    Exec(Query);
+    QHash<int, QList<double>> Found;
+    while (Query.next())
+        Found[Query.value(0).toInt()].append(Query.value(1).toDouble());
+    Query.finish();
+    for (const int Id : Ids)
+        Result.append(Found.value(Id));
+    return Result;
+}
+
 TPlayStats TDBStorage::PlayStats(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To)
 {
     QSqlQuery &Query = Prepared(QStringLiteral("SELECT COUNT(*), MAX(play_time) FROM %1 WHERE %2 = ? AND "

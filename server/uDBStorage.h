@@ -102,6 +102,9 @@ public:
     void AddPlays(TPlayKind Kind, const QList<TPlay> &Plays);
     // Play moments of Id within [From, To] in ascending order; no bounds means all of them.
     QList<double> PlayTimes(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To);
+    // The same for many ids at once, one list per id in the order of Ids.
+    QList<QList<double>> PlayTimes(TPlayKind Kind, const QList<int> &Ids, std::optional<double> From,
+                                   std::optional<double> To);
     TPlayStats PlayStats(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To);
     QList<TPlayStats> PlayStats(TPlayKind Kind, const QList<int> &Ids, std::optional<double> From,
                                 std::optional<double> To);

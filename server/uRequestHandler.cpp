@@ -31,6 +31,9 @@
 //                      -> [{"id","count","newest"?}] in the order of "ids"; "newest" is the newest
 //                         play in the window, absent when "count" is 0. Each element equals what
 //                         the per-id questions with the same window answer.
+//   getSongsPlayTimes, getArtistsPlayTimes
+//                      {"ids":[...],"from","to"} or {"ids":[...],"total":true}
+//                      -> [[dates], ...] in the order of "ids", each as getSongPlayTimes answers it
 //
 // Stored records come back exactly as sent: a member absent from the request is absent from
 // the reply, so the program reads its own default for it.
@@ -227,6 +230,8 @@ const QHash<QString, TRequestHandler::THandler> &TRequestHandler::Handlers()
         {QStringLiteral("addArtistsPlayTime"), &TRequestHandler::AddArtistsPlayTime},
         {QStringLiteral("getSongsPlayStats"), &TRequestHandler::GetSongsPlayStats},
         {QStringLiteral("getArtistsPlayStats"), &TRequestHandler::GetArtistsPlayStats},
+        {QStringLiteral("getSongsPlayTimes"), &TRequestHandler::GetSongsPlayTimes},
+        {QStringLiteral("getArtistsPlayTimes"), &TRequestHandler::GetArtistsPlayTimes},
         {QStringLiteral("clearHistory"), &TRequestHandler::ClearHistory},
         {QStringLiteral("Close"), &TRequestHandler::Close},
     };
@@ -446,15 +451,25 @@ QByteArray TRequestHandler::AddArtistsPlayTime(const QJsonValue &Params)
     return AddPlays(TPlayKind::Artists, Params);
 }
 
-QByteArray TRequestHandler::ManyPlayStats(TPlayKind Kind, const QJsonValue &Params)
+namespace {
+
+QList<int> RequireIds(const QJsonObject &Object)
 {
-    const QJsonObject Object = RequireObject(Params);
     const QJsonValue IdsValue = Object.value(QStringLiteral("ids"));
     if (!IdsValue.isArray())
         WrongType(QStringLiteral("ids"), "tablica liczb całkowitych");
     QList<int> Ids;
     for (const QJsonValue &Id : IdsValue.toArray())
         Ids.append(ToInt(Id, QStringLiteral("ids")));
+    return Ids;
+}
+
+}
+
+QByteArray TRequestHandler::ManyPlayStats(TPlayKind Kind, const QJsonValue &Params)
+{
+    const QJsonObject Object = RequireObject(Params);
+    const QList<int> Ids = RequireIds(Object);
     const TWindow Window = PlayWindow(Object);
     // Written directly: answers for the whole library are common and QJsonArray is slow at that size.
     QByteArray Result = "[";
@@ -480,6 +495,37 @@ QByteArray TRequestHandler::GetSongsPlayStats(const QJsonValue &Params)
 QByteArray TRequestHandler::GetArtistsPlayStats(const QJsonValue &Params)
 {
     return ManyPlayStats(TPlayKind::Artists, Params);
+}
+
+QByteArray TRequestHandler::ManyPlayTimes(TPlayKind Kind, const QJsonValue &Params)
+{
+    const QJsonObject Object = RequireObject(Params);
+    const QList<int> Ids = RequireIds(Object);
+    const TWindow Window = PlayWindow(Object);
+    QByteArray Result = "[";
+    for (const QList<double> &Times : FStorage.PlayTimes(Kind, Ids, Window.From, Window.To)) {
+        if (Result.size() > 1)
+            Result.append(',');
+        Result.append('[');
+        for (qsizetype I = 0; I < Times.size(); ++I) {
+            if (I > 0)
+                Result.append(',');
+            Result.append(JsonAscii(QJsonValue(Times.at(I))));
+        }
+        Result.append(']');
+    }
+    Result.append(']');
+    return OkReply(Result);
+}
+
+QByteArray TRequestHandler::GetSongsPlayTimes(const QJsonValue &Params)
+{
+    return ManyPlayTimes(TPlayKind::Songs, Params);
+}
+
+QByteArray TRequestHandler::GetArtistsPlayTimes(const QJsonValue &Params)
+{
+    return ManyPlayTimes(TPlayKind::Artists, Params);
 }
 
 QByteArray TRequestHandler::ClearHistory(const QJsonValue &)

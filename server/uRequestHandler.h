@@ -51,6 +51,8 @@ private:
     QByteArray AddArtistsPlayTime(const QJsonValue &Params);
     QByteArray GetSongsPlayStats(const QJsonValue &Params);
     QByteArray GetArtistsPlayStats(const QJsonValue &Params);
+    QByteArray GetSongsPlayTimes(const QJsonValue &Params);
+    QByteArray GetArtistsPlayTimes(const QJsonValue &Params);
     QByteArray ClearHistory(const QJsonValue &Params);
     QByteArray Close(const QJsonValue &Params);
 
@@ -59,6 +61,7 @@ private:
     QByteArray PlayTimes(TPlayKind Kind, const QJsonValue &Params);
     QByteArray AddPlays(TPlayKind Kind, const QJsonValue &Params);
     QByteArray ManyPlayStats(TPlayKind Kind, const QJsonValue &Params);
+    QByteArray ManyPlayTimes(TPlayKind Kind, const QJsonValue &Params);
 
     TDBStorage &FStorage;
     QString FLoadError;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +13,17 @@ class CliProgramTest : public TTestEnv
 protected:
     int RunCli(const QStringList &Args)
     {
+        // The child reads its settings from its own folder, with a free port for its server, so
+        // the test never meets the user's settings or another test's server.
+        if (!QFile::exists(FChildConfig.filePath(u"Rotaplanner3DBServer.conf"_s))) {
+            QSettings ServerKey(FChildConfig.filePath(u"Rotaplanner3DBServer.conf"_s), QSettings::IniFormat);
+            ServerKey.setValue(u"Port"_s, FreeTcpPort());
+        }
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(u"XDG_CONFIG_HOME"_s, FChildConfig.path());
+        Env.remove(u"ROTAPLANNER_HOME"_s);
         QProcess P;
+        P.setProcessEnvironment(Env);
         P.setProgram(BuiltExecutableDir() + u"/rotaplanner-cli"_s);
         P.setArguments(Args);
         P.start();
@@ -24,6 +36,9 @@ protected:
 
     QString Out;
     QString Err;
+
+private:
+    QTemporaryDir FChildConfig;
 };
 
 TEST_F(CliProgramTest, InitRunsStartUpAndShutdownAndPrintsTheLog)

@@ -323,6 +323,41 @@ TEST_F(StatsCacheTest, PreloadedPlaysAnswerAsThePerSongQuestions)
     EXPECT_LT(History->Requests, Direct->Requests / 2);
 }
 
+TEST_F(StatsCacheTest, PreloadedPlaysFetchRepeatedPlaysInOneExchange)
+{
+    // Songs 1-3 played twice in the preloaded span, song 4 once, song 5 twice before it.
+    History->Songs = {1, 2, 3, 4, 5};
+    for (const int Id : {1, 2, 3}) {
+        History->Add(Id, false, At(D - 2, Id));
+        History->Add(Id, false, At(D - 1, Id));
+    }
+    History->Add(4, false, At(D - 1, 4));
+    History->Add(5, false, At(D - 20, 5));
+    History->Add(5, false, At(D - 19, 5));
+    TStatsCache Cache(History, Library);
+    ASSERT_TRUE(Cache.PreloadDatabasePlays(D - 10));
+    const int Batches = History->BatchRequests;
+
+    struct TCase
+    {
+        int Id;
+        TDateTime From, To;
+        int Count;
+    };
+    const TCase Cases[] = {
+        {1, D - 2, D, 2},
+        {2, At(D - 2, 2, 0, 1), D, 1},
+        {3, D - 10, At(D - 2, 3), 1},
+        {4, D - 10, D, 1},
+        {5, D - 10, D, 0},
+        {1, D - 1, D - 1, 0},
+    };
+    for (const TCase &C : Cases)
+        EXPECT_EQ(Cache.SongPlayCount(C.Id, false, C.From, C.To), C.Count) << C.Id << " " << C.From;
+    EXPECT_EQ(History->BatchRequests, Batches + 1);
+    EXPECT_EQ(History->Requests, 0);
+}
+
 TEST_F(StatsCacheTest, ClearMemosDropsThePreloadedPlays)
 {
     History->Songs = {1};

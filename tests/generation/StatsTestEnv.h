@@ -67,6 +67,15 @@ public:
         }
         return Stats;
     }
+    std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist, TDateTime From,
+                                                                 TDateTime To, bool Total) override
+    {
+        ++BatchRequests;
+        std::vector<QList<TDateTime>> Lists;
+        for (const int Id : Ids)
+            Lists.push_back(Within(Id, IsArtist, From, To, Total));
+        return Lists;
+    }
     QList<int> SongIds() override { return Songs; }
     QList<int> ArtistIds() override { return Artists; }
 };

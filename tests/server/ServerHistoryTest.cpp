@@ -9,7 +9,7 @@ const QString Id = QStringLiteral("id");
 struct TKind
 {
     const char *Name;
-    QString Add, Ask, Stats;
+    QString Add, Ask, Stats, Times;
 };
 
 QJsonArray Dates(std::initializer_list<double> Values)
@@ -120,6 +120,37 @@ TEST_P(ServerHistoryTest, ManyIdsAtOnceAgreeWithThePerIdQuestions)
     }
 }
 
+TEST_P(ServerHistoryTest, ManyIdsPlayDatesAgreeWithThePerIdQuestions)
+{
+    const QJsonArray Ids{1, 2, 3, 1, 99};
+    const QJsonObject Windows[] = {
+        {{QStringLiteral("total"), true}},
+        {{QStringLiteral("from"), 100.25}, {QStringLiteral("to"), 101.5}},
+        {{QStringLiteral("from"), 101.5}, {QStringLiteral("to"), 1e6}},
+        {{QStringLiteral("from"), 200}, {QStringLiteral("to"), 100}},
+    };
+    // Past the threshold the server reads the whole window at once and groups it itself.
+    QJsonArray ManyIds = Ids;
+    for (int Extra = 0; Extra <= TDBStorage::ManyIdsThreshold; ++Extra)
+        ManyIds.append(1000 + Extra);
+    for (QJsonObject Window : Windows) {
+        for (const QJsonArray &List : {Ids, ManyIds}) {
+            QJsonObject Params = Window;
+            Params.insert(QStringLiteral("ids"), List);
+            const QJsonArray Times = FClient->Data(GetParam().Times, Params).toArray();
+            ASSERT_EQ(Times.size(), List.size()) << List.size();
+            for (int I = 0; I < List.size(); ++I) {
+                QJsonObject Single = Window;
+                Single.insert(Id, List[I]);
+                EXPECT_EQ(Times[I].toArray(), Ask(Single).toArray()) << List[I].toInt() << " of " << List.size();
+            }
+        }
+    }
+    EXPECT_EQ(FClient->Data(GetParam().Times, QJsonObject{{QStringLiteral("ids"), QJsonArray()},
+                                                           {QStringLiteral("total"), true}}),
+              QJsonArray());
+}
+
 TEST_P(ServerHistoryTest, ClearHistoryForgetsEveryPlay)
 {
     FClient->Data(QStringLiteral("clearHistory"), QJsonObject());
@@ -133,8 +164,10 @@ TEST_P(ServerHistoryTest, ClearHistoryForgetsEveryPlay)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ServerHistoryTest,
                          ::testing::Values(TKind{"songs", QStringLiteral("addSongsPlayTime"),
-                                                 QStringLiteral("getSongPlayTimes"), QStringLiteral("getSongsPlayStats")},
+                                                 QStringLiteral("getSongPlayTimes"), QStringLiteral("getSongsPlayStats"),
+                                                 QStringLiteral("getSongsPlayTimes")},
                                            TKind{"artists", QStringLiteral("addArtistsPlayTime"),
                                                  QStringLiteral("getArtistPlayTimes"),
-                                                 QStringLiteral("getArtistsPlayStats")}),
+                                                 QStringLiteral("getArtistsPlayStats"),
+                                                 QStringLiteral("getArtistsPlayTimes")}),
                          [](const ::testing::TestParamInfo<TKind> &Info) { return std::string(Info.param.Name); });
