@@ -45,6 +45,23 @@ QJsonObject WindowParams(TDateTime From, TDateTime To, bool Total)
     return {{QStringLiteral("from"), From}, {QStringLiteral("to"), To}};
 }
 
+// One batch question about many ids over a window; the reply's array, or nothing on failure.
+std::optional<QJsonArray> IdsRequest(const QString &Request, const QList<int> &Ids, TDateTime From, TDateTime To,
+                                     bool Total)
+{
+    if (!SongsModule)
+        return std::nullopt;
+    QJsonObject Params = WindowParams(From, To, Total);
+    QJsonArray IdArray;
+    for (const int Id : Ids)
+        IdArray.append(Id);
+    Params.insert(QStringLiteral("ids"), IdArray);
+    const auto Data = SongsModule->SyncRequest(Request, Params);
+    if (!Data || !Data->isArray())
+        return std::nullopt;
+    return Data->toArray();
+}
+
 class TSongsModuleHistory : public IPlayHistory
 {
 public:
@@ -75,20 +92,13 @@ public:
     std::optional<std::vector<TPlayStat>> PlayStats(const QList<int> &Ids, bool IsArtist, TDateTime From,
                                                     TDateTime To, bool Total) override
     {
-        if (!SongsModule)
-            return std::nullopt;
-        QJsonObject Params = WindowParams(From, To, Total);
-        QJsonArray IdArray;
-        for (const int Id : Ids)
-            IdArray.append(Id);
-        Params.insert(QStringLiteral("ids"), IdArray);
-        const auto Data = SongsModule->SyncRequest(
-            IsArtist ? QStringLiteral("getArtistsPlayStats") : QStringLiteral("getSongsPlayStats"), Params);
-        if (!Data || !Data->isArray())
+        const auto Data = IdsRequest(IsArtist ? QStringLiteral("getArtistsPlayStats") : QStringLiteral("getSongsPlayStats"),
+                                     Ids, From, To, Total);
+        if (!Data)
             return std::nullopt;
         std::vector<TPlayStat> Stats;
-        Stats.reserve(size_t(Data->toArray().size()));
-        for (const QJsonValue &V : Data->toArray()) {
+        Stats.reserve(size_t(Data->size()));
+        for (const QJsonValue &V : *Data) {
             const QJsonObject Element = V.toObject();
             Stats.push_back({Element.value(QStringLiteral("id")).toInt(-1), Element.value(QStringLiteral("count")).toInt(),
                              Element.value(QStringLiteral("newest")).toDouble()});
@@ -98,18 +108,11 @@ public:
     std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist,
                                                                  TDateTime From, TDateTime To, bool Total) override
     {
-        if (!SongsModule)
+        const auto Data = IdsRequest(IsArtist ? QStringLiteral("getArtistsPlayTimes") : QStringLiteral("getSongsPlayTimes"),
+                                     Ids, From, To, Total);
+        if (!Data)
             return std::nullopt;
-        QJsonObject Params = WindowParams(From, To, Total);
-        QJsonArray IdArray;
-        for (const int Id : Ids)
-            IdArray.append(Id);
-        Params.insert(QStringLiteral("ids"), IdArray);
-        const auto Data = SongsModule->SyncRequest(
-            IsArtist ? QStringLiteral("getArtistsPlayTimes") : QStringLiteral("getSongsPlayTimes"), Params);
-        if (!Data || !Data->isArray())
-            return std::nullopt;
-        const QJsonArray Lists = Data->toArray();
+        const QJsonArray &Lists = *Data;
         std::vector<QList<TDateTime>> Result;
         Result.reserve(size_t(Lists.size()));
         for (const QJsonValue &List : Lists) {

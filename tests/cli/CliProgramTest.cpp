@@ -1,7 +1,6 @@
 #include "TestEnv.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -19,19 +18,7 @@ protected:
             QSettings ServerKey(FChildConfig.filePath(u"Rotaplanner3DBServer.conf"_s), QSettings::IniFormat);
             ServerKey.setValue(u"Port"_s, FreeTcpPort());
         }
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert(u"XDG_CONFIG_HOME"_s, FChildConfig.path());
-        Env.remove(u"ROTAPLANNER_HOME"_s);
-        QProcess P;
-        P.setProcessEnvironment(Env);
-        P.setProgram(BuiltExecutableDir() + u"/rotaplanner-cli"_s);
-        P.setArguments(Args);
-        P.start();
-        if (!P.waitForFinished(-1) || P.exitStatus() != QProcess::NormalExit)
-            return -1;
-        Out = QString::fromUtf8(P.readAllStandardOutput());
-        Err = QString::fromUtf8(P.readAllStandardError());
-        return P.exitCode();
+        return RunBuiltProgram(u"rotaplanner-cli"_s, Args, FChildConfig.path(), Out, Err);
     }
 
     QString Out;

@@ -2,7 +2,6 @@
 
 #include "TestEnv.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,19 +30,7 @@ protected:
     int RunCli(QStringList Args, const QString &HomeDir = QString())
     {
         Args << QStringLiteral("--home") << (HomeDir.isEmpty() ? Home() : HomeDir);
-        QProcess P;
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert(QStringLiteral("XDG_CONFIG_HOME"), FChildConfig.path());
-        Env.remove(QStringLiteral("ROTAPLANNER_HOME"));
-        P.setProcessEnvironment(Env);
-        P.setProgram(BuiltExecutableDir() + QStringLiteral("/rotaplanner-cli"));
-        P.setArguments(Args);
-        P.start();
-        if (!P.waitForFinished(-1) || P.exitStatus() != QProcess::NormalExit)
-            return -1;
-        Out = QString::fromUtf8(P.readAllStandardOutput());
-        Err = QString::fromUtf8(P.readAllStandardError());
-        return P.exitCode();
+        return RunBuiltProgram(QStringLiteral("rotaplanner-cli"), Args, FChildConfig.path(), Out, Err);
     }
 
     quint16 Port = 0;

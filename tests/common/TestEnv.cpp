@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
 
@@ -57,4 +58,22 @@ QString TestDataPath(const QString &Name)
 QString BuiltExecutableDir()
 {
     return QString::fromUtf8(RP_BINARY_DIR) + QStringLiteral("/bin");
+}
+
+int RunBuiltProgram(const QString &Name, const QStringList &Args, const QString &ConfigDir, QString &Out,
+                    QString &Err)
+{
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir);
+    Env.remove(QStringLiteral("ROTAPLANNER_HOME"));
+    QProcess P;
+    P.setProcessEnvironment(Env);
+    P.setProgram(BuiltExecutableDir() + u'/' + Name);
+    P.setArguments(Args);
+    P.start();
+    if (!P.waitForFinished(-1) || P.exitStatus() != QProcess::NormalExit)
+        return -1;
+    Out = QString::fromUtf8(P.readAllStandardOutput());
+    Err = QString::fromUtf8(P.readAllStandardError());
+    return P.exitCode();
 }

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,18 +34,7 @@ protected:
     int Run(QStringList Args)
     {
         Args << u"--home"_qs << Home();
-        QProcess P;
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        Env.insert(u"XDG_CONFIG_HOME"_qs, Config.path());
-        P.setProcessEnvironment(Env);
-        P.setProgram(BuiltExecutableDir() + u"/rotaplanner-cli"_qs);
-        P.setArguments(Args);
-        P.start();
-        if (!P.waitForFinished(-1) || P.exitStatus() != QProcess::NormalExit)
-            return -1;
-        Out = QString::fromUtf8(P.readAllStandardOutput());
-        Err = QString::fromUtf8(P.readAllStandardError());
-        return P.exitCode();
+        return RunBuiltProgram(u"rotaplanner-cli"_qs, Args, Config.path(), Out, Err);
     }
 
     QString Dat(const QString &Name, const QString &Text)
