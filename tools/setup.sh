@@ -19,6 +19,9 @@ fi
 
 # The compiler cache lives outside the clone, so a fresh clone still reuses earlier builds.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/rotaplanner-ccache}"
+# Paths relative to the clone, so a fresh clone in another folder still hits the cache.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 mkdir -p "$CCACHE_DIR"
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
