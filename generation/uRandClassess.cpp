@@ -127,7 +127,7 @@ std::unique_ptr<TRandedItem> TBaseRandObj::DrawNearLength(int, int, bool) { retu
 void TBaseRandObj::EnsureQuery()
 {
     if (!Query)
-        Query = std::make_unique<TDBSongQuery>(Timer ? Timer->SongSource : SongsModuleSource());
+        Query = std::make_shared<TDBSongQuery>(Timer ? Timer->SongSource : SongsModuleSource());
 }
 
 bool TBaseRandObj::CategoryCanBeCut() const

@@ -3,6 +3,7 @@
 #include "core/uIntegerList.h"
 #include "core/uTDateTime.h"
 #include "db/uDBSongQuery.h"
+#include "generation/uCandidatePool.h"
 #include "generation/uRandHistory.h"
 
 #include <QList>
@@ -56,6 +57,8 @@ public:
     // Lets the window repaint and take a cancel between candidates; engine code never pumps
     // events itself.
     std::function<void()> OnProcessMessages;
+    // Query results and candidate lists of this generation's distinct slot conditions.
+    TCandidatePool CandidatePool;
 
     void Seed(quint32 Value) { Random.seed(Value); }
     // Uniform in [0, Bound); 0 when Bound <= 1.
@@ -96,7 +99,8 @@ public:
     bool IgnoreRestrictions = false;
     QString Name;
     TRandContext *Timer = nullptr;
-    std::unique_ptr<TDBSongQuery> Query;
+    // Category slots of one condition share theirs; a list slot adds its songs to its own.
+    std::shared_ptr<TDBSongQuery> Query;
     IQueryConditionPtr Condition;
     bool HighPriority = false;
     int PlayTime = 0;
@@ -196,6 +200,9 @@ public:
     static bool FitsTarget(const TAllowedSong &Song, int Target, int Tolerance);
 
 private:
+    // Everything the slot's query and candidate lists depend on.
+    QString ConditionKey() const;
+    void FillCandidates(bool SubtractMix, TDoubleIntegerList &All, TDoubleIntegerList &Matching) const;
     void SetupRequirement();
     bool RequirementOpen(int Hour) const;
     void ClearCandidates();
@@ -213,6 +220,7 @@ private:
 
     bool FHasStart = false;
     bool FHasCategory = false;
+    TSharedCandidatesPtr FShared;  // none without a generation context
 };
 
 // The state of one fixed list during a generation, shared by all its positions.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int Phase2Below = 250;
@@ -121,6 +123,15 @@ bool TRandObj::RequirementOpen(int Hour) const
     return HasRequirement && WatchDog && RequirementCandidates.Count() > 0 && !WatchDog->IsSatisfied(Hour);
 }
 
+QString TRandObj::ConditionKey() const
+{
+    const auto Ids = [](const QList<int> &List) { return IdTexts(List).join(u','); };
+    return QStringList{QString::number(SongCategory), Label1, Label2, AllConditions ? u"1"_s : u"0"_s, Ids(Years),
+                       Ids(Vocals), Ids(Atmospheres), Ids(Languages), Ids(Tempos), Ids(Types),
+                       ExactTime() ? QString::number(PlayTime) : QString()}
+        .join(u'|');
+}
+
 void TRandObj::BuildCondition()
 {
     EnsureQuery();
@@ -133,29 +144,59 @@ void TRandObj::BuildCondition()
         Root->Add(std::make_shared<TPlayTimeCondition>(PlayTime));
     Root->SetSortByTime(true);
     Condition = Root;
+    FShared = Timer ? Timer->CandidatePool.Entry(ConditionKey()) : nullptr;
+    if (FShared && FShared->Query) {
+        Query = FShared->Query;
+        return;
+    }
+    Query = std::make_shared<TDBSongQuery>(Timer ? Timer->SongSource : SongsModuleSource());
     Query->Run(Root);
+    if (FShared)
+        FShared->Query = Query;
 }
 
-void TRandObj::BuildCandidates(bool SubtractMix)
+void TRandObj::FillCandidates(bool SubtractMix, TDoubleIntegerList &All, TDoubleIntegerList &Matching) const
 {
-    BuildCondition();
-    Candidates.Clear();
-    Candidates.SetSorted(false);
-    RequirementCandidates.Clear();
-    RequirementCandidates.SetSorted(false);
+    All.Clear();
+    All.SetSorted(false);
+    Matching.Clear();
+    Matching.SetSorted(false);
     ISongCharacteristics *Chars = Timer && Timer->Characteristics ? Timer->Characteristics.get() : SongCache.get();
     for (int Index = 0; Index < Query->Count(); ++Index) {
         const TDBSong &Song = *Query->Items(Index);
         int Key = EffectiveSongLength(Song);
         if (SubtractMix && Song.Cues.Mix > 0)
             Key -= Song.Cues.Mix;
-        Candidates.AddPair(Key, Song.Id);
+        All.AddPair(Key, Song.Id);
         if (HasRequirement && Chars && Chars->Matches(Song.Id, RequirementKind, RequirementValue))
-            RequirementCandidates.AddPair(Key, Song.Id);
+            Matching.AddPair(Key, Song.Id);
     }
     // Appending first and sorting once keeps equal lengths, which a sorted insert would drop.
-    Candidates.SetSorted(true);
-    RequirementCandidates.SetSorted(true);
+    All.SetSorted(true);
+    Matching.SetSorted(true);
+}
+
+void TRandObj::BuildCandidates(bool SubtractMix)
+{
+    BuildCondition();
+    if (!FShared) {
+        FillCandidates(SubtractMix, Candidates, RequirementCandidates);
+        return;
+    }
+    // Copies share their data until a draw deletes from them.
+    std::optional<TDoubleIntegerList> &All = FShared->Lists.at(SubtractMix ? 1 : 0);
+    const auto Key = std::make_tuple(SubtractMix, HasRequirement ? int(RequirementKind) : -1,
+                                     HasRequirement ? RequirementValue : -1);
+    auto Matching = FShared->RequirementLists.find(Key);
+    if (!All || Matching == FShared->RequirementLists.end()) {
+        TDoubleIntegerList Built;
+        TDoubleIntegerList BuiltMatching;
+        FillCandidates(SubtractMix, Built, BuiltMatching);
+        All = std::move(Built);
+        Matching = FShared->RequirementLists.insert_or_assign(Key, std::move(BuiltMatching)).first;
+    }
+    Candidates = *All;
+    RequirementCandidates = Matching->second;
 }
 
 void TRandObj::ClearCandidates()

@@ -225,6 +225,7 @@ void TRandTimer::Generate()
 {
     try {
         Seed(FixedSeed ? *FixedSeed : quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu));
+        CandidatePool.Clear();
         if (LoadRecentStats()) {
             for (const auto &Slot : Slots)
                 Slot->Prepare();

@@ -115,6 +115,40 @@ TEST_F(SlotDraw, CandidateListsKeepEqualLengthsAndSubtractTheMix)
     EXPECT_EQ(Slot->Candidates.Keys(2), 200000);
 }
 
+TEST_F(SlotDraw, SlotsOfOneConditionShareTheirCandidatesButNotTheirDraws)
+{
+    AddSongs(5, 180000, 10000);  // 180000 .. 220000
+    Library->Songs[5]->Cues.Mix = 30000;
+    auto First = MakeSlot();
+    auto Second = MakeSlot();
+    auto Exact = MakeSlot();
+    Exact->PlayTime = 200000;
+    Exact->SetExactTime(true);
+    const auto Entries = [](const TDoubleIntegerList &List) {
+        std::vector<std::pair<int, int>> Result;
+        for (int Index = 0; Index < List.Count(); ++Index)
+            Result.emplace_back(List.Keys(Index), List.Values(Index));
+        return Result;
+    };
+    const std::vector<std::pair<int, int>> WithMix = {{180000, 1}, {190000, 2}, {190000, 5}, {200000, 3}, {210000, 4}};
+
+    // Nearest-length draws delete what they try from the slot's list; the other slot's copy
+    // must not lose those songs.
+    for (int Round = 0; Round < 3; ++Round)
+        ASSERT_TRUE(First->DrawItem(185000, 600, -1, 1, 0, true));
+    Second->BuildCandidates(true);
+    EXPECT_EQ(Entries(Second->Candidates), WithMix);
+    Second->BuildCandidates(false);
+    EXPECT_EQ(Entries(Second->Candidates).back(), std::make_pair(220000, 5));
+    First->BuildCandidates(true);
+    EXPECT_EQ(Entries(First->Candidates), WithMix);
+
+    // The exact-time condition is another condition: only songs long enough for it.
+    Exact->BuildCandidates(false);
+    EXPECT_EQ(Entries(Exact->Candidates),
+              (std::vector<std::pair<int, int>>{{200000, 3}, {210000, 4}, {220000, 5}}));
+}
+
 // ---- Draw by length ---------------------------------------------------------------------------
 
 TEST_F(SlotDraw, ASeedRepeatsTheDrawAndTheLeastDrawnSongsGoFirst)

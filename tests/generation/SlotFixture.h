@@ -116,6 +116,9 @@ protected:
     // A category slot of the context, with its start minute.
     std::unique_ptr<TRandObj> MakeSlot(int StartMinute = 0)
     {
+        // These tests change the library between slots, which never happens within one
+        // generation: each new slot starts a fresh pool so it sees the library as it is now.
+        Context.CandidatePool.Clear();
         auto Slot = std::make_unique<TRandObj>();
         Slot->Timer = &Context;
         Slot->Name = QStringLiteral("Muzyka");

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/uIntegerList.h"
+#include "db/uDBSongQuery.h"
+
+#include <QString>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+// What the slots of one condition share during a generation: the songs the condition matches
+// and the candidate lists built from them. A day has a few hundred category positions but only
+// a few dozen distinct conditions, and the library does not change while a day is generated,
+// so each is worked out once and every slot with the same condition takes a copy.
+struct TSharedCandidates
+{
+    std::shared_ptr<TDBSongQuery> Query;
+    // Candidate length -> song id, indexed by SubtractMix.
+    std::array<std::optional<TDoubleIntegerList>, 2> Lists;
+    // The candidates meeting a quantitative requirement: (SubtractMix, kind, value) -> list.
+    std::map<std::tuple<bool, int, int>, TDoubleIntegerList> RequirementLists;
+};
+using TSharedCandidatesPtr = std::shared_ptr<TSharedCandidates>;
+
+class TCandidatePool
+{
+public:
+    // The entry of a condition key; a new, empty one the first time the key is asked for.
+    TSharedCandidatesPtr Entry(const QString &Key);
+    void Clear() { FEntries.clear(); }
+
+private:
+    std::map<QString, TSharedCandidatesPtr> FEntries;
+};
