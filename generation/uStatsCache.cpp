@@ -381,6 +381,9 @@ bool TStatsCache::HasCachedPlay(int Id, bool BySong, TDateTime From, TDateTime T
 int TStatsCache::DatabaseCount(int Id, bool IsArtist, TDateTime From, TDateTime To)
 {
     const bool Total = From == 0 && To == 0;
+    // An open end is no upper bound; the database's window [From, 0] would hold no play at all.
+    if (!Total && To == 0)
+        To = FarFuture;
     if (!Total)
         if (const auto Count = FPreloaded.Count(*FHistory, Id, IsArtist, From, To))
             return *Count;
@@ -423,16 +426,14 @@ int TStatsCache::CountCachedPlays(int Id, bool BySong, TDateTime From, TDateTime
 
 int TStatsCache::SongPlayCount(int SongId, bool UseMemo, TDateTime From, TDateTime To)
 {
-    if (UseMemo) {
-        const auto It = FPlayCounts.find(SongId);
-        if (It != FPlayCounts.end())
-            return It->second;
-    }
+    if (UseMemo)
+        if (const int *Memo = FPlayCounts.Find(SongId))
+            return *Memo;
     int Count = CountCachedPlays(SongId, true, From, To);
     if (FFirstDay > From || FFirstDay == 0)
         Count += DatabaseCount(SongId, false, From, To);
     if (UseMemo)
-        FPlayCounts[SongId] = Count;
+        FPlayCounts.Set(SongId, Count);
     return Count;
 }
 
@@ -457,9 +458,10 @@ bool TStatsCache::PlayedInDailyWindow(int SongId, int Days, TDateTime Day, TDate
 
 bool TStatsCache::LastSongPlay(int SongId, TDateTime &Moment)
 {
-    const auto Memo = FLastPlays.find(SongId);
-    if (Memo != FLastPlays.end()) {
-        Moment = Memo->second;
+    if (const TDateTime *Memo = FLastPlays.Find(SongId)) {
+        if (*Memo == 0)
+            return false;
+        Moment = *Memo;
         return true;
     }
     TDateTime Found = 0;
@@ -470,21 +472,24 @@ bool TStatsCache::LastSongPlay(int SongId, TDateTime &Moment)
         if (const auto Preloaded = FPreloaded.Newest(SongId)) {
             if (Preloaded->first)
                 Found = Preloaded->second;
+            // Most of a library has no play: remembering that spares the lookups on every later
+            // draw. A song-by-song "no" may be a failed exchange and is asked again.
+            FLastPlays.Set(SongId, Found);
         } else if (!FHistory->LastPlayDate(SongId, false, Found)) {
             Found = 0;
         }
     }
     if (Found == 0)
         return false;
-    FLastPlays[SongId] = Found;
+    FLastPlays.Set(SongId, Found);
     Moment = Found;
     return true;
 }
 
 void TStatsCache::ClearMemos()
 {
-    FPlayCounts.clear();
-    FLastPlays.clear();
+    FPlayCounts.Clear();
+    FLastPlays.Clear();
     // The preloaded plays are a memo of the server as well and go stale with the others.
     FPreloaded.Clear();
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,44 @@ public:
 using IPlayHistoryPtr = std::shared_ptr<IPlayHistory>;
 
 IPlayHistoryPtr SongsModuleHistory();
+
+// Answers remembered per song id. The generation asks about every candidate of every draw, so
+// the common ids (the database hands them out from 1 upwards) sit in a vector indexed by id;
+// the rare others go to a map.
+template <class T>
+class TSongMemo
+{
+public:
+    const T *Find(int Id) const
+    {
+        if (IsDense(Id))
+            return FDense[size_t(Id)] ? &*FDense[size_t(Id)] : nullptr;
+        const auto It = FSparse.find(Id);
+        return It != FSparse.end() ? &It->second : nullptr;
+    }
+    void Set(int Id, T Value)
+    {
+        if (Id < 0 || Id >= DenseLimit) {
+            FSparse[Id] = Value;
+            return;
+        }
+        if (size_t(Id) >= FDense.size())
+            FDense.resize(std::max(size_t(Id) + 1, FDense.size() * 2));
+        FDense[size_t(Id)] = Value;
+    }
+    void Clear()
+    {
+        FDense.clear();
+        FSparse.clear();
+    }
+
+private:
+    static constexpr int DenseLimit = 1 << 22;
+    bool IsDense(int Id) const { return Id >= 0 && size_t(Id) < FDense.size(); }
+
+    std::vector<std::optional<T>> FDense;
+    std::unordered_map<int, T> FSparse;
+};
 
 // Plays of one song or one artist, in the order they were loaded (not sorted).
 struct TCacheItem
@@ -110,7 +149,7 @@ public:
     virtual void LoadDay(bool Light, TDateTime Day);
     // Fetches the server's plays from From on in a few batch requests, so that later questions
     // about windows starting at or after From need no request per song.
-    bool PreloadDatabasePlays(TDateTime From);
+    bool PreloadDatabasePlays(TDateTime From) override;
 
     void SetLoadingDay(TDateTime Day) override { FLoadingDay = Day; }
     void AddItemPlay(std::unique_ptr<TResultSongData> Item) override;
@@ -151,8 +190,8 @@ private:
 
     IPlayHistoryPtr FHistory;
     IPlaylistLibraryPtr FLibrary;
-    std::unordered_map<int, int> FPlayCounts;
-    std::unordered_map<int, TDateTime> FLastPlays;
+    TSongMemo<int> FPlayCounts;
+    TSongMemo<TDateTime> FLastPlays;  // 0: the song has no play
     TPreloadedPlays FPreloaded;
     TDateTime FFirstDay = 0;
     TDateTime FLastMoment = 0;

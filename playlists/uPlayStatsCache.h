@@ -20,6 +20,10 @@ public:
     virtual void ClearMemos() = 0;
     // Loads the current playlists of the open days of the last year; false when cancelled.
     virtual bool LoadRecentDays(const TProgress &Progress) = 0;
+    // Fetches the database's plays from From on in a few exchanges, so that questions about the
+    // whole library need not ask the database song by song. False when it could not; the
+    // questions are then answered song by song as before.
+    virtual bool PreloadDatabasePlays(TDateTime From) = 0;
     virtual bool LastSongPlay(int SongId, TDateTime &Moment) = 0;
     // From and To of 0 leave that end open.
     virtual int SongPlayCount(int SongId, bool UseMemo, TDateTime From, TDateTime To) = 0;

@@ -78,6 +78,9 @@ void TLastSongPlayTask::Run(IPlayStatsCache &Cache)
     });
     if (!Library().Exists())
         return;
+    // Every song is asked about: a few batch exchanges instead of two questions per song. A day
+    // early, so that the windows RefreshSong starts a little later are still covered.
+    Cache.PreloadDatabasePlays(EncodeDateTime(QDateTime::currentDateTime().addYears(-1)) - 1);
     QList<int> Ids;
     Library().ForEachSong([&Ids](TDBSong &Song) { Ids.append(Song.Id); });
     // A whole library takes long enough that shutdown must not wait for the rest of it.

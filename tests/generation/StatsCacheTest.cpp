@@ -56,7 +56,9 @@ TEST_F(StatsCacheTest, WithoutFilesEveryQuestionGoesToTheServer)
     EXPECT_TRUE(Cache->SongPlayedBetween(5, At(D, 11), At(D, 13)));
     EXPECT_FALSE(Cache->SongPlayedBetween(5, At(D, 13), At(D, 14)));
     EXPECT_EQ(Cache->SongPlayCount(5, false, D, D + 1), 1);
-    EXPECT_EQ(History->Requests, 3);
+    EXPECT_EQ(Cache->SongPlayCount(5, false, D, 0), 1);  // an open end is no bound
+    EXPECT_EQ(Cache->SongPlayCount(5, false, D + 1, 0), 0);
+    EXPECT_EQ(History->Requests, 5);
 }
 
 TEST_F(StatsCacheTest, OpenDaysRunFromTheDayAfterTheLastAcceptedOne)
@@ -351,6 +353,8 @@ TEST_F(StatsCacheTest, PreloadedPlaysFetchRepeatedPlaysInOneExchange)
         {4, D - 10, D, 1},
         {5, D - 10, D, 0},
         {1, D - 1, D - 1, 0},
+        {1, D - 2, 0, 2},  // open end
+        {4, D, 0, 0},
     };
     for (const TCase &C : Cases)
         EXPECT_EQ(Cache.SongPlayCount(C.Id, false, C.From, C.To), C.Count) << C.Id << " " << C.From;
@@ -363,10 +367,16 @@ TEST_F(StatsCacheTest, ClearMemosDropsThePreloadedPlays)
     History->Songs = {1};
     TStatsCache Cache(History, Library);
     ASSERT_TRUE(Cache.PreloadDatabasePlays(D - 10));
+    TDateTime Last = 0;
     EXPECT_FALSE(Cache.SongPlayedBetween(1, D - 1, D + 1));
+    EXPECT_FALSE(Cache.LastSongPlay(1, Last));
+    EXPECT_FALSE(Cache.LastSongPlay(1, Last));  // remembered: no question of its own
+    EXPECT_EQ(History->Requests, 0);
     History->Add(1, false, D);  // accepted meanwhile
     Cache.ClearMemos();
     EXPECT_TRUE(Cache.SongPlayedBetween(1, D - 1, D + 1));
+    EXPECT_TRUE(Cache.LastSongPlay(1, Last));
+    EXPECT_EQ(Last, D);
 }
 
 TEST_F(StatsCacheTest, HistoryStatsListsThePeriodOnce)

@@ -27,6 +27,11 @@ public:
         ++Loads;
         return true;
     }
+    bool PreloadDatabasePlays(TDateTime From) override
+    {
+        PreloadedFrom = From;
+        return true;
+    }
     bool LastSongPlay(int SongId, TDateTime &Moment) override
     {
         const auto &List = Plays[SongId];
@@ -58,6 +63,7 @@ public:
     TDateTime LoadingDay = 0;
     int MemoClears = 0;
     int Loads = 0;
+    TDateTime PreloadedFrom = 0;
 };
 
 }  // namespace
@@ -156,11 +162,16 @@ TEST_F(StatTasks, LastPlayTaskWaitsForTheLibraryThenRefreshesEverySong)
     LastPlay->Execute();
     EXPECT_TRUE(LastPlay->NeedsRepeat());
     EXPECT_EQ(Cache->Loads, 0);
+    EXPECT_EQ(Cache->PreloadedFrom, 0);
 
     Library->Loaded = true;
     LastPlay->Execute();
     EXPECT_FALSE(LastPlay->NeedsRepeat());
     EXPECT_EQ(Cache->Loads, 1);
+    // The whole library is asked about a year back: the database's plays of that year are fetched
+    // at once, reaching back at least as far as any song's question.
+    EXPECT_GT(Cache->PreloadedFrom, 0);
+    EXPECT_LE(Cache->PreloadedFrom, EncodeDateTime(QDateTime::currentDateTime().addYears(-1)));
     EXPECT_EQ(Song(2).PlayCount, 1);
     EXPECT_DOUBLE_EQ(Song(2).LastPlayDate, TestDay());
     EXPECT_EQ(LastPlay->GetName(), u"Song last play count"_s);
