@@ -92,18 +92,19 @@ public:
     std::optional<std::vector<TPlayStat>> PlayStats(const QList<int> &Ids, bool IsArtist, TDateTime From,
                                                     TDateTime To, bool Total) override
     {
-        const auto Data = IdsRequest(IsArtist ? QStringLiteral("getArtistsPlayStats") : QStringLiteral("getSongsPlayStats"),
-                                     Ids, From, To, Total);
-        if (!Data)
+        return ReadStats(IdsRequest(StatsRequest(IsArtist), Ids, From, To, Total));
+    }
+    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To,
+                                                      bool Total) override
+    {
+        if (!SongsModule)
             return std::nullopt;
-        std::vector<TPlayStat> Stats;
-        Stats.reserve(size_t(Data->size()));
-        for (const QJsonValue &V : *Data) {
-            const QJsonObject Element = V.toObject();
-            Stats.push_back({Element.value(QStringLiteral("id")).toInt(-1), Element.value(QStringLiteral("count")).toInt(),
-                             Element.value(QStringLiteral("newest")).toDouble()});
-        }
-        return Stats;
+        QJsonObject Params = WindowParams(From, To, Total);
+        Params.insert(QStringLiteral("played"), true);
+        const auto Data = SongsModule->SyncRequest(StatsRequest(IsArtist), Params);
+        if (!Data || !Data->isArray())
+            return std::nullopt;
+        return ReadStats(Data->toArray());
     }
     std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist,
                                                                  TDateTime From, TDateTime To, bool Total) override
@@ -124,19 +125,24 @@ public:
         }
         return Result;
     }
-    QList<int> SongIds() override
+
+private:
+    static QString StatsRequest(bool IsArtist)
     {
-        QList<int> Ids;
-        if (SongsModule)
-            SongsModule->ForEachSong([&Ids](TDBSong &Song) { Ids.append(Song.Id); });
-        return Ids;
+        return IsArtist ? QStringLiteral("getArtistsPlayStats") : QStringLiteral("getSongsPlayStats");
     }
-    QList<int> ArtistIds() override
+    static std::optional<std::vector<TPlayStat>> ReadStats(const std::optional<QJsonArray> &Data)
     {
-        QList<int> Ids;
-        if (SongsModule)
-            SongsModule->ForEachArtist([&Ids](const TDBArtistData &Artist) { Ids.append(Artist.Id); });
-        return Ids;
+        if (!Data)
+            return std::nullopt;
+        std::vector<TPlayStat> Stats;
+        Stats.reserve(size_t(Data->size()));
+        for (const QJsonValue &V : *Data) {
+            const QJsonObject Element = V.toObject();
+            Stats.push_back({Element.value(QStringLiteral("id")).toInt(-1), Element.value(QStringLiteral("count")).toInt(),
+                             Element.value(QStringLiteral("newest")).toDouble()});
+        }
+        return Stats;
     }
 };
 
@@ -163,31 +169,28 @@ std::optional<std::vector<QList<TDateTime>>> IPlayHistory::ManyPlayMoments(const
 
 // ---- TPreloadedPlays
 
-bool TPreloadedPlays::Fill(IPlayHistory &History, const QList<int> &Ids, bool IsArtist, TDateTime From,
-                           TEntries &Entries)
+bool TPreloadedPlays::Fill(IPlayHistory &History, bool IsArtist, TDateTime From, TEntries &Entries)
 {
-    const auto Stats = History.PlayStats(Ids, IsArtist, From, FarFuture, false);
-    if (!Stats || Stats->size() != size_t(Ids.size()))
+    const auto Stats = History.PlayedStats(IsArtist, From, FarFuture, false);
+    if (!Stats)
         return false;
     Entries.reserve(Stats->size());
-    for (size_t I = 0; I < Stats->size(); ++I)
-        Entries[Ids.at(qsizetype(I))] = TEntry{(*Stats)[I], std::nullopt};
+    for (const TPlayStat &Stat : *Stats)
+        Entries[Stat.Id] = TEntry{Stat, std::nullopt};
     return true;
 }
 
 bool TPreloadedPlays::Load(IPlayHistory &History, TDateTime From)
 {
     Clear();
-    const QList<int> SongIds = History.SongIds();
-    const auto Newest = History.PlayStats(SongIds, false, 0, 0, true);
-    if (!Newest || Newest->size() != size_t(SongIds.size()) || !Fill(History, SongIds, false, From, FSongs)
-        || !Fill(History, History.ArtistIds(), true, From, FArtists)) {
+    const auto Newest = History.PlayedStats(false, 0, 0, true);
+    if (!Newest || !Fill(History, false, From, FSongs) || !Fill(History, true, From, FArtists)) {
         Clear();
         return false;
     }
     FNewest.reserve(Newest->size());
-    for (size_t I = 0; I < Newest->size(); ++I)
-        FNewest[SongIds.at(qsizetype(I))] = (*Newest)[I];
+    for (const TPlayStat &Stat : *Newest)
+        FNewest[Stat.Id] = Stat;
     FFrom = From;
     FLoaded = true;
     return true;
@@ -208,8 +211,9 @@ std::optional<int> TPreloadedPlays::Count(IPlayHistory &History, int Id, bool Is
         return std::nullopt;
     TEntries &Entries = IsArtist ? FArtists : FSongs;
     const auto It = Entries.find(Id);
+    // Only ids with plays were sent: any other has none in the window.
     if (It == Entries.end())
-        return std::nullopt;
+        return 0;
     TEntry &Entry = It->second;
     if (Entry.Stat.Count == 0 || From > To || From > Entry.Stat.Newest)
         return 0;
@@ -245,7 +249,7 @@ std::optional<std::pair<bool, TDateTime>> TPreloadedPlays::Newest(int Id) const
         return std::nullopt;
     const auto It = FNewest.find(Id);
     if (It == FNewest.end())
-        return std::nullopt;
+        return std::make_pair(false, TDateTime(0));
     return std::make_pair(It->second.Count > 0, It->second.Newest);
 }
 

@@ -40,9 +40,10 @@ public:
     // question answer it id by id.
     virtual std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist,
                                                                          TDateTime From, TDateTime To, bool Total);
-    // Every song and artist id of the library, for the questions about all of them.
-    virtual QList<int> SongIds() = 0;
-    virtual QList<int> ArtistIds() = 0;
+    // One answer per id with at least one play in the window, ascending by id, in one exchange:
+    // the questions about the whole library, of which most has no play.
+    virtual std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To,
+                                                              bool Total) = 0;
 };
 using IPlayHistoryPtr = std::shared_ptr<IPlayHistory>;
 
@@ -96,18 +97,19 @@ struct TCacheItem
 };
 
 // The server's plays from a given moment on, fetched in a handful of exchanges so that a
-// generation's many window questions are answered from memory. An id that played more than once
-// has its moments fetched when first asked about, together with every other such id. Answers equal those of the per-id requests as
-// long as the server's history does not change meanwhile.
+// generation's many window questions are answered from memory. Only ids with plays are sent; an
+// id that played more than once has its moments fetched when first asked about, together with
+// every other such id. Answers equal those of the per-id requests as long as the server's
+// history does not change meanwhile.
 class TPreloadedPlays
 {
 public:
     bool Load(IPlayHistory &History, TDateTime From);
     void Clear();
     bool IsLoaded() const { return FLoaded; }
-    // Plays within [From, To]; nothing when the window or the id is not covered.
+    // Plays within [From, To]; nothing when not loaded or the window starts before the loaded span.
     std::optional<int> Count(IPlayHistory &History, int Id, bool IsArtist, TDateTime From, TDateTime To);
-    // The song's newest play of all time: (found, moment); nothing when not covered.
+    // The song's newest play of all time: (found, moment); nothing when not loaded.
     std::optional<std::pair<bool, TDateTime>> Newest(int Id) const;
 
 private:
@@ -118,7 +120,7 @@ private:
     };
     using TEntries = std::unordered_map<int, TEntry>;
 
-    static bool Fill(IPlayHistory &History, const QList<int> &Ids, bool IsArtist, TDateTime From, TEntries &Entries);
+    static bool Fill(IPlayHistory &History, bool IsArtist, TDateTime From, TEntries &Entries);
     bool FetchMoments(IPlayHistory &History, bool IsArtist, TEntries &Entries) const;
 
     bool FLoaded = false;

@@ -36,6 +36,9 @@ void TPlayStatTask::DoExecute()
         return;
     // Both memos go stale as soon as a moment is added or removed.
     Cache->ClearMemos();
+    // Once per run: reading the clock and time zone for each of a whole library's songs costs
+    // more than the counting.
+    FYearAgo = EncodeDateTime(QDateTime::currentDateTime().addYears(-1));
     Run(*Cache);
 }
 
@@ -45,8 +48,7 @@ void TPlayStatTask::RefreshSong(IPlayStatsCache &Cache, int SongId)
         return;
     TDateTime Last = 0;
     const bool HasLast = Cache.LastSongPlay(SongId, Last);
-    const TDateTime YearAgo = EncodeDateTime(QDateTime::currentDateTime().addYears(-1));
-    const int Count = Cache.SongPlayCount(SongId, false, YearAgo, 0);
+    const int Count = Cache.SongPlayCount(SongId, false, FYearAgo, 0);
     Library().ChangeSong(SongId, [&](TDBSong &Song) {
         if (HasLast)
             Song.LastPlayDate = Last;
@@ -78,9 +80,8 @@ void TLastSongPlayTask::Run(IPlayStatsCache &Cache)
     });
     if (!Library().Exists())
         return;
-    // Every song is asked about: a few batch exchanges instead of two questions per song. A day
-    // early, so that the windows RefreshSong starts a little later are still covered.
-    Cache.PreloadDatabasePlays(EncodeDateTime(QDateTime::currentDateTime().addYears(-1)) - 1);
+    // Every song is asked about: a few batch exchanges instead of two questions per song.
+    Cache.PreloadDatabasePlays(YearAgo());
     QList<int> Ids;
     Library().ForEachSong([&Ids](TDBSong &Song) { Ids.append(Song.Id); });
     // A whole library takes long enough that shutdown must not wait for the rest of it.

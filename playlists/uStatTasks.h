@@ -32,8 +32,11 @@ protected:
     // LastPlayDate and the play count of the last year from the cache.
     void RefreshSong(IPlayStatsCache &Cache, int SongId);
     IPlaylistLibrary &Library() const { return *FLibrary; }
+    // Where "the last year" starts for this run of the task.
+    TDateTime YearAgo() const { return FYearAgo; }
 
 private:
+    TDateTime FYearAgo = 0;
     std::shared_ptr<TLastSongPlayTask> FLastPlay;
     IPlaylistLibraryPtr FLibrary;
     std::atomic<bool> FCancelled{false};

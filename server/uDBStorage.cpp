@@ -388,18 +388,25 @@ QList<TPlayStats> TDBStorage::PlayStats(TPlayKind Kind, const QList<int> &Ids, s
         return Result;
     }
     // For a large part of the library one pass over the window beats an index lookup per id.
-    QSqlQuery &Query = Prepared(QStringLiteral("SELECT %2, COUNT(*), MAX(play_time) FROM %1 WHERE play_time BETWEEN ? AND ? "
-                                               "GROUP BY %2")
-                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
-    const QVariantList Bounds = Window(0, From, To).mid(1);
-    Bind(Query, Bounds);
-    Exec(Query);
     QHash<int, TPlayStats> Found;
-    while (Query.next())
-        Found.insert(Query.value(0).toInt(), {Query.value(0).toInt(), Query.value(1).toInt(), Query.value(2).toDouble()});
-    Query.finish();
+    for (const TPlayStats &Stats : PlayedStats(Kind, From, To))
+        Found.insert(Stats.Id, Stats);
     for (const int Id : Ids)
         Result.append(Found.value(Id, TPlayStats{Id, 0, 0}));
+    return Result;
+}
+
+QList<TPlayStats> TDBStorage::PlayedStats(TPlayKind Kind, std::optional<double> From, std::optional<double> To)
+{
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT %2, COUNT(*), MAX(play_time) FROM %1 WHERE play_time BETWEEN ? AND ? "
+                                               "GROUP BY %2 ORDER BY %2")
+                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(0, From, To).mid(1));
+    Exec(Query);
+    QList<TPlayStats> Result;
+    while (Query.next())
+        Result.append({Query.value(0).toInt(), Query.value(1).toInt(), Query.value(2).toDouble()});
+    Query.finish();
     return Result;
 }
 

@@ -108,6 +108,8 @@ public:
     TPlayStats PlayStats(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To);
     QList<TPlayStats> PlayStats(TPlayKind Kind, const QList<int> &Ids, std::optional<double> From,
                                 std::optional<double> To);
+    // Every id with at least one play within the window, ascending.
+    QList<TPlayStats> PlayedStats(TPlayKind Kind, std::optional<double> From, std::optional<double> To);
     void ClearHistory();
 
 private:

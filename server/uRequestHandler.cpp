@@ -31,6 +31,8 @@
 //                      -> [{"id","count","newest"?}] in the order of "ids"; "newest" is the newest
 //                         play in the window, absent when "count" is 0. Each element equals what
 //                         the per-id questions with the same window answer.
+//                      {"played":true,"from","to"} or {"played":true,"total":true}
+//                      -> the same for every id with a play in the window, ascending by id
 //   getSongsPlayTimes, getArtistsPlayTimes
 //                      {"ids":[...],"from","to"} or {"ids":[...],"total":true}
 //                      -> [[dates], ...] in the order of "ids", each as getSongPlayTimes answers it
@@ -469,12 +471,15 @@ QList<int> RequireIds(const QJsonObject &Object)
 QByteArray TRequestHandler::ManyPlayStats(TPlayKind Kind, const QJsonValue &Params)
 {
     const QJsonObject Object = RequireObject(Params);
-    const QList<int> Ids = RequireIds(Object);
+    const bool Played = OptBool(Object, QStringLiteral("played"));
+    const QList<int> Ids = Played ? QList<int>() : RequireIds(Object);
     const TWindow Window = PlayWindow(Object);
+    const QList<TPlayStats> Answers = Played ? FStorage.PlayedStats(Kind, Window.From, Window.To)
+                                             : FStorage.PlayStats(Kind, Ids, Window.From, Window.To);
     // Written directly: answers for the whole library are common and QJsonArray is slow at that size.
     QByteArray Result = "[";
-    Result.reserve(Ids.size() * 40);
-    for (const TPlayStats &Stats : FStorage.PlayStats(Kind, Ids, Window.From, Window.To)) {
+    Result.reserve(Answers.size() * 40);
+    for (const TPlayStats &Stats : Answers) {
         if (Result.size() > 1)
             Result.append(',');
         Result.append("{\"id\":").append(QByteArray::number(Stats.Id));

@@ -49,8 +49,13 @@ public:
         }
         return Stats;
     }
-    QList<int> SongIds() override { return Keys(SongPlays); }
-    QList<int> ArtistIds() override { return Keys(ArtistPlays); }
+    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To,
+                                                      bool Total) override
+    {
+        auto Stats = PlayStats(Keys(Plays(IsArtist)), IsArtist, From, To, Total);
+        std::erase_if(*Stats, [](const TPlayStat &Stat) { return Stat.Count == 0; });
+        return Stats;
+    }
 
     std::map<int, QList<TDateTime>> SongPlays;
     std::map<int, QList<TDateTime>> ArtistPlays;

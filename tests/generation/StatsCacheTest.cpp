@@ -282,7 +282,6 @@ TEST_F(StatsCacheTest, PreloadedPlaysAnswerAsThePerSongQuestions)
     // A random history over 40 days with repeated plays, equal moments and plays at the bounds.
     QRandomGenerator Random(42);
     for (int Id = 1; Id <= 60; ++Id) {
-        History->Songs.append(Id);
         const int Plays = int(Random.bounded(5));
         for (int P = 0; P < Plays; ++P) {
             const TDateTime T = At(D - int(Random.bounded(40)), int(Random.bounded(24)));
@@ -292,9 +291,6 @@ TEST_F(StatsCacheTest, PreloadedPlaysAnswerAsThePerSongQuestions)
             History->Add(1000 + Id % 10, true, T);
         }
     }
-    for (int Artist = 1000; Artist < 1010; ++Artist)
-        History->Artists.append(Artist);
-    History->Songs.append(999);  // no plays at all
     History->Add(500, false, At(D - 5, 5));  // a song unknown to the library
 
     auto Direct = std::make_shared<TFakePlayHistory>(*History);
@@ -306,7 +302,7 @@ TEST_F(StatsCacheTest, PreloadedPlaysAnswerAsThePerSongQuestions)
     QList<TDateTime> Bounds;
     for (int Hour = 0; Hour < 24 * 45; Hour += 7)
         Bounds.append(At(D - 40, 0) + Hour / 24.0);
-    for (const int Id : {1, 2, 3, 7, 14, 21, 42, 999, 500}) {
+    for (const int Id : {1, 2, 3, 7, 14, 21, 42, 999, 500}) {  // 999 has no play at all
         for (qsizetype I = 0; I + 3 < Bounds.size(); I += 3) {
             const TDateTime From = Bounds[I], To = Bounds[I + 3];
             ASSERT_EQ(Fast.SongPlayedBetween(Id, From, To), Plain.SongPlayedBetween(Id, From, To)) << Id << " " << From;
@@ -328,7 +324,6 @@ TEST_F(StatsCacheTest, PreloadedPlaysAnswerAsThePerSongQuestions)
 TEST_F(StatsCacheTest, PreloadedPlaysFetchRepeatedPlaysInOneExchange)
 {
     // Songs 1-3 played twice in the preloaded span, song 4 once, song 5 twice before it.
-    History->Songs = {1, 2, 3, 4, 5};
     for (const int Id : {1, 2, 3}) {
         History->Add(Id, false, At(D - 2, Id));
         History->Add(Id, false, At(D - 1, Id));
@@ -364,7 +359,6 @@ TEST_F(StatsCacheTest, PreloadedPlaysFetchRepeatedPlaysInOneExchange)
 
 TEST_F(StatsCacheTest, ClearMemosDropsThePreloadedPlays)
 {
-    History->Songs = {1};
     TStatsCache Cache(History, Library);
     ASSERT_TRUE(Cache.PreloadDatabasePlays(D - 10));
     TDateTime Last = 0;

@@ -18,8 +18,6 @@ class TFakePlayHistory : public IPlayHistory
 {
 public:
     std::map<std::pair<bool, int>, QList<TDateTime>> Plays;  // (artist?, id) -> moments
-    QList<int> Songs;
-    QList<int> Artists;
     int Requests = 0;
     int BatchRequests = 0;
 
@@ -76,8 +74,19 @@ public:
             Lists.push_back(Within(Id, IsArtist, From, To, Total));
         return Lists;
     }
-    QList<int> SongIds() override { return Songs; }
-    QList<int> ArtistIds() override { return Artists; }
+    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To,
+                                                      bool Total) override
+    {
+        ++BatchRequests;
+        std::vector<TPlayStat> Stats;
+        for (const auto &[Key, Moments] : Plays) {
+            const QList<TDateTime> In = Key.first == IsArtist ? Within(Key.second, IsArtist, From, To, Total)
+                                                                : QList<TDateTime>();
+            if (!In.isEmpty())
+                Stats.push_back({Key.second, int(In.size()), In.last()});
+        }
+        return Stats;
+    }
 };
 
 // Just enough of a library for the light reading of day files: song id -> artist id.

@@ -169,9 +169,10 @@ TEST_F(StatTasks, LastPlayTaskWaitsForTheLibraryThenRefreshesEverySong)
     EXPECT_FALSE(LastPlay->NeedsRepeat());
     EXPECT_EQ(Cache->Loads, 1);
     // The whole library is asked about a year back: the database's plays of that year are fetched
-    // at once, reaching back at least as far as any song's question.
-    EXPECT_GT(Cache->PreloadedFrom, 0);
-    EXPECT_LE(Cache->PreloadedFrom, EncodeDateTime(QDateTime::currentDateTime().addYears(-1)));
+    // at once.
+    const TDateTime YearAgo = EncodeDateTime(QDateTime::currentDateTime().addYears(-1));
+    EXPECT_GT(Cache->PreloadedFrom, YearAgo - 1);
+    EXPECT_LE(Cache->PreloadedFrom, YearAgo);
     EXPECT_EQ(Song(2).PlayCount, 1);
     EXPECT_DOUBLE_EQ(Song(2).LastPlayDate, TestDay());
     EXPECT_EQ(LastPlay->GetName(), u"Song last play count"_s);

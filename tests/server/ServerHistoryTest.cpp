@@ -2,6 +2,8 @@
 
 #include "server/uDBStorage.h"
 
+#include <map>
+
 namespace {
 
 const QString Id = QStringLiteral("id");
@@ -105,6 +107,19 @@ TEST_P(ServerHistoryTest, ManyIdsAtOnceAgreeWithThePerIdQuestions)
         ASSERT_EQ(ManyStats.size(), ManyIds.size());
         for (int I = 0; I < ManyIds.size(); ++I)
             EXPECT_EQ(ManyStats[I], I < Ids.size() ? Stats[I] : QJsonObject({{Id, ManyIds[I]}, {QStringLiteral("count"), 0}}));
+
+        // The played-only form: the answers with a play, once per id, ascending (no other id has
+        // a play in this fixture).
+        std::map<int, QJsonValue> WithPlays;
+        for (const QJsonValue &S : Stats)
+            if (S.toObject().value(QStringLiteral("count")).toInt() > 0)
+                WithPlays.emplace(S.toObject().value(Id).toInt(), S);
+        QJsonArray Expected;
+        for (const auto &Entry : WithPlays)
+            Expected.append(Entry.second);
+        QJsonObject PlayedParams = Window;
+        PlayedParams.insert(QStringLiteral("played"), true);
+        EXPECT_EQ(FClient->Data(GetParam().Stats, PlayedParams).toArray(), Expected);
 
         for (int I = 0; I < Ids.size(); ++I) {
             Window.insert(Id, Ids[I]);
