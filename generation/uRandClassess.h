@@ -209,7 +209,8 @@ private:
     std::unique_ptr<TAllowedSong> DrawNearest(TDoubleIntegerList &List, int Target, int Side, int Minute,
                                               bool SubtractMix);
     TDateTime LastPlayOf(int SongId) const;
-    int RecentPlayCount(int SongId) const;
+    // Each entry's plays in the fortnight before the day plus its draws in this generation.
+    std::vector<int> RecentPlayCounts(const TDoubleIntegerList &List) const;
     int PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List);
     std::unique_ptr<TAllowedSong> DrawAnyAccepted(const TDoubleIntegerList &List, int Start, int Minute,
                                                   bool SubtractMix);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -320,15 +321,26 @@ TDateTime TRandObj::LastPlayOf(int SongId) const
     return 0;
 }
 
-int TRandObj::RecentPlayCount(int SongId) const
+std::vector<int> TRandObj::RecentPlayCounts(const TDoubleIntegerList &List) const
 {
-    int Count = Timer ? Timer->SongHistory.DrawCount(SongId) : 0;
-    if (Stats) {
-        // The fourteen days before the generated day, up to 23:59:59 of the day before.
-        const TDateTime To = Day() - 1.0 / 86400.0;
-        Count += Stats->SongPlayCount(SongId, true, To - RecentDays, To);
+    // A few hundred draws so far against tens of thousands of candidates: counted once here
+    // instead of searched for each candidate.
+    std::unordered_map<int, int> Drawn;
+    if (Timer)
+        for (int Index = 0; Index < Timer->SongHistory.Count(); ++Index)
+            ++Drawn[Timer->SongHistory.Keys(Index)];
+    // The fourteen days before the generated day, up to 23:59:59 of the day before.
+    const TDateTime To = Day() - 1.0 / 86400.0;
+    std::vector<int> Counts(size_t(List.Count()));
+    for (int Index = 0; Index < List.Count(); ++Index) {
+        const int SongId = List.Values(Index);
+        const auto It = Drawn.find(SongId);
+        int Count = It != Drawn.end() ? It->second : 0;
+        if (Stats)
+            Count += Stats->SongPlayCount(SongId, true, To - RecentDays, To);
+        Counts[size_t(Index)] = Count;
     }
-    return Count;
+    return Counts;
 }
 
 int TRandObj::PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List)
@@ -358,10 +370,7 @@ std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &L
         return nullptr;
     const int N = List.Count();
     const std::vector<int> Order = OutwardOrder(Start, N);
-    std::vector<int> Counts;
-    Counts.resize(size_t(N));
-    for (int Index = 0; Index < N; ++Index)
-        Counts[size_t(Index)] = RecentPlayCount(List.Values(Index));
+    const std::vector<int> Counts = RecentPlayCounts(List);
 
     ++RandDrawCounter;
     std::vector<int> Ties;
