@@ -144,6 +144,8 @@ std::unique_ptr<TCategory> NewCategory(const QString &Name, int SongCategory)
     Item->SetPlayTime(DefaultClockPlayTime);
     // Songs fill their hour by length; only the news and the adverts keep exact times.
     Item->SetExTime(false);
+    // A new item ignores the rules unless told otherwise; the music is what they are for.
+    Item->SetRest(false);
     return Item;
 }
 
@@ -399,7 +401,8 @@ void TDemoStation::AddSongs()
         Song.Cues.Intro = FNames.Between(3, 25) * 1000;
         Song.Cues.Outro = Song.Song_Time - FNames.Between(8, 20) * 1000;
         Song.Cues.FadeOut = Song.Song_Time - FNames.Between(1, 4) * 1000;
-        Song.Cues.Mix = Song.Song_Time - FNames.Between(3, 8) * 1000;
+        // The mix is the tail the next song may start over, not a position in the song.
+        Song.Cues.Mix = FNames.Between(3, 8) * 1000;
         Song.Chars.TypeId = Option(0);
         Song.Chars.AtmosphereId = Option(1);
         Song.Chars.TempoId = Option(2);
