@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 class GenerateCommandTest : public TDemoCliFixture
@@ -23,6 +25,32 @@ protected:
 
     static QString DateArg(const QDate &Date) { return Date.toString(u"yyyy-MM-dd"_s); }
     QString DayFile(int Kind, const QDate &Date) const { return DayFileName(Kind, EncodeDate(Date)); }
+
+    // The day is on air as planned: every position starts as the one before it ends (give or take
+    // a mix), and no song comes back within the shortest gap the station's rules allow any song
+    // (three hours).
+    static void ExpectOnAirAsPlanned(const QString &CurrentFile)
+    {
+        const QRegularExpression Item(u"<Item songId=\"(-?\\d+)\".*? hour=\"(\\d+)\" time=\"(\\d+)\".*? blank=\"(\\d)\" artist=\"([^\"]*)\""_s);
+        const QString Text = QString::fromLatin1(ReadFileBytes(CurrentFile));
+        int PreviousEnd = 0;
+        int Items = 0;
+        std::map<int, int> LastStart;
+        for (auto Match = Item.globalMatch(Text); Match.hasNext(); ++Items) {
+            const auto M = Match.next();
+            const int SongId = M.captured(1).toInt();
+            const int Start = M.captured(2).toInt();
+            EXPECT_LE(Start - PreviousEnd, 15000) << "silence before " << Start;
+            PreviousEnd = Start + M.captured(3).toInt();
+            // The station's jingles have no frequency rule.
+            if (M.captured(4) == u"1"_s || M.captured(5) == u"Radio Demo"_s)
+                continue;
+            if (LastStart.count(SongId))
+                EXPECT_GE(Start - LastStart[SongId], 3 * 3600000) << "song " << SongId << " at " << Start;
+            LastStart[SongId] = Start;
+        }
+        EXPECT_GT(Items, 300);
+    }
 
     const QDate Today = QDate::currentDate();
 };
@@ -56,6 +84,7 @@ TEST_F(GenerateCommandTest, AcceptedDaysBecomeHistoryAndFeedTheNextGeneration)
         << Err.toStdString();
     EXPECT_TRUE(QFile::exists(DayFile(dfCurrent, Today.addDays(2))));
     EXPECT_FALSE(QFile::exists(DayFile(dfHistory, Today.addDays(2))));
+    ExpectOnAirAsPlanned(DayFile(dfCurrent, Today.addDays(2)));
 
     ASSERT_EQ(RunCli({u"show"_s, u"--date"_s, DateArg(Today)}), 0) << Err.toStdString();
     EXPECT_TRUE(Out.startsWith(u"Play Lista wygenerowana przez program Rotaplanner."_s)) << Out.toStdString();
