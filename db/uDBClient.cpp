@@ -29,13 +29,28 @@ QString SettingsOrganization(const QString &RegistryRoot)
     return Root + QStringLiteral("DBServer");
 }
 
-QByteArray TrimLine(const QByteArray &Line)
+// The first line of Buffer (without its end) taken out of it. A page of the library is
+// megabytes long and nearly always the whole buffer: it is handed over, not copied.
+QByteArray TakeLine(QByteArray &Buffer, qsizetype Eol)
 {
+    QByteArray Line;
+    if (Eol + 1 == Buffer.size()) {
+        Line = std::move(Buffer);
+        Buffer = QByteArray();
+        Line.truncate(Eol);
+    } else {
+        Line = Buffer.left(Eol);
+        Buffer.remove(0, Eol + 1);
+    }
     qsizetype B = 0, E = Line.size();
     while (B < E && uchar(Line[B]) <= 0x20)
         ++B;
     while (E > B && uchar(Line[E - 1]) <= 0x20)
         --E;
+    if (B == 0) {
+        Line.truncate(E);
+        return Line;
+    }
     return Line.mid(B, E - B);
 }
 }
@@ -225,8 +240,7 @@ QByteArray TDBClient::ExchangeIo(const QByteArray &Line)
         FReadBuffer += FSocket->readAll();
         qsizetype Eol;
         while ((Eol = FReadBuffer.indexOf('\n', Scanned)) >= 0) {
-            const QByteArray Reply = TrimLine(QByteArray(FReadBuffer.constData(), Eol));
-            FReadBuffer.remove(0, Eol + 1);
+            const QByteArray Reply = TakeLine(FReadBuffer, Eol);
             Scanned = 0;
             if (!Reply.isEmpty())
                 return Reply;

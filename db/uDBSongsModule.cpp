@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <future>
 
 using namespace std::chrono_literals;
 
@@ -146,12 +147,18 @@ private:
         return false;
     }
 
+    // While one page is handed to the module on a helper thread, the next one is fetched and
+    // parsed here, so the server, the transfer and the building of songs overlap. Pages are
+    // still handed over one at a time and in order, and a kind is complete before the next
+    // one starts (songs take their artist and album names from what is already loaded).
     void LoadKind(int Kind, const QString &Request)
     {
+        std::future<bool> Handing;
+        const auto Previous = [&Handing] { return !Handing.valid() || Handing.get(); };
         int PrevId = -1;
         while (true) {
             const auto Reply = FClient.Request(Request, QStringLiteral("{\"prevId\":%1}").arg(PrevId));
-            if (!Reply || FCancelled)
+            if (!Previous() || !Reply || FCancelled)
                 return;
             if (IsError(*Reply)) {
                 Report(Kind, ValueText(Reply->value(QStringLiteral("data"))));
@@ -168,26 +175,31 @@ private:
                 Report(Kind, Error);
                 return;
             }
-            std::optional<int> LastId = HandPage(Kind, Data.value(QStringLiteral("content")).toArray());
-            if (!LastId)
-                return;
-            if (Data.value(QStringLiteral("eof")).toBool())
-                return;
-            // A page ending where it started would ask for the same page forever.
-            if (*LastId <= PrevId) {
-                Report(Kind, QStringLiteral("Invalid response"));
+            const QJsonArray Content = Data.value(QStringLiteral("content")).toArray();
+            const int LastId = Content.isEmpty() ? -1 : Content.last().toObject().value(QStringLiteral("id")).toInt(-1);
+            Handing = std::async(std::launch::async, [this, Kind, Content] { return HandPage(Kind, Content); });
+            if (Data.value(QStringLiteral("eof")).toBool()) {
+                Previous();
                 return;
             }
-            PrevId = *LastId;
+            // A page ending where it started would ask for the same page forever.
+            if (LastId <= PrevId) {
+                if (Previous())
+                    Report(Kind, QStringLiteral("Invalid response"));
+                return;
+            }
+            PrevId = LastId;
         }
     }
 
-    std::optional<int> HandPage(int Kind, const QJsonArray &Records)
+    // False when the load was cancelled meanwhile.
+    bool HandPage(int Kind, const QJsonArray &Records)
     {
         std::lock_guard Guard(FCallbackLock);
         if (!FCallback)
-            return std::nullopt;
-        return FCallback(Kind, Records, QString());
+            return false;
+        FCallback(Kind, Records, QString());
+        return true;
     }
 
     void Report(int Kind, const QString &Error)
