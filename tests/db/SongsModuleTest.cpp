@@ -173,6 +173,23 @@ TEST_F(SongsModuleTest, LoadWaitsForTheServerAndFillsNames)
     EXPECT_EQ(A2, -1);
 }
 
+TEST_F(SongsModuleTest, SongsSeeEveryArtistOfTheEarlierPagesWhenPagesOverlap)
+{
+    // One record a page: a song page is built while the next page is fetched, and must still
+    // find the artist that came on the last artist page.
+    Library.PageSize = 1;
+    Library.Kinds[QStringLiteral("getNextArtists")] = Arr(R"([{"id":1,"name":"A"},{"id":2,"name":"B"},{"id":3,"name":"C"}])");
+    Library.Kinds[QStringLiteral("getNextSongs")] =
+        Arr(R"([{"id":10,"artistId":3},{"id":11,"artistId":1},{"id":12,"artistId":3}])");
+    StartAndLoad();
+    ASSERT_EQ(Module->SongCount(), 3);
+    for (const auto &[Id, Name] : {std::pair{10, "C"}, std::pair{11, "A"}, std::pair{12, "C"}}) {
+        const TDBSong *Song = Module->FindSong(Id);
+        ASSERT_TRUE(Song) << Id;
+        EXPECT_EQ(Song->Art_Name, QString::fromLatin1(Name)) << Id;
+    }
+}
+
 TEST_F(SongsModuleTest, LoadFailuresAreKeptAndOtherKindsStillLoad)
 {
     Library.Override = [&](const QString &Req, const QJsonValue &) {
