@@ -14,6 +14,11 @@ fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/bin/rotaplanner ]; then
   exec build/bin/rotaplanner --home "$home"
 fi
-today=$(date +%F)
-"$cli" generate --home "$home" --date "$today" --days 7 --accept --on-empty continue
-"$cli" show --home "$home" --date "$today"
+# The week starts at the first day not yet accepted, so that running this again goes on with the
+# next week instead of refusing days that are already history.
+day=$(date +%F)
+while [ -e "$home/Plan/Historia/$(date -d "$day" +%Y%m%d).plh" ]; do
+  day=$(date -d "$day + 1 day" +%F)
+done
+"$cli" generate --home "$home" --date "$day" --days 7 --accept --on-empty continue
+"$cli" show --home "$home" --date "$day"
