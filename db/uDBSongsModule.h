@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -150,6 +151,8 @@ private:
     TDBArtistList FArtists;
     TDBAlbumList FAlbums;
     TDBLabels FLabels;
+    // One shared text per category value (see FillSongNames).
+    QSet<QString> FCategoryTexts;
     ITaskDataPtr FLoadTask;
     mutable std::mutex FErrorLock;
     QString FLastLoadError;

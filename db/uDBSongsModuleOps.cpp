@@ -191,6 +191,14 @@ void TDBSongsModule::FillSongNames(TDBSong &Song)
     Song.Album_Title = Album ? Album->Title : QString();
     Song.LabValue1 = FLabels.Value(Song.Label1_Id);
     Song.LabValue2 = FLabels.Value(Song.Label2_Id);
+    // The songs of a category share one copy of its text: a category query over the whole
+    // library then compares with one string already in the cache, not a hundred thousand
+    // scattered ones, and the library holds one allocation instead of one per song.
+    const auto Known = FCategoryTexts.constFind(Song.Category);
+    if (Known != FCategoryTexts.cend())
+        Song.Category = *Known;
+    else
+        FCategoryTexts.insert(Song.Category);
 }
 
 void TDBSongsModule::RefreshLabelNames()
