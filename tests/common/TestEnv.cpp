@@ -3,12 +3,15 @@
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
+
+#include <thread>
 
 void TTestEnv::SetUp()
 {
@@ -24,6 +27,17 @@ void TTestEnv::TearDown()
     // Write what the test logged into its own folder while it still exists.
     FlushLog();
     SetAppHome(QString());
+}
+
+bool WaitFor(const std::function<bool()> &Done, int TimeoutMs)
+{
+    const QDeadlineTimer Deadline(TimeoutMs);
+    while (!Done()) {
+        if (Deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 quint16 FreeTcpPort()

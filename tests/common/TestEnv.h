@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // Every test gets its own program folder, its own settings store and, when it asks, its own
 // free TCP port, so tests never see each other's files, registry values or servers.
 class TTestEnv : public ::testing::Test
@@ -27,6 +29,10 @@ quint16 FreeTcpPort();
 // Reads a whole file as bytes (empty when missing) and writes bytes to a file, creating folders.
 QByteArray ReadFileBytes(const QString &Path);
 void WriteFileBytes(const QString &Path, const QByteArray &Data);
+
+// Polls Done until it holds, for at most TimeoutMs: a hang fails the test instead of blocking
+// the run. False on time-out.
+bool WaitFor(const std::function<bool()> &Done, int TimeoutMs = 10000);
 
 // Path of a fixture below tests/data.
 QString TestDataPath(const QString &Name);

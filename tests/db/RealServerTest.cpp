@@ -1,12 +1,5 @@
 // Against the real database server built beside the tests.
-#include "TestEnv.h"
-
-#include "db/uDBSongsModule.h"
-
-#include <QDeadlineTimer>
-#include <QFileInfo>
-
-#include <thread>
+#include "RealSongsModule.h"
 
 namespace {
 class RealServerTest : public TTestEnv
@@ -15,26 +8,18 @@ protected:
     void SetUp() override
     {
         TTestEnv::SetUp();
-        Executable = BuiltExecutableDir() + QStringLiteral("/RotaplannerDB");
-        if (!QFileInfo::exists(Executable))
+        if (RealServerExecutable().isEmpty())
             GTEST_SKIP() << "RotaplannerDB is not built";
         Port = FreeTcpPort();
     }
 
     std::unique_ptr<TDBSongsModule> StartModule()
     {
-        auto Module = std::make_unique<TDBSongsModule>();
-        Module->Client().WritePort(Port);
-        Module->Client().SetServerExecutable(Executable);
-        Module->StartAndLoad();
-        const QDeadlineTimer Deadline(20000);
-        while (!Module->IsLoaded() && !Deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto Module = StartLoadedSongsModule(Port);
         EXPECT_TRUE(Module->IsLoaded());
         return Module;
     }
 
-    QString Executable;
     quint16 Port = 0;
 };
 

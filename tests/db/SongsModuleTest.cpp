@@ -4,7 +4,6 @@
 #include "db/uDBSongsModule.h"
 #include "db/uSongData.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -66,17 +65,6 @@ struct TFakeLibrary
                                              {QStringLiteral("eof"), I >= Records.size()}});
     }
 };
-
-bool WaitFor(const std::function<bool()> &Done)
-{
-    const QDeadlineTimer Deadline(10000);
-    while (!Done()) {
-        if (Deadline.hasExpired())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 class SongsModuleTest : public TTestEnv
 {

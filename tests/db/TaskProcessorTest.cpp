@@ -2,7 +2,6 @@
 
 #include "db/uTaskProcessor.h"
 
-#include <QDeadlineTimer>
 
 #include <condition_variable>
 #include <functional>
@@ -28,18 +27,6 @@ private:
     std::function<void()> FWork;
     std::function<bool()> FRepeat;
 };
-
-// Polls Done for at most ten seconds: a hang fails the test instead of blocking the run.
-bool WaitFor(const std::function<bool()> &Done)
-{
-    const QDeadlineTimer Deadline(10000);
-    while (!Done()) {
-        if (Deadline.hasExpired())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 class TaskProcessorTest : public TTestEnv
 {

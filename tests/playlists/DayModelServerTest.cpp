@@ -1,11 +1,7 @@
 // Acceptance and stepping back against the real database server built beside the tests.
 #include "DayTestEnv.h"
 
-#include "db/uDBSongsModule.h"
-
-#include <QDeadlineTimer>
-
-#include <thread>
+#include "RealSongsModule.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,16 +13,9 @@ protected:
     void SetUp() override
     {
         TDayTestEnv::SetUp();
-        const QString Executable = BuiltExecutableDir() + u"/RotaplannerDB"_s;
-        if (!QFileInfo::exists(Executable))
+        if (RealServerExecutable().isEmpty())
             GTEST_SKIP() << "RotaplannerDB is not built";
-        auto Module = std::make_unique<TDBSongsModule>();
-        Module->Client().WritePort(FreeTcpPort());
-        Module->Client().SetServerExecutable(Executable);
-        Module->StartAndLoad();
-        const QDeadlineTimer Deadline(20000);
-        while (!Module->IsLoaded() && !Deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto Module = StartLoadedSongsModule(FreeTcpPort());
         ASSERT_TRUE(Module->IsLoaded());
         SongsModule = std::move(Module);
         for (int I = 0; I < 4; ++I)

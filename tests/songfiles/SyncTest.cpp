@@ -1,15 +1,12 @@
 // Synchronisation against the real database server built beside the tests.
+#include "RealSongsModule.h"
 #include "SongFilesEnv.h"
 
 #include "core/uFileUtils.h"
-#include "db/uDBSongsModule.h"
 #include "songfiles/uSongsSynchronizer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-
-#include <thread>
 
 namespace {
 
@@ -56,8 +53,7 @@ protected:
     void SetUp() override
     {
         TSongFilesEnv::SetUp();
-        Executable = BuiltExecutableDir() + u"/RotaplannerDB"_qs;
-        if (!QFileInfo::exists(Executable))
+        if (RealServerExecutable().isEmpty())
             GTEST_SKIP() << "RotaplannerDB is not built";
         Port = FreeTcpPort();
         StartLibrary();
@@ -74,13 +70,7 @@ protected:
     void StartLibrary()
     {
         SongsModule.reset();
-        auto Module = std::make_unique<TDBSongsModule>();
-        Module->Client().WritePort(Port);
-        Module->Client().SetServerExecutable(Executable);
-        Module->StartAndLoad();
-        const QDeadlineTimer Deadline(20000);
-        while (!Module->IsLoaded() && !Deadline.hasExpired())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto Module = StartLoadedSongsModule(Port);
         ASSERT_TRUE(Module->IsLoaded());
         SongsModule = std::move(Module);
     }
@@ -118,7 +108,6 @@ protected:
         return S.Song(0);
     }
 
-    QString Executable;
     quint16 Port = 0;
 };
 
