@@ -1,3 +1,4 @@
+#include "MemorySongSource.h"
 #include "TestEnv.h"
 
 #include "core/uArUtils.h"
@@ -24,36 +25,6 @@ public:
     void SetLastId(int, int) override {}
 };
 
-class TMapSongSource : public ISongSource
-{
-public:
-    TDBSongList Songs;
-    void ForEachSong(const std::function<void(TDBSong &Song)> &Callback) override
-    {
-        for (auto &Entry : Songs)
-            Callback(*Entry.second);
-    }
-    bool WithSong(int Id, const std::function<void(const TDBSong &Song)> &Callback) override
-    {
-        TDBSong *Song = FindSong(Id);
-        if (Song)
-            Callback(*Song);
-        return Song;
-    }
-    TDBSong *FindSong(int Id) override
-    {
-        const auto It = Songs.find(Id);
-        return It == Songs.end() ? nullptr : It->second.get();
-    }
-    TDBSong &Add(int Id)
-    {
-        auto &Slot = Songs[Id];
-        Slot = std::make_unique<TDBSong>(Id);
-        Slot->Category = QStringLiteral("1");
-        return *Slot;
-    }
-};
-
 class QueryTest : public TTestEnv
 {
 protected:
@@ -65,7 +36,7 @@ protected:
                              {3, QStringLiteral("-1975")},      {4, QStringLiteral("1990-")},
                              {5, QStringLiteral("lata")},       {6, QStringLiteral("x - y")}};
         SetCharOptionLists(Options);
-        Source = std::make_shared<TMapSongSource>();
+        Source = std::make_shared<TMemorySongSource>();
     }
     void TearDown() override
     {
@@ -83,7 +54,7 @@ protected:
         return Ids;
     }
 
-    std::shared_ptr<TMapSongSource> Source;
+    std::shared_ptr<TMemorySongSource> Source;
 };
 
 const QStringList None;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemorySongSource.h"
 #include "TestEnv.h"
 
 #include "db/uDBSongQuery.h"
@@ -16,40 +17,20 @@
 #include <memory>
 
 // A library held in memory, so slot tests need no database server.
-class TMemorySongSource : public ISongSource
+// Songs with a length, an artist and the names a playlist shows.
+class TSlotLibrary : public TMemorySongSource
 {
 public:
+    using TMemorySongSource::Add;
     TDBSong &Add(int Id, int Length, int ArtistId = -1)
     {
-        auto Song = std::make_unique<TDBSong>(Id);
-        Song->Song_Time = Length;
-        Song->Art_Id = ArtistId;
-        Song->Category = QStringLiteral("1");
-        Song->Title = QStringLiteral("Song %1").arg(Id);
-        Song->Art_Name = QStringLiteral("Artist %1").arg(ArtistId);
-        TDBSong &Ref = *Song;
-        Songs[Id] = std::move(Song);
-        return Ref;
+        TDBSong &Song = Add(Id);
+        Song.Song_Time = Length;
+        Song.Art_Id = ArtistId;
+        Song.Title = QStringLiteral("Song %1").arg(Id);
+        Song.Art_Name = QStringLiteral("Artist %1").arg(ArtistId);
+        return Song;
     }
-    void ForEachSong(const std::function<void(TDBSong &)> &Callback) override
-    {
-        for (auto &Entry : Songs)
-            Callback(*Entry.second);
-    }
-    bool WithSong(int Id, const std::function<void(const TDBSong &)> &Callback) override
-    {
-        TDBSong *Song = FindSong(Id);
-        if (Song)
-            Callback(*Song);
-        return Song != nullptr;
-    }
-    TDBSong *FindSong(int Id) override
-    {
-        const auto Found = Songs.find(Id);
-        return Found == Songs.end() ? nullptr : Found->second.get();
-    }
-
-    std::map<int, std::unique_ptr<TDBSong>> Songs;
 };
 
 // Artist groups and aliases without a library: ArtistRule answers from a table.
@@ -87,7 +68,7 @@ protected:
         ArTimeRanges = std::make_unique<TArTimeRanges>();
         ArSeparations = std::make_unique<TArSeparations>();
         ArOptions = std::make_unique<TArOptions>();
-        Library = std::make_shared<TMemorySongSource>();
+        Library = std::make_shared<TSlotLibrary>();
         Context.SongSource = Library;
         Context.Day = EncodeDate(QDate(2024, 6, 12));
         Context.Seed(12345);
@@ -145,6 +126,6 @@ protected:
         return Slot.TryCandidate(SongId, Minute, false) != nullptr;
     }
 
-    std::shared_ptr<TMemorySongSource> Library;
+    std::shared_ptr<TSlotLibrary> Library;
     TTestRandContext Context;
 };

@@ -1,3 +1,4 @@
+#include "MemorySongSource.h"
 #include "TestEnv.h"
 
 #include "core/uArUtils.h"
@@ -24,39 +25,6 @@ public:
     void SetLastId(int, int) override {}
 };
 
-// A small library that counts how often songs are read from it.
-class TCountingSource : public ISongSource
-{
-public:
-    TDBSongList Songs;
-    std::atomic<int> Reads{0};
-
-    TDBSong &Add(int Id)
-    {
-        auto &Slot = Songs[Id];
-        Slot = std::make_unique<TDBSong>(Id);
-        return *Slot;
-    }
-    void ForEachSong(const std::function<void(TDBSong &Song)> &Callback) override
-    {
-        for (auto &Entry : Songs)
-            Callback(*Entry.second);
-    }
-    bool WithSong(int Id, const std::function<void(const TDBSong &Song)> &Callback) override
-    {
-        ++Reads;
-        TDBSong *Song = FindSong(Id);
-        if (Song)
-            Callback(*Song);
-        return Song;
-    }
-    TDBSong *FindSong(int Id) override
-    {
-        const auto It = Songs.find(Id);
-        return It == Songs.end() ? nullptr : It->second.get();
-    }
-};
-
 TQRequirement Requirement(int Begin, int End, int Kind, int Value, int Percent)
 {
     TQRequirementEdit R;
@@ -78,7 +46,7 @@ protected:
         Options->Years = {{1, QStringLiteral("1990-1999")}, {2, QStringLiteral("2005")},
                           {3, QStringLiteral(" 1980 - x ")}};
         SetCharOptionLists(Options);
-        Source = std::make_shared<TCountingSource>();
+        Source = std::make_shared<TMemorySongSource>();
 
         TDBSong &A = Source->Add(1);
         A.Chars = {3, 4, -1, -1, 18, 5, 2};  // type, tempo, in, out, language, mood, vocal
@@ -99,7 +67,7 @@ protected:
     }
 
     std::shared_ptr<TYearOptions> Options;
-    std::shared_ptr<TCountingSource> Source;
+    std::shared_ptr<TMemorySongSource> Source;
 };
 
 } // namespace
