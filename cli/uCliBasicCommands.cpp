@@ -1,6 +1,6 @@
 #include "cli/uCliBasicCommands.h"
 
-#include "app/startup/uModules.h"
+#include "startup/uModules.h"
 #include "cli/uCliStartupUi.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"

@@ -1,6 +1,6 @@
 #include "cli/uCliCommands.h"
 
-#include "app/startup/uModuleSequence.h"
+#include "startup/uModuleSequence.h"
 #include "core/uArUtils.h"
 
 #include <algorithm>

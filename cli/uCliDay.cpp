@@ -1,6 +1,6 @@
 #include "cli/uCliDay.h"
 
-#include "app/startup/uModules.h"
+#include "startup/uModules.h"
 #include "cli/uCliStartupUi.h"
 #include "clocks/uTimerPackeges.h"
 #include "core/uArError.h"

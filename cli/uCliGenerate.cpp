@@ -1,6 +1,6 @@
 #include "cli/uCliGenerate.h"
 
-#include "app/startup/uModules.h"
+#include "startup/uModules.h"
 #include "cli/uCliOptions.h"
 #include "cli/uCliSession.h"
 #include "clocks/uClockModel.h"

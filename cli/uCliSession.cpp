@@ -1,6 +1,6 @@
 #include "cli/uCliSession.h"
 
-#include "app/startup/uModules.h"
+#include "startup/uModules.h"
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"

@@ -1,6 +1,6 @@
 #include "cli/uCliSongFiles.h"
 
-#include "app/startup/uModules.h"
+#include "startup/uModules.h"
 #include "cli/uCliStartupUi.h"
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/uModuleSequence.h"
+#include "startup/uModuleSequence.h"
 #include "cli/uCliCommands.h"
 
 // Start-up and shutdown on the command line: the work runs directly, errors go to the error

@@ -1,9 +1,14 @@
-# rp_library(<folder> [GUI] LINK <targets...>)
-# Builds every .cpp of the folder into the static library rp_<folder>.
-# Engine libraries (without GUI) may not link Qt Widgets; rp_check_engine_libraries enforces it.
+# rp_library(<folder> [GUI] [RECURSE] LINK <targets...>)
+# Builds every .cpp of the folder (and of its subfolders with RECURSE) into the static library
+# rp_<folder>. Engine libraries (without GUI) may not link Qt Widgets; rp_check_engine_libraries
+# enforces it.
 function(rp_library folder)
-  cmake_parse_arguments(ARG "GUI" "" "LINK" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "GUI;RECURSE" "" "LINK" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  else()
+    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
   add_library(rp_${folder} STATIC ${_sources})
   target_include_directories(rp_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(rp_${folder} PUBLIC ${ARG_LINK})

@@ -1,6 +1,6 @@
-#include "app/startup/uModules.h"
-#include "app/uAppDialogs.h"
-#include "app/uMainForm.h"
+#include "startup/uModules.h"
+#include "ui/startup/uAppDialogs.h"
+#include "ui/uMainForm.h"
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"
 

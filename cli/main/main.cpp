@@ -1,4 +1,4 @@
-#include "app/startup/uModules.h"
+#include "startup/uModules.h"
 #include "cli/uCliCommandList.h"
 #include "core/uMsgLog.h"
 

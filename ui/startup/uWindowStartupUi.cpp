@@ -1,6 +1,6 @@
-#include "app/uWindowStartupUi.h"
+#include "ui/startup/uWindowStartupUi.h"
 
-#include "app/uProgressForm.h"
+#include "ui/core/uProgressForm.h"
 
 #include <QCoreApplication>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/uModuleSequence.h"
+#include "startup/uModuleSequence.h"
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"

@@ -1,6 +1,6 @@
-#include "app/uMainForm.h"
+#include "ui/uMainForm.h"
 
-#include "app/uWindowStartupUi.h"
+#include "ui/startup/uWindowStartupUi.h"
 #include "core/uArUtils.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "app/uAppDialogs.h"
+#include "ui/startup/uAppDialogs.h"
 
 #include "core/uMsgLog.h"
 

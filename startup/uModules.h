@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/uModuleSequence.h"
+#include "startup/uModuleSequence.h"
 #include "db/uTaskProcessor.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/startup/uModuleSequence.h"
-#include "app/uAppDialogs.h"
+#include "startup/uModuleSequence.h"
+#include "ui/startup/uAppDialogs.h"
 
 class QWidget;
 

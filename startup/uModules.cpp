@@ -1,4 +1,4 @@
-#include "app/startup/uModules.h"
+#include "startup/uModules.h"
 
 #include "clocks/uBroadcastList.h"
 #include "clocks/uClockObjList.h"

@@ -1,8 +1,8 @@
 #include "StartupFakes.h"
 #include "TestEnv.h"
 
-#include "app/uMainForm.h"
-#include "app/uProgressForm.h"
+#include "ui/uMainForm.h"
+#include "ui/core/uProgressForm.h"
 #include "core/uMsgLog.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "app/uProgressForm.h"
+#include "ui/core/uProgressForm.h"
 
 #include "core/uBasePrgressObject.h"
 

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "app/uProgressForm.h"
+#include "ui/core/uProgressForm.h"
 #include "core/uArError.h"
 #include "core/uBasePrgressObject.h"
 

@@ -1,4 +1,4 @@
-#include "app/startup/uModuleSequence.h"
+#include "startup/uModuleSequence.h"
 
 #include "core/uArError.h"
 #include "core/uMsgLog.h"

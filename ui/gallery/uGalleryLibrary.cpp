@@ -1,0 +1,5 @@
+#include "ui/gallery/uGallery.h"
+
+void GalleryLibrary(TGallery &)
+{
+}
