@@ -49,7 +49,10 @@ void Report(const QString &What, double Seconds, const QString &Limit)
     Out << u"%1: %2 s (cel %3)\n"_s.arg(What, -48).arg(QString::number(Seconds, 'f', 3), Limit) << Qt::flush;
 }
 
-double Since(const QElapsedTimer &T) { return double(T.nsecsElapsed()) / 1e9; }
+double Since(const QElapsedTimer &T)
+{
+    return double(T.nsecsElapsed()) / 1e9;
+}
 
 quint16 FreePort()
 {
@@ -69,7 +72,7 @@ void BenchLoadAndQuery()
         QThread::msleep(1);
     Report(u"Ładowanie biblioteki (%1 utworów)"_s.arg(Module->SongCount()), Since(T), u"≤ 2 s"_s);
     Out << u"  RSS programu: przed %1, po %2 (cel ≤ 200 MB); serwer osobno\n"_s.arg(
-               RssBefore, StatusField(u"/proc/self/status"_s, u"VmRSS:"_s));
+        RssBefore, StatusField(u"/proc/self/status"_s, u"VmRSS:"_s));
     SongsModule = std::move(Module);
 
     const ISongQueryPtr Query = BuildCategoryQuery(1, {}, {}, 1, {}, {}, {}, {}, {}, {});

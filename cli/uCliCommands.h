@@ -34,8 +34,8 @@ using TCliHandler = std::function<int(const QStringList &Args, TCliOutput &Io)>;
 struct TCliCommand
 {
     QString Name;
-    QString Description;   // one line, Polish
-    QString OptionsHelp;   // the command's own options, one per line; may be empty
+    QString Description; // one line, Polish
+    QString OptionsHelp; // the command's own options, one per line; may be empty
     TCliHandler Handler;
 };
 

@@ -240,15 +240,14 @@ int RunClearHistory(const TDayCommandSetup &Setup, QStringList Args, TCliOutput 
     });
 }
 
-TCliCommand MakeCommand(const QString &Name, const QString &Description, const QString &Options,
-                        TDayCommandSetup Setup,
+TCliCommand MakeCommand(const QString &Name, const QString &Description, const QString &Options, TDayCommandSetup Setup,
                         int (*Run)(const TDayCommandSetup &, QStringList, TCliOutput &))
 {
     return {Name, Description, Options,
             [Setup = std::move(Setup), Run](const QStringList &Args, TCliOutput &Io) { return Run(Setup, Args, Io); }};
 }
 
-}  // namespace
+} // namespace
 
 bool ParseCliDate(const QString &Text, TDateTime &Date)
 {
@@ -271,8 +270,7 @@ TCliCommand AcceptDayCommand(TDayCommandSetup Setup)
 
 TCliCommand RevertDayCommand(TDayCommandSetup Setup)
 {
-    return MakeCommand(u"revert"_s,
-                       u"Cofa dzień o jeden etap: historia → play lista → zegar → pusty dzień."_s,
+    return MakeCommand(u"revert"_s, u"Cofa dzień o jeden etap: historia → play lista → zegar → pusty dzień."_s,
                        DateHelp + YesHelp, std::move(Setup), RunRevert);
 }
 

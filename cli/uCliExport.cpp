@@ -51,12 +51,9 @@ QString SavedText(const QString &FileName)
 QString ShortenAnswerText(TShortenAnswer Answer)
 {
     switch (Answer) {
-    case TShortenAnswer::Fade:
-        return u"Tak"_s;
-    case TShortenAnswer::DontFade:
-        return u"Nie"_s;
-    case TShortenAnswer::Abort:
-        break;
+    case TShortenAnswer::Fade: return u"Tak"_s;
+    case TShortenAnswer::DontFade: return u"Nie"_s;
+    case TShortenAnswer::Abort: break;
     }
     return u"Przerwij"_s;
 }
@@ -68,8 +65,7 @@ class TCliMixQuestions : public IMixExportQuestions
 public:
     TCliMixQuestions(TCliOutput &Io, bool ContinueOnOverrun, TShortenAnswer Shorten)
         : FIo(Io), FContinue(ContinueOnOverrun), FShorten(Shorten)
-    {
-    }
+    {}
 
     bool ConfirmOverrun(const QString &Text) override
     {
@@ -126,7 +122,7 @@ struct TDayExport
     QString Format;
     TDateTime Day = 0;
     QString OutFile;
-    std::optional<QList<int>> Selected;  // lines from 0, in day order
+    std::optional<QList<int>> Selected; // lines from 0, in day order
     bool ContinueOnOverrun = true;
     TShortenAnswer Shorten = TShortenAnswer::Fade;
 };
@@ -278,8 +274,8 @@ int ExportOneDay(const TDayExport &Request, TCliOutput &Io)
         if (History.isEmpty())
             Io.Err << NoPlaylistText(Request.Day) << u'\n';
         else
-            Io.Err << u"Dzień %1 jest zatwierdzony; jego historia emisji nie wystarcza do zapisu w formacie %2."_s
-                          .arg(DateText(Request.Day), Request.Format)
+            Io.Err << u"Dzień %1 jest zatwierdzony; jego historia emisji nie wystarcza do zapisu w formacie %2."_s.arg(
+                          DateText(Request.Day), Request.Format)
                    << u'\n';
         return ceFailure;
     }
@@ -338,7 +334,8 @@ int RunExport(const QStringList &Args, TCliOutput &Io)
 
     if (From || To) {
         if (Request.Format != FormatMix || Date || Out || Selected)
-            throw ECliUsage(u"Zakres dni (--from, --to) dotyczy tylko formatu mix, bez opcji --date, --out i --selected."_s);
+            throw ECliUsage(
+                u"Zakres dni (--from, --to) dotyczy tylko formatu mix, bez opcji --date, --out i --selected."_s);
         if (!From)
             throw ECliUsage(u"Brak opcji --from RRRR-MM-DD."_s);
         return ExportMixRange(*From, To.value_or(*From), Request.ContinueOnOverrun, Request.Shorten, Io);
@@ -395,8 +392,7 @@ int RunZaiks(const QStringList &Args, TCliOutput &Io)
 
 TCliCommand ExportCommand()
 {
-    return {u"export"_s,
-            u"Zapisuje play listę dnia do pliku MIX, TXT lub Simian; pliki MIX także dla zakresu dni."_s,
+    return {u"export"_s, u"Zapisuje play listę dnia do pliku MIX, TXT lub Simian; pliki MIX także dla zakresu dni."_s,
             u"  mix|txt|simian           format pliku (pierwszy argument)\n"
             u"  --date RRRR-MM-DD        dzień; bieżąca play lista (txt: także zatwierdzona historia)\n"
             u"  --out PLIK               plik wynikowy\n"

@@ -111,8 +111,7 @@ bool LoadDayClock(TClockModel &Clock, TDateTime Day, const QString &ClockFile, Q
     if (Path.isEmpty())
         Path = FirstClockFile();
     if (Path.isEmpty() || !QFileInfo::exists(Path)) {
-        Error = Path.isEmpty() ? u"Brak zegara dla dnia %1."_s.arg(DateText(Day))
-                               : u"Brak pliku \"%1\"."_s.arg(Path);
+        Error = Path.isEmpty() ? u"Brak zegara dla dnia %1."_s.arg(DateText(Day)) : u"Brak pliku \"%1\"."_s.arg(Path);
         return false;
     }
     return Clock.SetDayClock(Day, Path, &Error);
@@ -131,7 +130,7 @@ bool AcceptGenerated(TResultModel &Model, TDateTime Day, TCliPlaylistDialogs &Di
 {
     const bool Accepted = Model.CheckFilled() && Model.AcceptDay(Day);
     if (SongsModule)
-        SongsModule->WaitForQueue();  // the next day's generation reads these plays back
+        SongsModule->WaitForQueue(); // the next day's generation reads these plays back
     if (!Accepted)
         Error = Dialogs.Messages.isEmpty() ? u"Nie można zatwierdzić dnia %1."_s.arg(DateText(Day))
                                            : Dialogs.Messages.join(u' ');
@@ -157,9 +156,8 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
     TDayGenerationOptions Day;
     Day.ClockFile = Options.Value(u"--clock"_s).value_or(QString());
     Day.Accept = Options.Flag(u"--accept"_s);
-    Day.OnEmpty = Options.Choice(u"--on-empty"_s, {u"stop"_s, u"continue"_s}, u"stop"_s) == u"continue"_s
-                      ? reContinue
-                      : reStop;
+    Day.OnEmpty =
+        Options.Choice(u"--on-empty"_s, {u"stop"_s, u"continue"_s}, u"stop"_s) == u"continue"_s ? reContinue : reStop;
     Day.Seed = Options.Seed(u"--seed"_s);
     Options.Finish();
 
@@ -236,8 +234,7 @@ TDayGenerationResult GenerateDay(TDateTime Day, int DayIndex, const TDayGenerati
 
 TCliCommand GenerateCommand()
 {
-    return {u"generate"_s,
-            u"Układa play listy kolejnych dni według zegara dnia i reguł; opcjonalnie je zatwierdza."_s,
+    return {u"generate"_s, u"Układa play listy kolejnych dni według zegara dnia i reguł; opcjonalnie je zatwierdza."_s,
             u"  --date RRRR-MM-DD        pierwszy dzień\n"
             u"  --days N                 liczba kolejnych dni (domyślnie 1)\n"
             u"  --clock PLIK             zegar dla dni bez własnego planu\n"

@@ -15,19 +15,19 @@ TCliCommand GenerateCommand();
 
 struct TDayGenerationOptions
 {
-    QString ClockFile;              // empty: the day's plan file, the package, the first clock
+    QString ClockFile; // empty: the day's plan file, the package, the first clock
     bool Accept = false;
     TRandErrorAction OnEmpty = reStop;
-    std::optional<quint32> Seed;    // with it, day n uses Seed + n
+    std::optional<quint32> Seed; // with it, day n uses Seed + n
 };
 
 struct TDayGenerationResult
 {
     bool Ok = false;
-    QString Error;                  // why it failed, Polish
+    QString Error; // why it failed, Polish
     int Positions = 0;
     int Empty = 0;
-    int Refusals = 0;               // positions for which the rules left no song
+    int Refusals = 0; // positions for which the rules left no song
     double Seconds = 0;
 };
 

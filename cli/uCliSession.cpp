@@ -7,8 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-TCliSession::TCliSession(TCliOutput &Io)
-    : FIo(Io), FUi(Io), FModules(DefaultModuleSequence())
+TCliSession::TCliSession(TCliOutput &Io) : FIo(Io), FUi(Io), FModules(DefaultModuleSequence())
 {
     FOpen = true;
     if (!FModules.RunInitialization(FUi)) {

@@ -66,6 +66,7 @@ int RunShow(const QStringList &Args, TCliOutput &Io)
 
 TCliCommand ShowCommand()
 {
-    return {u"show"_s, u"Wypisuje play listę dnia (zatwierdzoną, a gdy jej nie ma — bieżącą) w postaci wydruku tekstowego."_s,
+    return {u"show"_s,
+            u"Wypisuje play listę dnia (zatwierdzoną, a gdy jej nie ma — bieżącą) w postaci wydruku tekstowego."_s,
             u"  --date RRRR-MM-DD   dzień\n"_s, RunShow};
 }

@@ -78,8 +78,7 @@ class TCliModules
 public:
     explicit TCliModules(TCliOutput &Io)
         : FUi(Io), FModules(DefaultModuleSequence()), FReporter(std::make_shared<TCliDBErrorReporter>(Io))
-    {
-    }
+    {}
     ~TCliModules() { Stop(); }
 
     bool Start()
@@ -308,8 +307,8 @@ void PrintSong(const TSynchSong &Song, TCliOutput &Io)
     }
     Io.Out << u"  "_s << Song.DatFileName() << u'\n';
     for (const TSynchPropertiesPtr &P : Song.Differences())
-        Io.Out << u"  [%1] %2: bieżąca \"%3\", DAT \"%4\"\n"_s.arg(P->CheckedByDefault() ? u"x"_s : u" "_s,
-                                                                        P->Caption, P->CurrentValue, P->DatValue);
+        Io.Out << u"  [%1] %2: bieżąca \"%3\", DAT \"%4\"\n"_s.arg(P->CheckedByDefault() ? u"x"_s : u" "_s, P->Caption,
+                                                                   P->CurrentValue, P->DatValue);
 }
 
 // Applies the preselected differences of every song that has a file; the number of failures.
@@ -323,11 +322,12 @@ int ApplyAll(TSongsSynchronizer &Synchronizer, TSongsSynchronizer::TTarget Targe
             continue;
         QString Error;
         const bool Ok = Target == TSongsSynchronizer::stLibrary ? Synchronizer.UpdateLibrary(I, Captions, Error)
-                                                                 : Synchronizer.UpdateDatFile(I, Captions);
+                                                                : Synchronizer.UpdateDatFile(I, Captions);
         if (!Ok) {
             ++Failed;
-            Io.Err << (Target == TSongsSynchronizer::stLibrary ? LibraryWriteErrorText(Song, Error).replace(u'\r', u' ')
-                                                               : u"Błąd zapisu do pliku DAT: \"%1\""_s.arg(Song.DatFileName()))
+            Io.Err << (Target == TSongsSynchronizer::stLibrary
+                           ? LibraryWriteErrorText(Song, Error).replace(u'\r', u' ')
+                           : u"Błąd zapisu do pliku DAT: \"%1\""_s.arg(Song.DatFileName()))
                    << u'\n';
         }
         Io.Out << (Ok ? u"Zaktualizowano: "_s : u"Nie zaktualizowano: "_s);

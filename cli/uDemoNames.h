@@ -19,7 +19,7 @@ public:
 
     // Uniform in [0, Bound); 0 when Bound <= 1.
     int Index(int Bound);
-    int Between(int Low, int High);  // both ends included
+    int Between(int Low, int High); // both ends included
     // True with the given chance in per cent.
     bool Chance(int Percent) { return Index(100) < Percent; }
 

@@ -160,8 +160,7 @@ void Drop(TClockModel &Clock, const TBaseClockObject &Item)
 
 TDemoStation::TDemoStation(int SongCount, quint32 Seed, TProgress Progress)
     : FSongCount(SongCount), FNames(Seed), FProgress(std::move(Progress))
-{
-}
+{}
 
 QString TDemoStation::RefusalFor(const QString &Folder)
 {
@@ -503,12 +502,12 @@ void TDemoStation::WriteClock()
         return *Item;
     };
     const TBaseClockObject &Advert = *ClockObjList->FindById(AdvertisementId);
-    const QStringList Hour = {u"Dżingle stacji"_s, u"Muzyka"_s, u"Przebój"_s, u"Muzyka"_s,
-                              u"Polska ballada"_s, u"Nowość"_s, u"Muzyka"_s, u"*"_s,
-                              u"Dżingle stacji"_s, u"Przebój"_s, u"Muzyka"_s, u"Przebój lat 80."_s,
-                              u"Muzyka"_s, u"Polska ballada"_s, u"Przebój"_s, u"Muzyka"_s};
-    const QStringList ChartHour = {u"Muzyka"_s, u"Polska ballada"_s, u"*"_s, u"Dżingle stacji"_s, u"Muzyka"_s,
-                                   u"Muzyka"_s, u"Nowość"_s};
+    const QStringList Hour = {u"Dżingle stacji"_s, u"Muzyka"_s,         u"Przebój"_s, u"Muzyka"_s,
+                              u"Polska ballada"_s, u"Nowość"_s,         u"Muzyka"_s,  u"*"_s,
+                              u"Dżingle stacji"_s, u"Przebój"_s,        u"Muzyka"_s,  u"Przebój lat 80."_s,
+                              u"Muzyka"_s,         u"Polska ballada"_s, u"Przebój"_s, u"Muzyka"_s};
+    const QStringList ChartHour = {u"Muzyka"_s, u"Polska ballada"_s, u"*"_s,     u"Dżingle stacji"_s,
+                                   u"Muzyka"_s, u"Muzyka"_s,         u"Nowość"_s};
     TClockModel Clock;
     Clock.SetName(u"Doba standardowa"_s);
     for (int H = 0; H < 24; ++H) {

@@ -117,8 +117,7 @@ void TBroadcast::UpdatePlayTime()
 
 void TBroadcast::ItemPlayTimeChanged(TBroadcastItem *Item)
 {
-    auto It = std::find_if(FItems.begin(), FItems.end(),
-                           [Item](const auto &E) { return E.second.get() == Item; });
+    auto It = std::find_if(FItems.begin(), FItems.end(), [Item](const auto &E) { return E.second.get() == Item; });
     if (It == FItems.end())
         return;
     for (auto Prev = It++; It != FItems.end(); Prev = It++) {
@@ -171,8 +170,7 @@ TBroadcastItem *TBroadcast::AddFromEditor(const TClockObjData &Position)
     P.lab2 = Copy->Properties().lab2;
     for (int Column = ccMood; Column <= ccType; ++Column)
         if (Position.Overridden.at(Column))
-            P.List(ColumnCharKind(Column)) = ConditionIds(Position.Conditions.at(Column),
-                                                          ColumnCharKind(Column));
+            P.List(ColumnCharKind(Column)) = ConditionIds(Position.Conditions.at(Column), ColumnCharKind(Column));
     TBroadcastItem *Added = Item.get();
     AddItem(std::move(Item), QString::number(Position.Start));
     if (ClockObjList)
@@ -233,8 +231,7 @@ void TBroadcast::CopyFrom(const TBroadcast &Source, bool Inherit)
             continue;
         auto Item = std::make_unique<TBroadcastItem>();
         Item->Assign(*SourceItem);
-        const TBaseClockObject *Master =
-            ClockObjList ? ClockObjList->FindById(SourceItem->MasterId()) : nullptr;
+        const TBaseClockObject *Master = ClockObjList ? ClockObjList->FindById(SourceItem->MasterId()) : nullptr;
         if (Master) {
             Item->SetName(Master->Name());
             for (int Kind = 0; Inherit && Kind < CharKindCount; ++Kind)
@@ -258,11 +255,11 @@ QString BroadcastPlacementError(const TBroadcast &Broadcast, std::optional<int> 
     if (!Broadcast.HasFixedTimes())
         return {};
     if (EarlierStart && *EarlierStart >= Broadcast.BeginSeconds())
-        return u"Niewłaściwa godzina początkowa %1. \r\nGodzina powinna być późniejsza niż %2."_s
-            .arg(LongTime(Broadcast.BeginSeconds()), LongTime(*EarlierStart));
+        return u"Niewłaściwa godzina początkowa %1. \r\nGodzina powinna być późniejsza niż %2."_s.arg(
+            LongTime(Broadcast.BeginSeconds()), LongTime(*EarlierStart));
     if (LaterStart && *LaterStart <= Broadcast.EndSeconds() - 1)
-        return u"Audycja o czasie trwania %1, nie zmieści się przed godziną %2."_s
-            .arg(LongTime(Broadcast.GetPlayTime()), LongTime(*LaterStart));
+        return u"Audycja o czasie trwania %1, nie zmieści się przed godziną %2."_s.arg(
+            LongTime(Broadcast.GetPlayTime()), LongTime(*LaterStart));
     return {};
 }
 
@@ -285,12 +282,10 @@ bool TBroadcastList::Load()
     try {
         ReadFile(Path);
     } catch (...) {
-        LogMessage(LogSource, llError,
-                   u"Błąd podczas ładowania audycji: %1"_s.arg(CurrentExceptionText()));
+        LogMessage(LogSource, llError, u"Błąd podczas ładowania audycji: %1"_s.arg(CurrentExceptionText()));
         Ok = false;
     }
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [](const auto &A, const auto &B) { return A.first < B.first; });
+    std::stable_sort(FItems.begin(), FItems.end(), [](const auto &A, const auto &B) { return A.first < B.first; });
     FModified = false;
     return Ok;
 }
@@ -317,12 +312,13 @@ bool TBroadcastList::Save(bool Force)
     if (!FModified && !Force)
         return true;
     FModified = false;
-    return SaveIdListFile(FileName(), u"BrList"_s, FLastId,
-                          [this](TTagNode *Root) {
-                              for (const auto &E : FItems)
-                                  E.second->SaveToNode(Root->AddTag(u"obj"_s));
-                          },
-                          LogSource, u"Błąd podczas zapisywania audycji: %1"_s);
+    return SaveIdListFile(
+        FileName(), u"BrList"_s, FLastId,
+        [this](TTagNode *Root) {
+            for (const auto &E : FItems)
+                E.second->SaveToNode(Root->AddTag(u"obj"_s));
+        },
+        LogSource, u"Błąd podczas zapisywania audycji: %1"_s);
 }
 
 TBroadcast *TBroadcastList::Add(std::unique_ptr<TBroadcast> Broadcast)

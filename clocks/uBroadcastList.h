@@ -93,7 +93,7 @@ public:
     TBroadcastList(const TBroadcastList &) = delete;
     TBroadcastList &operator=(const TBroadcastList &) = delete;
 
-    static QString FileName();  // AppFilePath("audycje.xml")
+    static QString FileName(); // AppFilePath("audycje.xml")
 
     // False when the file could not be read; broadcasts read before the error stay.
     bool Load();

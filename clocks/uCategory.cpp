@@ -40,17 +40,15 @@ QString ReadPlainAttr(const TTagNode *Node, const QString &Name)
 
 void WritePlainAttr(TTagNode *Node, const QString &Name, const QString &Value)
 {
-    const bool NeedsEscape = Value.contains(u'<') || Value.contains(u'>') || HasEntity(Value)
-                             || (Value.contains(u'"') && Value.contains(u'\''))
-                             || Value.contains(QChar(1));
+    const bool NeedsEscape = Value.contains(u'<') || Value.contains(u'>') || HasEntity(Value) ||
+        (Value.contains(u'"') && Value.contains(u'\'')) || Value.contains(QChar(1));
     Node->SetAttr(Name, NeedsEscape ? EscapeXmlText(Value) : Value);
 }
 
 QString ClockObjTypeDescription(int Kind)
 {
     switch (Kind) {
-    case otCategory:
-        return u"Kategoria ta obejmuje wszystkie utwory o zdefiniowanej charakterystyce."_s;
+    case otCategory: return u"Kategoria ta obejmuje wszystkie utwory o zdefiniowanej charakterystyce."_s;
     case otDetailPlayList:
         return u"Lista ściśle zdefiniowanych utworów.\r\nUwaga! Usunięcie utworu z bazy danych "
                u"spowoduje usunięcie go z tej kategorii, jeśli tu występował."_s;
@@ -60,8 +58,7 @@ QString ClockObjTypeDescription(int Kind)
     case otBroadcast:
         return u"Audycja składa się z uprzednio zdefiniowanych kategorii, ułożonych sekwencyjnie. "
                u"Podane czasy należy zawsze traktować jako względne."_s;
-    default:
-        return u"Niezdefiniowana kategoria"_s;
+    default: return u"Niezdefiniowana kategoria"_s;
     }
 }
 
@@ -461,20 +458,15 @@ void TBroadcastItem::MasterChanged(const TBaseClockObject &Master)
 std::unique_ptr<TBaseClockObject> NewClockObject(int ObjType, bool AllowBroadcast)
 {
     switch (ObjType) {
-    case otCategory:
-        return std::make_unique<TCategory>();
-    case otDetailPlayList:
-        return std::make_unique<TDetailPlayList>();
-    case otBlank:
-        return std::make_unique<TBlankCategory>();
+    case otCategory: return std::make_unique<TCategory>();
+    case otDetailPlayList: return std::make_unique<TDetailPlayList>();
+    case otBlank: return std::make_unique<TBlankCategory>();
     case otBroadcast:
         if (AllowBroadcast)
             return std::make_unique<TBroadcast>();
         return nullptr;
-    case otBroadcastItem:
-        return std::make_unique<TBroadcastItem>();
-    default:
-        return nullptr;
+    case otBroadcastItem: return std::make_unique<TBroadcastItem>();
+    default: return nullptr;
     }
 }
 

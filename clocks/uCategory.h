@@ -60,10 +60,10 @@ QList<int> ConditionIds(const QString &Text, int CharKind);
 // Characteristic conditions of a category item or broadcast item.
 struct TObjProperties
 {
-    bool any = true;  // true: every condition must hold; false: one suffices
+    bool any = true; // true: every condition must hold; false: one suffices
     QString lab1;
     QString lab2;
-    std::array<QList<int>, 6> Lists;  // option ids by characteristic kind
+    std::array<QList<int>, 6> Lists; // option ids by characteristic kind
 
     QList<int> &List(int CharKind) { return Lists.at(CharKind); }
     const QList<int> &List(int CharKind) const { return Lists.at(CharKind); }

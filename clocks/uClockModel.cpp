@@ -262,8 +262,8 @@ std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) c
         const TBaseClockObject *Master = MasterOf(Item.get());
         for (int Column = ccMood; Column <= ccType && Master && C->HasConditions(); ++Column)
             if (!C->Overridden.at(Column))
-                C->Conditions.at(Column) = ConditionText(
-                    Master->Properties().List(ColumnCharKind(Column)), ColumnCharKind(Column));
+                C->Conditions.at(Column) =
+                    ConditionText(Master->Properties().List(ColumnCharKind(Column)), ColumnCharKind(Column));
         P->Children.push_back(std::move(C));
     }
     return P;
@@ -283,8 +283,8 @@ bool TClockModel::SaveClock(const QString &Path, bool Force, QString *ErrorText)
         if (!SaveTreeFile(Path, Tree.Root(), Error))
             throw EArError(Error);
     } catch (...) {
-        const QString Text = u"Błąd podczas zapisywania zegara: %1. Zegar nie został zapisany."_s.arg(
-            CurrentExceptionText());
+        const QString Text =
+            u"Błąd podczas zapisywania zegara: %1. Zegar nie został zapisany."_s.arg(CurrentExceptionText());
         LogMessage(LogSource, llError, Text);
         if (ErrorText)
             *ErrorText = Text;
@@ -511,7 +511,11 @@ QString TClockModel::CheckStart(int Index, int Start) const
 {
     // Rows with a fixed start, broadcast rows included, in clock order; the first position
     // counts as fixed.
-    struct TFixed { int Top; int Start; };
+    struct TFixed
+    {
+        int Top;
+        int Start;
+    };
     std::vector<TFixed> Fixed;
     for (int I = 0; I < Count(); ++I) {
         const TClockObjData &P = *FPositions[I];
@@ -527,8 +531,8 @@ QString TClockModel::CheckStart(int Index, int Start) const
             if (It->Top >= Index)
                 continue;
             if (Start % Day <= It->Start % Day)
-                return u"Niewłaściwa godzina początkowa %1. \r\nGodzina powinna być późniejsza niż %2."_s
-                    .arg(HMS(Start), HMS(It->Start));
+                return u"Niewłaściwa godzina początkowa %1. \r\nGodzina powinna być późniejsza niż %2."_s.arg(
+                    HMS(Start), HMS(It->Start));
             break;
         }
     }
@@ -536,8 +540,8 @@ QString TClockModel::CheckStart(int Index, int Start) const
         if (F.Top <= Index)
             continue;
         if (Start % Day >= F.Start % Day)
-            return u"Niewłaściwa godzina początkowa %1. \r\nGodzina nie może być późniejsza niż %2."_s
-                .arg(HMS(Start), HMS(F.Start));
+            return u"Niewłaściwa godzina początkowa %1. \r\nGodzina nie może być późniejsza niż %2."_s.arg(
+                HMS(Start), HMS(F.Start));
         break;
     }
     return {};

@@ -29,7 +29,7 @@ enum TClockColumn : int {
 };
 inline constexpr int ClockColumnCount = 10;
 
-int ColumnCharKind(int Column);      // characteristic kind of columns 3..8, else -1
+int ColumnCharKind(int Column); // characteristic kind of columns 3..8, else -1
 QString ColumnElementName(int Column);
 // "dowolny" or "dowolne": what a condition cell without a condition shows.
 QString AnyConditionText(int Column);
@@ -40,10 +40,10 @@ QString TotalTimeText(int Seconds);
 // position holds the broadcast's items as children.
 struct TClockObjData
 {
-    std::unique_ptr<TBaseClockObject> Item;  // own copy; null when the definition is gone
-    int Start = 0;                            // seconds since midnight, may pass 24:00
+    std::unique_ptr<TBaseClockObject> Item; // own copy; null when the definition is gone
+    int Start = 0;                          // seconds since midnight, may pass 24:00
     bool OwnStart = false;
-    int PlayTime = 0;                         // seconds
+    int PlayTime = 0; // seconds
     bool OwnPlayTime = false;
     std::array<bool, ClockColumnCount> Overridden{};  // columns 3..9
     std::array<QString, ClockColumnCount> Conditions; // option names joined with ",", 3..8
@@ -63,7 +63,7 @@ struct TClockObjData
     // Override bits 3..9 as stored in "changes".
     int Changes() const;
     void SetChanges(int Bits);
-    QString ItemName() const;  // "Nieznana" without item
+    QString ItemName() const; // "Nieznana" without item
 };
 
 using TClockPositions = std::vector<std::unique_ptr<TClockObjData>>;
@@ -135,7 +135,7 @@ private:
     void ReadClock(const QString &Path);
     std::unique_ptr<TClockObjData> ReadPosition(const TTagNode *Node) const;
     void WritePosition(TTagNode *Clock, const TClockObjData &P) const;
-    int EndBefore(int Index) const;  // end of the row before Index, 0 when first
+    int EndBefore(int Index) const; // end of the row before Index, 0 when first
     QString CheckStart(int Index, int Start) const;
 
     int FMode;

@@ -50,8 +50,7 @@ bool TClockObjList::Load()
         try {
             ReadFile(Path);
         } catch (...) {
-            LogMessage(LogSource, llError,
-                       u"Błąd podczas ładowania kategorii: %1"_s.arg(CurrentExceptionText()));
+            LogMessage(LogSource, llError, u"Błąd podczas ładowania kategorii: %1"_s.arg(CurrentExceptionText()));
             Ok = false;
         }
     }
@@ -104,12 +103,13 @@ bool TClockObjList::Save(bool Force)
     if (!FModified && !Force)
         return true;
     FModified = false;
-    return SaveIdListFile(FileName(), u"CatList"_s, FLastId,
-                          [this](TTagNode *Root) {
-                              for (const TEntry &E : FItems)
-                                  E.second->SaveToNode(Root->AddTag(u"obj"_s));
-                          },
-                          LogSource, u"Błąd podczas zapisywania kategorii: %1"_s);
+    return SaveIdListFile(
+        FileName(), u"CatList"_s, FLastId,
+        [this](TTagNode *Root) {
+            for (const TEntry &E : FItems)
+                E.second->SaveToNode(Root->AddTag(u"obj"_s));
+        },
+        LogSource, u"Błąd podczas zapisywania kategorii: %1"_s);
 }
 
 bool TClockObjList::Store(std::unique_ptr<TBaseClockObject> Item)

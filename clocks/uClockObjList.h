@@ -23,7 +23,7 @@ public:
     TClockObjList(const TClockObjList &) = delete;
     TClockObjList &operator=(const TClockObjList &) = delete;
 
-    static QString FileName();  // AppFilePath("kategorie.xml")
+    static QString FileName(); // AppFilePath("kategorie.xml")
 
     // Reads the file (a missing one is no error), then makes sure the advertisement item
     // exists. False when the file could not be read; what was read before stays.

@@ -28,7 +28,8 @@ TTimerFile TTimerFile::Create(const QString &Path)
     return F;
 }
 
-TTimerList::TTimerList(QString Folder) : FFolder(std::move(Folder)) {}
+TTimerList::TTimerList(QString Folder) : FFolder(std::move(Folder))
+{}
 
 QString TTimerList::Folder() const
 {
@@ -45,9 +46,7 @@ int TTimerList::IndexOfPath(const QString &Path) const
 
 bool TTimerList::Insert(TTimerFile File)
 {
-    auto Less = [](const TTimerFile &A, const QString &Name) {
-        return A.Name.compare(Name, Qt::CaseInsensitive) < 0;
-    };
+    auto Less = [](const TTimerFile &A, const QString &Name) { return A.Name.compare(Name, Qt::CaseInsensitive) < 0; };
     auto Pos = std::lower_bound(FFiles.begin(), FFiles.end(), File.Name, Less);
     if (Pos != FFiles.end() && Pos->Name.compare(File.Name, Qt::CaseInsensitive) == 0)
         return false;

@@ -26,13 +26,7 @@ struct TTimerChoice
 };
 
 // Flags of FillChoiceList.
-enum TTimerChoiceFlag : int {
-    tcEmptyClock = 1,
-    tcCreateNew = 2,
-    tcFromFile = 4,
-    tcAltIcon = 8,
-    tcNoClock = 16
-};
+enum TTimerChoiceFlag : int { tcEmptyClock = 1, tcCreateNew = 2, tcFromFile = 4, tcAltIcon = 8, tcNoClock = 16 };
 
 inline const QString TimerFromFileKey = QStringLiteral("_tio_from__file__");
 inline const QString TimerCreateNewKey = QStringLiteral("_tio_create__new__");
@@ -51,7 +45,7 @@ public:
     bool Add(const QString &Path);
     // Removes the entry and deletes its file.
     bool Delete(const QString &Path);
-    QString NameOf(const QString &Path) const;  // empty when not listed
+    QString NameOf(const QString &Path) const; // empty when not listed
     int Count() const { return int(FFiles.size()); }
     const TTimerFile &At(int Index) const { return FFiles.at(Index); }
     std::vector<TTimerChoice> FillChoiceList(int Flags) const;

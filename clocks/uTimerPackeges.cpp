@@ -95,8 +95,7 @@ QString TTimerPackageList::Text() const
     QStringList Lines;
     Lines << u"<packages lastId=\"%1\">"_s.arg(FLastId);
     for (const auto &P : FItems) {
-        const QString Head = u"  <package id=\"%1\" name=\"%2\""_s.arg(EscapeXmlText(P->Id),
-                                                                      EscapeXmlText(P->Name));
+        const QString Head = u"  <package id=\"%1\" name=\"%2\""_s.arg(EscapeXmlText(P->Id), EscapeXmlText(P->Name));
         if (P->ClockCount() == 0) {
             Lines << Head + u"/>"_s;
             continue;
@@ -147,8 +146,7 @@ TTimerPackage *TTimerPackageList::PackageAt(int Index) const
     return Index >= 0 && Index < Count() ? FItems[Index].get() : nullptr;
 }
 
-std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package, TDateTime Day,
-                                      const TPackageQuestion &Ask)
+std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package, TDateTime Day, const TPackageQuestion &Ask)
 {
     const int N = Package.ClockCount();
     if (N == 0)
@@ -158,9 +156,8 @@ std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package, TDateTime Da
     bool Existing = false;
     for (int I = 0; I < N && !Existing; ++I)
         Existing = HasDayFiles(Day + I);
-    const QString Question =
-        Existing ? u"Zestaw na dni od %1 do %2. Czy nadpisać istniejące ustawienia?"_s
-                 : u"Zegary zostaną ustawione na dni od %1 do %2."_s;
+    const QString Question = Existing ? u"Zestaw na dni od %1 do %2. Czy nadpisać istniejące ustawienia?"_s
+                                      : u"Zegary zostaną ustawione na dni od %1 do %2."_s;
     if (!Ask || !Ask(Question.arg(DateText(Day), DateText(LastDay)), Existing))
         return std::nullopt;
     for (int I = 0; I < N; ++I) {

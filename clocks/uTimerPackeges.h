@@ -41,7 +41,7 @@ private:
 class TTimerPackageList
 {
 public:
-    static QString FileName();  // AppFilePath("zestawy.xml")
+    static QString FileName(); // AppFilePath("zestawy.xml")
 
     // Replaces the list with the file's packages (none when it is missing). Read errors are
     // thrown to the caller, which reports them.
@@ -72,5 +72,4 @@ using TPackageQuestion = std::function<bool(const QString &Text, bool Overwrite)
 // Puts Package's clocks on the days from Day on, the last entry on Day, the one before it on
 // the next day and so on; with the user's consent, days that already have files lose them
 // first. The last day of the range, or nothing when the user declined or the package is empty.
-std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package, TDateTime Day,
-                                      const TPackageQuestion &Ask);
+std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package, TDateTime Day, const TPackageQuestion &Ask);

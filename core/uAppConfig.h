@@ -45,9 +45,9 @@ private:
 
 // What generation does when no song fits a position.
 enum TRandErrorAction : quint8 {
-    reStop = 0,      // "Zatrzymaj"
-    reContinue = 1,  // "Idź dalej i pozwalaj uzupełnić ręcznie"
-    reAsk = 2        // "Zapytaj"
+    reStop = 0,     // "Zatrzymaj"
+    reContinue = 1, // "Idź dalej i pozwalaj uzupełnić ręcznie"
+    reAsk = 2       // "Zapytaj"
 };
 
 extern QString ClocksFolder;
@@ -74,5 +74,5 @@ QString SettingsFileText();
 QString SettingsFileName();
 
 TRandMethods ParseRandMethod(const QString &Text);
-QString RandMethodToText(TRandMethods Methods);  // digits of the set bits 1..3: "1", "13", "123"
+QString RandMethodToText(TRandMethods Methods); // digits of the set bits 1..3: "1", "13", "123"
 TRandErrorAction ParseRandErrorAction(const QString &Text);

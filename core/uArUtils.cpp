@@ -115,8 +115,8 @@ void SetAppHome(const QString &Dir)
 
 bool AppFolderKnown()
 {
-    return !HomeOverride().isEmpty() || !qEnvironmentVariableIsEmpty("ROTAPLANNER_HOME")
-        || QCoreApplication::instance() != nullptr;
+    return !HomeOverride().isEmpty() || !qEnvironmentVariableIsEmpty("ROTAPLANNER_HOME") ||
+        QCoreApplication::instance() != nullptr;
 }
 
 QString AppFilePath(const QString &Name)
@@ -178,8 +178,8 @@ QString MsToHHMMSSmmm(int Ms)
 {
     if (Ms < 0)
         return QStringLiteral("00:00:00:000");
-    return TwoDigits(Ms / 3600000) + u':' + Pad2(Ms / 60000 % 60) + u':' + Pad2(Ms / 1000 % 60)
-        + u'.' + Pad3(Ms % 1000);
+    return TwoDigits(Ms / 3600000) + u':' + Pad2(Ms / 60000 % 60) + u':' + Pad2(Ms / 1000 % 60) + u'.' +
+        Pad3(Ms % 1000);
 }
 
 QString HourRangeText(int FirstHour, int LastHour)
@@ -231,8 +231,7 @@ TTimeFields SplitTimeText(const QString &Text)
 int TimeTextToMs(const QString &Text)
 {
     const TTimeFields F = SplitTimeText(Text);
-    return Saturate(qint64(F.Hours) * 3600000 + qint64(F.Minutes) * 60000 + qint64(F.Seconds) * 1000
-                    + F.Ms);
+    return Saturate(qint64(F.Hours) * 3600000 + qint64(F.Minutes) * 60000 + qint64(F.Seconds) * 1000 + F.Ms);
 }
 
 bool TryTimeTextToDateTime(const QString &Text, TDateTime &Value)

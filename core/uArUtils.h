@@ -19,12 +19,12 @@ bool AppFolderKnown();
 // ---- Duration and time texts ------------------------------------------------------------
 // Fixed forms that file formats and displays depend on; every width-2 field is zero-padded.
 
-QString DateTimeToHMS(TDateTime Value);            // "hh:mm:ss", hours = days * 24 + hour
-QString SecondsToHMS(int Seconds);                 // "hh:mm:ss"
-QString MsToHHMM(int Ms);                          // "hh:mm", "00:00" when Ms <= 0
-QString MsToMMSS(int Ms);                          // "mm:ss" of whole seconds, halves to even
-QString MsToMMSSmmm(int Ms);                       // "mm:ss.zzz"
-QString MsToHHMMSSmmm(int Ms);                     // "hh:mm:ss.zzz"
+QString DateTimeToHMS(TDateTime Value);             // "hh:mm:ss", hours = days * 24 + hour
+QString SecondsToHMS(int Seconds);                  // "hh:mm:ss"
+QString MsToHHMM(int Ms);                           // "hh:mm", "00:00" when Ms <= 0
+QString MsToMMSS(int Ms);                           // "mm:ss" of whole seconds, halves to even
+QString MsToMMSSmmm(int Ms);                        // "mm:ss.zzz"
+QString MsToHHMMSSmmm(int Ms);                      // "hh:mm:ss.zzz"
 QString HourRangeText(int FirstHour, int LastHour); // "hh:00 - hh:00"
 // Days of the year (1 = 1 January) in a year of 365 days: "dd <long month> - dd <long month>".
 QString DayRangeText(int FirstDay, int LastDay);
@@ -54,10 +54,10 @@ int HMSToSeconds(const QString &Text);
 
 // ---- Conversions ------------------------------------------------------------------------
 
-qint64 DateTimeToSeconds(TDateTime Value);         // whole days * 86400 + seconds of the day
+qint64 DateTimeToSeconds(TDateTime Value); // whole days * 86400 + seconds of the day
 TDateTime SecondsToDateTime(qint64 Seconds);
-int MsToHourOfDay(int Ms);                         // 0..23, wraps after 24 hours
-int MsToMinutes(int Ms);                           // rounded, halves to even
+int MsToHourOfDay(int Ms); // 0..23, wraps after 24 hours
+int MsToMinutes(int Ms);   // rounded, halves to even
 int SecondsToMinutes(int Seconds);
 // High in the upper 16 bits, the low 16 bits of Low below it. UnpackSmallInts gives High back
 // with its sign and Low as 0..65535.
@@ -67,13 +67,13 @@ void UnpackSmallInts(int Value, int &High, int &Low);
 // ---- Text helpers -----------------------------------------------------------------------
 
 QString TwoDigits(int N);
-QString QuoteItems(const QString &Text);           // a, b -> "a","b"
+QString QuoteItems(const QString &Text); // a, b -> "a","b"
 QString RemoveQuotes(const QString &Text);
-QString FileTitle(const QString &Path);            // file name without folder, cut before first "."
+QString FileTitle(const QString &Path); // file name without folder, cut before first "."
 QString TextBeforeDot(const QString &Text);
 int CountChar(QChar C, const QString &Text);
-bool TextToBool(const QString &Text, bool Default);  // "1"/"true" and "0"/"false", any case
-QString BoolToText(bool Value);                    // "1" or "0"
+bool TextToBool(const QString &Text, bool Default); // "1"/"true" and "0"/"false", any case
+QString BoolToText(bool Value);                     // "1" or "0"
 
 // ---- Wait cursor ------------------------------------------------------------------------
 // A nesting counter. Core shows no cursor itself: the window layer installs a handler that is
@@ -98,8 +98,8 @@ public:
 // Kinds: 0 "Typ", 1 "Nastrój", 2 "Tempo", 3 "Wokal", 4 "Język", 5 "Lata".
 constexpr int CharKindCount = 6;
 
-QString CharKindName(int Kind);  // "Nieznany" for other kinds
-QString CharKindKey(int Kind);   // empty for other kinds
+QString CharKindName(int Kind); // "Nieznany" for other kinds
+QString CharKindKey(int Kind);  // empty for other kinds
 
 // The option lists live with the rules (ArOptions), which core cannot see; the rules module
 // installs itself here at start-up. Without a source every lookup finds nothing.
@@ -118,11 +118,11 @@ public:
 void SetCharOptionLists(std::shared_ptr<ICharOptionLists> Lists);
 std::shared_ptr<ICharOptionLists> CharOptionLists();
 
-QString CharOptionName(int Kind, int Id);          // empty when absent
-QString CharOptionNameOrEmpty(int Kind, int Id);   // empty for -1 without looking
-int CharOptionId(int Kind, const QString &Name);   // case-insensitive, -1 when absent
-int CharOptionIndex(int Kind, int Id);             // -1 when absent
-int AddCharOption(int Kind, const QString &Name);  // new id, -1 when the kind has no list
+QString CharOptionName(int Kind, int Id);         // empty when absent
+QString CharOptionNameOrEmpty(int Kind, int Id);  // empty for -1 without looking
+int CharOptionId(int Kind, const QString &Name);  // case-insensitive, -1 when absent
+int CharOptionIndex(int Kind, int Id);            // -1 when absent
+int AddCharOption(int Kind, const QString &Name); // new id, -1 when the kind has no list
 
 // "1980 - 1989" -> 1980, 1989, true; "1985" -> 1985, -1, false; unreadable years are 2000.
 bool ParseYearRange(const QString &Text, int &From, int &To);
@@ -132,15 +132,15 @@ bool ParseYearRange(const QString &Text, int &From, int &To);
 
 enum TDayFileKind { dfHistory = 1, dfCurrent = 2, dfPlan = 3 };
 
-QString DateToFileName(const QString &Ext, TDateTime Date);   // "20201221.plh"; no dot without Ext
-TDateTime FileNameToDate(const QString &Name);                // 0 when the name is no date
+QString DateToFileName(const QString &Ext, TDateTime Date); // "20201221.plh"; no dot without Ext
+TDateTime FileNameToDate(const QString &Name);              // 0 when the name is no date
 // AppFilePath(Folder + "/" + DateToFileName(Ext, Date)), creating the folder when missing.
 QString DatedFileName(const QString &Folder, const QString &Ext, TDateTime Date);
-QString DayFolderName(int Kind);                               // "Plan/Historia" ...; empty otherwise
-QString DayFileExt(int Kind);                                  // "plh" ...; empty otherwise
-QString DayFileName(int Kind, TDateTime Date);                 // empty for unknown kinds
-QString ExistingDayFileName(int Kind, TDateTime Date);         // empty when the file is missing
-void ListDayFiles(QStringList &List, int Kind);                // file names, file-system order
+QString DayFolderName(int Kind);                       // "Plan/Historia" ...; empty otherwise
+QString DayFileExt(int Kind);                          // "plh" ...; empty otherwise
+QString DayFileName(int Kind, TDateTime Date);         // empty for unknown kinds
+QString ExistingDayFileName(int Kind, TDateTime Date); // empty when the file is missing
+void ListDayFiles(QStringList &List, int Kind);        // file names, file-system order
 void DeleteDayFile(int Kind, TDateTime Date);
 // After a day is accepted: its current and plan files and the fixed-list positions of the
 // day before go.

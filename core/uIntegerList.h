@@ -53,8 +53,8 @@ public:
     // Binary search: true when Key is present; Index is its position or where it would go.
     bool FindKey(int Key, int &Index) const
     {
-        const auto It = std::lower_bound(FItems.cbegin(), FItems.cend(), Key,
-                                         [](const TEntry &E, int K) { return E.first < K; });
+        const auto It =
+            std::lower_bound(FItems.cbegin(), FItems.cend(), Key, [](const TEntry &E, int K) { return E.first < K; });
         Index = int(It - FItems.cbegin());
         return It != FItems.cend() && It->first == Key;
     }
@@ -193,10 +193,7 @@ class TIntegerObjectList : public TIntegerKeyedList<T *>
     using TBase = TIntegerKeyedList<T *>;
 
 public:
-    explicit TIntegerObjectList(bool OwnsObjects, bool Sorted = false)
-        : TBase(Sorted), FOwnsObjects(OwnsObjects)
-    {
-    }
+    explicit TIntegerObjectList(bool OwnsObjects, bool Sorted = false) : TBase(Sorted), FOwnsObjects(OwnsObjects) {}
     ~TIntegerObjectList() { Clear(); }
     TIntegerObjectList(const TIntegerObjectList &) = delete;
     TIntegerObjectList &operator=(const TIntegerObjectList &) = delete;

@@ -34,7 +34,7 @@ struct TLogState
     TLogUserHandler AlertHandler;
     TLogUserHandler FlushErrorHandler;
     std::thread::id MainThread = std::this_thread::get_id();
-    QString LastFileName;              // where the last flush went, for the flush at exit
+    QString LastFileName; // where the last flush went, for the flush at exit
 };
 
 TLogState &State()

@@ -29,7 +29,7 @@ bool ReadId(const TTagNode *Node, int &Id)
     Id = Node->Attr(QStringLiteral("id")).trimmed().toInt(&Ok);
     return Ok && Id != -1;
 }
-}
+} // namespace
 
 QString TArtistAliasesManager::FileName()
 {

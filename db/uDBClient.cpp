@@ -53,10 +53,9 @@ QByteArray TakeLine(QByteArray &Buffer, qsizetype Eol)
     }
     return Line.mid(B, E - B);
 }
-}
+} // namespace
 
-TDBClient::TDBClient(const QString &RegistryRoot)
-    : FSettingsOrganization(SettingsOrganization(RegistryRoot))
+TDBClient::TDBClient(const QString &RegistryRoot) : FSettingsOrganization(SettingsOrganization(RegistryRoot))
 {
     FIoThread = std::thread([this] { IoLoop(); });
 }

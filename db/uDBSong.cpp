@@ -141,38 +141,95 @@ QJsonObject TDBSong::ToJSON() const
 
 namespace {
 enum TSongKey {
-    skCompress, skFrequency, skMode, skQuality, skPath, skFileName, skCode, skOwnerId, skCreateDate,
-    skIntro, skOutro, skFadeIn, skFadeOut, skMix, skNBegin, skNEnd,
-    skTypeId, skTempoId, skTempoInId, skTempoOutId, skLanguageId, skAtmosphereId, skVocalId,
-    skTitle, skArtistId, skAlbumId, skInfo, skLabel1, skLabel2, skPlayTime, skYear,
-    skTimeRest, skTimeRest2, skTimeRest3, skFreqGroup, skCategory,
-    skComposer, skProducer, skAuthor, skCompany, skPublYear, skAddFields
+    skCompress,
+    skFrequency,
+    skMode,
+    skQuality,
+    skPath,
+    skFileName,
+    skCode,
+    skOwnerId,
+    skCreateDate,
+    skIntro,
+    skOutro,
+    skFadeIn,
+    skFadeOut,
+    skMix,
+    skNBegin,
+    skNEnd,
+    skTypeId,
+    skTempoId,
+    skTempoInId,
+    skTempoOutId,
+    skLanguageId,
+    skAtmosphereId,
+    skVocalId,
+    skTitle,
+    skArtistId,
+    skAlbumId,
+    skInfo,
+    skLabel1,
+    skLabel2,
+    skPlayTime,
+    skYear,
+    skTimeRest,
+    skTimeRest2,
+    skTimeRest3,
+    skFreqGroup,
+    skCategory,
+    skComposer,
+    skProducer,
+    skAuthor,
+    skCompany,
+    skPublYear,
+    skAddFields
 };
 
 const QHash<QString, TSongKey> &SongKeys()
 {
     static const QHash<QString, TSongKey> Keys = {
-        {QStringLiteral("compress"), skCompress}, {QStringLiteral("frequency"), skFrequency},
-        {QStringLiteral("mode"), skMode}, {QStringLiteral("quality"), skQuality},
-        {QStringLiteral("path"), skPath}, {QStringLiteral("fileName"), skFileName},
-        {QStringLiteral("code"), skCode}, {QStringLiteral("ownerId"), skOwnerId},
-        {QStringLiteral("createDate"), skCreateDate}, {QStringLiteral("intro"), skIntro},
-        {QStringLiteral("outro"), skOutro}, {QStringLiteral("fadeIn"), skFadeIn},
-        {QStringLiteral("fadeOut"), skFadeOut}, {QStringLiteral("mix"), skMix},
-        {QStringLiteral("nBegin"), skNBegin}, {QStringLiteral("nEnd"), skNEnd},
-        {QStringLiteral("typeId"), skTypeId}, {QStringLiteral("tempoId"), skTempoId},
-        {QStringLiteral("tempoInId"), skTempoInId}, {QStringLiteral("tempoOutId"), skTempoOutId},
-        {QStringLiteral("languageId"), skLanguageId}, {QStringLiteral("atmosphereId"), skAtmosphereId},
-        {QStringLiteral("vocalId"), skVocalId}, {QStringLiteral("title"), skTitle},
-        {QStringLiteral("artistId"), skArtistId}, {QStringLiteral("albumId"), skAlbumId},
-        {QStringLiteral("info"), skInfo}, {QStringLiteral("label1"), skLabel1},
-        {QStringLiteral("label2"), skLabel2}, {QStringLiteral("playTime"), skPlayTime},
-        {QStringLiteral("year"), skYear}, {QStringLiteral("timeRest"), skTimeRest},
-        {QStringLiteral("timeRest2"), skTimeRest2}, {QStringLiteral("timeRest3"), skTimeRest3},
-        {QStringLiteral("freqGroup"), skFreqGroup}, {QStringLiteral("songCategoryId"), skCategory},
-        {QStringLiteral("composer"), skComposer}, {QStringLiteral("producer"), skProducer},
-        {QStringLiteral("author"), skAuthor}, {QStringLiteral("company"), skCompany},
-        {QStringLiteral("publYear"), skPublYear}, {QStringLiteral("addFields"), skAddFields},
+        {QStringLiteral("compress"), skCompress},
+        {QStringLiteral("frequency"), skFrequency},
+        {QStringLiteral("mode"), skMode},
+        {QStringLiteral("quality"), skQuality},
+        {QStringLiteral("path"), skPath},
+        {QStringLiteral("fileName"), skFileName},
+        {QStringLiteral("code"), skCode},
+        {QStringLiteral("ownerId"), skOwnerId},
+        {QStringLiteral("createDate"), skCreateDate},
+        {QStringLiteral("intro"), skIntro},
+        {QStringLiteral("outro"), skOutro},
+        {QStringLiteral("fadeIn"), skFadeIn},
+        {QStringLiteral("fadeOut"), skFadeOut},
+        {QStringLiteral("mix"), skMix},
+        {QStringLiteral("nBegin"), skNBegin},
+        {QStringLiteral("nEnd"), skNEnd},
+        {QStringLiteral("typeId"), skTypeId},
+        {QStringLiteral("tempoId"), skTempoId},
+        {QStringLiteral("tempoInId"), skTempoInId},
+        {QStringLiteral("tempoOutId"), skTempoOutId},
+        {QStringLiteral("languageId"), skLanguageId},
+        {QStringLiteral("atmosphereId"), skAtmosphereId},
+        {QStringLiteral("vocalId"), skVocalId},
+        {QStringLiteral("title"), skTitle},
+        {QStringLiteral("artistId"), skArtistId},
+        {QStringLiteral("albumId"), skAlbumId},
+        {QStringLiteral("info"), skInfo},
+        {QStringLiteral("label1"), skLabel1},
+        {QStringLiteral("label2"), skLabel2},
+        {QStringLiteral("playTime"), skPlayTime},
+        {QStringLiteral("year"), skYear},
+        {QStringLiteral("timeRest"), skTimeRest},
+        {QStringLiteral("timeRest2"), skTimeRest2},
+        {QStringLiteral("timeRest3"), skTimeRest3},
+        {QStringLiteral("freqGroup"), skFreqGroup},
+        {QStringLiteral("songCategoryId"), skCategory},
+        {QStringLiteral("composer"), skComposer},
+        {QStringLiteral("producer"), skProducer},
+        {QStringLiteral("author"), skAuthor},
+        {QStringLiteral("company"), skCompany},
+        {QStringLiteral("publYear"), skPublYear},
+        {QStringLiteral("addFields"), skAddFields},
     };
     return Keys;
 }
@@ -192,7 +249,7 @@ void ReadAddFields(const QJsonArray &Arr, TDBSong &Song)
         Fields.SetValue(Item.value(QStringLiteral("n")).toString(), Item.value(QStringLiteral("v")).toString());
     }
 }
-}
+} // namespace
 
 void TDBSong::FromJSON(const QJsonObject &Obj)
 {
@@ -258,10 +315,31 @@ void TDBSong::FromJSON(const QJsonObject &Obj)
         SYear = ZAIKS.PublYear;
 }
 
-QString TDBSong::STypeStr() const { return CharOptionNameOrEmpty(0, Chars.TypeId); }
-QString TDBSong::TempoStr() const { return CharOptionNameOrEmpty(2, Chars.TempoId); }
-QString TDBSong::TempoInStr() const { return CharOptionNameOrEmpty(2, Chars.TempoInId); }
-QString TDBSong::TempoOutStr() const { return CharOptionNameOrEmpty(2, Chars.TempoOutId); }
-QString TDBSong::LanguageStr() const { return CharOptionNameOrEmpty(4, Chars.LanguageId); }
-QString TDBSong::AtmosphereStr() const { return CharOptionNameOrEmpty(1, Chars.AtmosphereId); }
-QString TDBSong::VocalStr() const { return CharOptionNameOrEmpty(3, Chars.VocalId); }
+QString TDBSong::STypeStr() const
+{
+    return CharOptionNameOrEmpty(0, Chars.TypeId);
+}
+QString TDBSong::TempoStr() const
+{
+    return CharOptionNameOrEmpty(2, Chars.TempoId);
+}
+QString TDBSong::TempoInStr() const
+{
+    return CharOptionNameOrEmpty(2, Chars.TempoInId);
+}
+QString TDBSong::TempoOutStr() const
+{
+    return CharOptionNameOrEmpty(2, Chars.TempoOutId);
+}
+QString TDBSong::LanguageStr() const
+{
+    return CharOptionNameOrEmpty(4, Chars.LanguageId);
+}
+QString TDBSong::AtmosphereStr() const
+{
+    return CharOptionNameOrEmpty(1, Chars.AtmosphereId);
+}
+QString TDBSong::VocalStr() const
+{
+    return CharOptionNameOrEmpty(3, Chars.VocalId);
+}

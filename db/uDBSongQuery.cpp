@@ -69,7 +69,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 // ---- Conditions
 
@@ -140,8 +140,8 @@ ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QS
     Root->Add(std::make_shared<TCategoryQuery>(QString::number(CategoryId)));
 
     auto Sub = std::make_shared<TSongBaseQuery>(Mode == 0 ? TSongBaseQuery::qmAnyOf : TSongBaseQuery::qmAllOf);
-    const std::pair<int, const QStringList *> Chars[] = {{0, &Types}, {2, &Tempos}, {4, &Languages},
-                                                         {1, &Moods}, {3, &Vocals}};
+    const std::pair<int, const QStringList *> Chars[] = {
+        {0, &Types}, {2, &Tempos}, {4, &Languages}, {1, &Moods}, {3, &Vocals}};
     for (const auto &[Kind, List] : Chars)
         if (!List->isEmpty())
             Sub->Add(std::make_shared<TCharacterQuery>(Kind, *List));
@@ -176,7 +176,8 @@ ISongSourcePtr SongsModuleSource()
     return std::make_shared<TSongsModuleSource>();
 }
 
-TDBSongQuery::TDBSongQuery(ISongSourcePtr Source) : FSource(Source ? std::move(Source) : SongsModuleSource()) {}
+TDBSongQuery::TDBSongQuery(ISongSourcePtr Source) : FSource(Source ? std::move(Source) : SongsModuleSource())
+{}
 
 void TDBSongQuery::Run(const ISongQueryPtr &Query)
 {
@@ -221,8 +222,8 @@ int TDBSongQuery::AddSong(int Id)
 
 bool TDBSongQuery::Find(int Id, TDBSong *&Song) const
 {
-    const auto At = std::lower_bound(FIndex.begin(), FIndex.end(), Id,
-                                     [](const TDBSong *S, int Key) { return S->Id < Key; });
+    const auto At =
+        std::lower_bound(FIndex.begin(), FIndex.end(), Id, [](const TDBSong *S, int Key) { return S->Id < Key; });
     Song = (At != FIndex.end() && (*At)->Id == Id) ? *At : nullptr;
     return Song != nullptr;
 }

@@ -73,7 +73,7 @@ public:
 
 private:
     int FKind;
-    std::vector<int> FIds;  // sorted
+    std::vector<int> FIds; // sorted
 };
 
 class TLabel1Query : public IQueryCondition
@@ -161,6 +161,6 @@ private:
 
     ISongSourcePtr FSource;
     std::vector<TDBSong *> FResults;
-    std::vector<TDBSong *> FIndex;  // sorted by id
+    std::vector<TDBSong *> FIndex; // sorted by id
     ISongQueryPtr FQuery;
 };

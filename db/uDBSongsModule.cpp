@@ -48,7 +48,8 @@ class TDBCustomTask : public TTaskData
 {
 public:
     TDBCustomTask(TDBClient &Client, QString Name, QJsonValue Params)
-        : FClient(Client), FName(std::move(Name)), FParams(std::move(Params)) {}
+        : FClient(Client), FName(std::move(Name)), FParams(std::move(Params))
+    {}
     QString GetName() const override { return QStringLiteral("DBCustomReqest"); }
 
 protected:
@@ -71,7 +72,8 @@ class TDBMultiReqTask : public TTaskData
 {
 public:
     TDBMultiReqTask(TDBClient &Client, QString Name, QJsonArray List, int N)
-        : FClient(Client), FName(std::move(Name)), FList(std::move(List)), FN(qMax(1, N)) {}
+        : FClient(Client), FName(std::move(Name)), FList(std::move(List)), FN(qMax(1, N))
+    {}
     QString GetName() const override { return QStringLiteral("DBCustomMultiReqest"); }
 
 protected:
@@ -102,7 +104,8 @@ class TDBLoadTask : public TTaskData
 {
 public:
     TDBLoadTask(TDBClient &Client, TDBSongsModule::TPageCallback Callback)
-        : FClient(Client), FCallback(std::move(Callback)) {}
+        : FClient(Client), FCallback(std::move(Callback))
+    {}
     QString GetName() const override { return QStringLiteral("DB Load"); }
     void Cancel() override
     {
@@ -214,14 +217,12 @@ private:
     TDBSongsModule::TPageCallback FCallback;
     std::atomic<bool> FCancelled{false};
 };
-}
+} // namespace
 
 TDBSongsModule::TDBSongsModule(const QString &RegistryRoot)
-    : FProcessor(std::make_unique<TTaskProcessor>()),
-      FClient(std::make_unique<TDBClient>(RegistryRoot)),
+    : FProcessor(std::make_unique<TTaskProcessor>()), FClient(std::make_unique<TDBClient>(RegistryRoot)),
       FLabels([this](const QString &Value) { return AddLabel(Value); })
-{
-}
+{}
 
 TDBSongsModule::~TDBSongsModule()
 {
@@ -246,9 +247,10 @@ void TDBSongsModule::StartAndLoad()
 
 void TDBSongsModule::QueueLoad()
 {
-    FLoadTask = std::make_shared<TDBLoadTask>(*FClient, [this](int Kind, const QJsonArray &Records, const QString &Error) {
-        return AddPage(Kind, Records, Error);
-    });
+    FLoadTask =
+        std::make_shared<TDBLoadTask>(*FClient, [this](int Kind, const QJsonArray &Records, const QString &Error) {
+            return AddPage(Kind, Records, Error);
+        });
     FProcessor->AddTask(FLoadTask);
 }
 
@@ -334,8 +336,8 @@ int TDBSongsModule::AddSongsPage(const QJsonArray &Records)
 
 void TDBSongsModule::ReportRequestError(const QString &Text)
 {
-    const bool OnMainThread = QCoreApplication::instance()
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool OnMainThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (!OnMainThread)
         LogMessage(LogSource, llError, Text);
     else if (FErrorReporter)

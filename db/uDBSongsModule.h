@@ -89,8 +89,8 @@ public:
     bool LoadSongData(TSongData &SongData, int Id);
     bool FindSongId(int ArtistId, const QString &Title, int &Id);
     int SongArtistId(int Id);
-    bool SongCharacteristics(int Id, int &Type, int &Year, int &Atmosphere, int &Vocal, int &Language,
-                             int &TempoOut, int &TempoIn, int &Tempo);
+    bool SongCharacteristics(int Id, int &Type, int &Year, int &Atmosphere, int &Vocal, int &Language, int &TempoOut,
+                             int &TempoIn, int &Tempo);
     void ForEachSong(const std::function<void(TDBSong &Song)> &Callback);
     int SongCount();
     void FillSongNames(TDBSong &Song);

@@ -22,7 +22,7 @@ QJsonObject IdParams(int Id)
 {
     return QJsonObject{{Key(u"id"), Id}};
 }
-}
+} // namespace
 
 // ---- Songs
 
@@ -91,7 +91,7 @@ int TDBSongsModule::AddImportedSong(const TSongData &Record)
     Song->Details.FileName = Record.FileName;
     Song->Details.Code = Record.Code;
     Song->Details.CreateDate = NowDateTime();
-    Song->Chars = {Record.TypeId, Record.TempoId, Record.TempoInId, Record.TempoOutId,
+    Song->Chars = {Record.TypeId,     Record.TempoId,      Record.TempoInId, Record.TempoOutId,
                    Record.LanguageId, Record.AtmosphereId, Record.VocalId};
     if (!Record.AddFields.IsEmpty())
         Song->SetAddFields(Record.AddFields);

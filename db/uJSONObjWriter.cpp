@@ -51,7 +51,7 @@ QByteArray EscapeNonAscii(const QByteArray &Utf8)
     }
     return Out;
 }
-}
+} // namespace
 
 QByteArray JsonToAsciiText(const QJsonObject &Obj)
 {

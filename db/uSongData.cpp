@@ -22,9 +22,9 @@ void TSongData::UpdateDisplayTexts()
 void TSongData::CheckTextLengths(const TTextLengthCallback &Callback)
 {
     const std::pair<QString, QString *> Texts[] = {
-        {QStringLiteral("Wykonawca"), &ArtName}, {QStringLiteral("Album"), &AlbumTitle},
-        {QStringLiteral("Tytuł"), &Title}, {QStringLiteral("Jakość"), &Quality},
-        {QStringLiteral("Kompresja"), &Compress}, {QStringLiteral("Ścieżka"), &Path},
+        {QStringLiteral("Wykonawca"), &ArtName},    {QStringLiteral("Album"), &AlbumTitle},
+        {QStringLiteral("Tytuł"), &Title},          {QStringLiteral("Jakość"), &Quality},
+        {QStringLiteral("Kompresja"), &Compress},   {QStringLiteral("Ścieżka"), &Path},
         {QStringLiteral("Nazwa pliku"), &FileName}, {QStringLiteral("Kod"), &Code},
     };
     for (const auto &[Caption, Text] : Texts) {
@@ -42,7 +42,7 @@ int ZeroIfUnset(int Value)
 {
     return Value == -1 ? 0 : Value;
 }
-}
+} // namespace
 
 void FillSongDataFromDBSong(TSongData &Data, const TDBSong &Song)
 {

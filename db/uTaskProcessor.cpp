@@ -90,8 +90,8 @@ void TTaskProcessor::Stop()
 void TTaskProcessor::Shutdown()
 {
     Stop();
-    const bool OnMainThread = QCoreApplication::instance()
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool OnMainThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     while (!FFinished) {
         std::this_thread::sleep_for(10ms);
         if (OnMainThread)

@@ -73,9 +73,9 @@ private:
     void Stop();
 
     mutable std::mutex FLock;
-    std::condition_variable FEvent;  // the "Task Processor Wait" event
-    std::condition_variable FIdle;   // signalled when the queue drains
-    bool FSignalled = true;          // manual-reset state of FEvent
+    std::condition_variable FEvent; // the "Task Processor Wait" event
+    std::condition_variable FIdle;  // signalled when the queue drains
+    bool FSignalled = true;         // manual-reset state of FEvent
     bool FTerminate = false;
     std::deque<ITaskDataPtr> FQueue;
     ITaskDataPtr FCurrent;

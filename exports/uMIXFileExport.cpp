@@ -118,7 +118,7 @@ QStringList SplitCommaText(const QString &Text)
     return Items;
 }
 
-}  // namespace
+} // namespace
 
 TMixTiming MixTiming(const TResultSongData &Entry, const TResultSongData *Next)
 {
@@ -157,13 +157,9 @@ QString DecodeMixTitle(const QString &Title)
 
 TMIXFileExport::TMIXFileExport(IMixExportQuestionsPtr Questions, bool WarnOverrun, bool AskShortening,
                                TCollector Collector)
-    : FQuestions(std::move(Questions)),
-      FWarnOverrun(WarnOverrun),
-      FAskShortening(AskShortening),
-      FShortForm(MixShortTimeFormat),
-      FCollector(std::move(Collector))
-{
-}
+    : FQuestions(std::move(Questions)), FWarnOverrun(WarnOverrun), FAskShortening(AskShortening),
+      FShortForm(MixShortTimeFormat), FCollector(std::move(Collector))
+{}
 
 QString TMIXFileExport::T(int Ms) const
 {
@@ -237,10 +233,9 @@ bool TMIXFileExport::WriteSong(const TExportItem &Item, const TMixTiming &Timing
     WriteCueLines(E, Timing.Planned, Faded);
 
     const QString Address = E.FileName.isEmpty() ? QString() : E.Path + E.FileName;
-    FLines << u"Int="_s + T(E.Intro) << u"NwP="_s + T(E.NBegin) << u"FIn="_s + T(E.FadeIn)
-           << u"Tyt="_s + E.Title << u"Wyk="_s + E.ArtName << u"Kom="_s + E.Composer
-           << u"Atr="_s + E.Author << u"Pro="_s + E.Producer << u"Wyd="_s + E.Company
-           << u"Pta="_s + E.AlbumTitle << u"Rok="_s + QString::number(E.PublYear)
+    FLines << u"Int="_s + T(E.Intro) << u"NwP="_s + T(E.NBegin) << u"FIn="_s + T(E.FadeIn) << u"Tyt="_s + E.Title
+           << u"Wyk="_s + E.ArtName << u"Kom="_s + E.Composer << u"Atr="_s + E.Author << u"Pro="_s + E.Producer
+           << u"Wyd="_s + E.Company << u"Pta="_s + E.AlbumTitle << u"Rok="_s + QString::number(E.PublYear)
            << u"Adr="_s + Address << u"Ide="_s + WithoutExtension(E.FileName) << BlockEnd;
     return !Stop;
 }
@@ -253,8 +248,8 @@ bool TMIXFileExport::ConfirmOverrun(const TExportItem &Item, int Difference)
         Item.Reveal();
     const QString Text =
         u"Czas pozycji \"%1\" jest dłuższy o %2 sekund od rzeczywistego czasu tej pozycji zapisanego w bazie "
-        u"danych. Może to zaowocować ciszą podczas odtwarzania playlisty.\rCzy mimo to kontynuować?"_s
-            .arg(SongLabel(*Item.Entry), MixSecondsText(Difference));
+        u"danych. Może to zaowocować ciszą podczas odtwarzania playlisty.\rCzy mimo to kontynuować?"_s.arg(
+            SongLabel(*Item.Entry), MixSecondsText(Difference));
     // Without anyone to answer, an overrun is let through as the station would rather have
     // the file than nothing.
     return !FQuestions || FQuestions->ConfirmOverrun(Text);
@@ -330,7 +325,7 @@ QString NoTimeProfiles()
 {
     return u"Brak zdefiniowanych profili czasowych!"_s;
 }
-}  // namespace MixTexts
+} // namespace MixTexts
 
 QString MixFolder()
 {
@@ -366,8 +361,7 @@ bool EnsureMixFolder()
 
 TPlayListToMIXFile::TPlayListToMIXFile(IMixExportQuestionsPtr Questions, IPlaylistLibrary *Library)
     : FQuestions(std::move(Questions)), FLibrary(Library)
-{
-}
+{}
 
 int TPlayListToMIXFile::ExportDays(TDateTime First, TDateTime Last)
 {
@@ -482,7 +476,7 @@ bool WrapsTo(const QList<int> &Emissions, const QList<int> &Remaining, int Index
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<QList<int>> SplitByProfileRanges(const QList<int> &Emissions, const QList<int> &RangeStarts)
 {

@@ -105,10 +105,10 @@ private:
 
 // Texts of the MIX exports that windows and the command line show.
 namespace MixTexts {
-QString InvalidDayRange();            // "Nieprawidłowy zakres dat."
-QString SavedFiles(int Count);        // "Zapisane pliki: %d."
-QString NoTimeProfiles();             // "Brak zdefiniowanych profili czasowych!"
-}
+QString InvalidDayRange();     // "Nieprawidłowy zakres dat."
+QString SavedFiles(int Count); // "Zapisane pliki: %d."
+QString NoTimeProfiles();      // "Brak zdefiniowanych profili czasowych!"
+} // namespace MixTexts
 
 // The folder MIX files go to (the setting, resolved against the program folder).
 QString MixFolder();
@@ -149,8 +149,8 @@ public:
     void SetRevealHook(std::function<void(int Line)> Hook) { FReveal = std::move(Hook); }
 
     // Selected holds line numbers; they are ignored unless SelectedOnly.
-    bool ExportToMix(const QList<const TResultSongData *> &Rows, const QList<int> &Selected,
-                     const QString &FileName, bool SelectedOnly);
+    bool ExportToMix(const QList<const TResultSongData *> &Rows, const QList<int> &Selected, const QString &FileName,
+                     bool SelectedOnly);
     // One file per range of the profile: BaseName + suffix + ".mix". Names of the files written.
     QStringList ExportToMixByProfile(const QList<const TResultSongData *> &Rows, const QString &BaseName,
                                      const TTimeProfileData &Profile);

@@ -49,7 +49,7 @@ bool SaveLines(const QString &FileName, const QStringList &Lines)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 QString TextStartOf(const TResultSongData &Row)
 {

@@ -48,19 +48,26 @@ bool Reported(const TResultSongData &Entry)
 QString ReportLine(const TSongReference &Ref)
 {
     const TResultSongData &E = *Ref.Entry;
-    const QStringList Fields = {E.ArtName,  E.Title,   E.Composer, E.Author, E.Producer,
-                                E.Company, MsToHHMMSSmmm(E.DbTime), QString::number(Ref.Count)};
+    const QStringList Fields = {E.ArtName,
+                                E.Title,
+                                E.Composer,
+                                E.Author,
+                                E.Producer,
+                                E.Company,
+                                MsToHHMMSSmmm(E.DbTime),
+                                QString::number(Ref.Count)};
     return Fields.join(u';');
 }
 
-}  // namespace
+} // namespace
 
 QString ZaiksDateText(TDateTime Day)
 {
     return DecodeDate(Day).toString(u"dd.MM.yyyy"_s);
 }
 
-TZaiksReport::TZaiksReport(IPlaylistLibrary *Library) : FLibrary(Library) {}
+TZaiksReport::TZaiksReport(IPlaylistLibrary *Library) : FLibrary(Library)
+{}
 
 void TZaiksReport::SetDates(TDateTime From, TDateTime To)
 {
@@ -135,8 +142,8 @@ TZaiksReport::TResult TZaiksReport::Generate(const QString &FileName, IZaiksRepo
 
 void TZaiksReport::AddDay(TDateTime Day)
 {
-    ReadCurrentDay(nullptr, false, [this](std::unique_ptr<TResultSongData> Row) { AddEntry(std::move(Row)); },
-                   Day, FLibrary);
+    ReadCurrentDay(
+        nullptr, false, [this](std::unique_ptr<TResultSongData> Row) { AddEntry(std::move(Row)); }, Day, FLibrary);
 }
 
 void TZaiksReport::AddEntry(std::unique_ptr<TResultSongData> Entry)

@@ -18,7 +18,10 @@ namespace {
 
 constexpr double MinutesPerDay = 1440.0;
 
-TDateTime AtMinute(TDateTime Day, int Minute) { return Day + Minute / MinutesPerDay; }
+TDateTime AtMinute(TDateTime Day, int Minute)
+{
+    return Day + Minute / MinutesPerDay;
+}
 
 // A draw at T blocks Minute while the two are closer than the gap; an earlier draw also
 // blocks at exactly the gap, so "every two hours" never yields 10:00 and 12:00.
@@ -59,7 +62,8 @@ int DrawsAround(const TRandedHistoryList &History, int Key, int Minute, int Hour
 
 // ---- TRandContext ------------------------------------------------------------------------
 
-TRandContext::TRandContext() : FreeDays(MarginDays), SongSource(SongsModuleSource()) {}
+TRandContext::TRandContext() : FreeDays(MarginDays), SongSource(SongsModuleSource())
+{}
 
 int TRandContext::RandomIndex(int Bound)
 {
@@ -120,9 +124,18 @@ void TBaseRandObj::SetExactTime(bool Value)
     Condition.reset();
 }
 
-std::unique_ptr<TRandedItem> TBaseRandObj::DrawShorter(int, int, bool, int) { return nullptr; }
-std::unique_ptr<TRandedItem> TBaseRandObj::DrawLonger(int, int, bool, int) { return nullptr; }
-std::unique_ptr<TRandedItem> TBaseRandObj::DrawNearLength(int, int, bool) { return nullptr; }
+std::unique_ptr<TRandedItem> TBaseRandObj::DrawShorter(int, int, bool, int)
+{
+    return nullptr;
+}
+std::unique_ptr<TRandedItem> TBaseRandObj::DrawLonger(int, int, bool, int)
+{
+    return nullptr;
+}
+std::unique_ptr<TRandedItem> TBaseRandObj::DrawNearLength(int, int, bool)
+{
+    return nullptr;
+}
 
 void TBaseRandObj::EnsureQuery()
 {
@@ -155,7 +168,8 @@ std::unique_ptr<TAllowedSong> TBaseRandObj::TryCandidate(int SongId, int Minute,
     const TDBSongCues &Cues = Song->Cues;
     Allowed->FullLength = Song->Song_Time;
     // Marks that leave nothing to play are ignored like missing ones.
-    if (Cues.NBegin != -1 && Cues.NEnd != -1 && Cues.NEnd - Cues.NBegin > 0 && Cues.NEnd - Cues.NBegin < Song->Song_Time)
+    if (Cues.NBegin != -1 && Cues.NEnd != -1 && Cues.NEnd - Cues.NBegin > 0 &&
+        Cues.NEnd - Cues.NBegin < Song->Song_Time)
         Allowed->FullLength = Cues.NEnd - Cues.NBegin;
     Allowed->Mix = std::max(0, Cues.Mix);
     Allowed->PlayLength = SubtractMix ? Allowed->FullLength - Allowed->Mix : Allowed->FullLength;
@@ -183,7 +197,10 @@ bool TBaseRandObj::PassesRestrictions(const TDBSong &Song, int Minute)
     return PassesSongFrequency(Song, Minute) && PassesArtistFrequency(Song.Art_Id, Minute);
 }
 
-TDateTime TBaseRandObj::Day() const { return Timer ? Timer->Day : 0; }
+TDateTime TBaseRandObj::Day() const
+{
+    return Timer ? Timer->Day : 0;
+}
 
 bool TBaseRandObj::PassesSongFrequency(const TDBSong &Song, int Minute)
 {
@@ -365,7 +382,10 @@ void TRandListData::RestoreTo(int Index)
 
 // ---- TPlayListObj ------------------------------------------------------------------------
 
-bool TPlayListObj::CanBeCut() const { return CategoryCanBeCut(); }
+bool TPlayListObj::CanBeCut() const
+{
+    return CategoryCanBeCut();
+}
 
 std::unique_ptr<TRandedItem> TPlayListObj::DrawItem(int, int Minute, int, int, int, bool SubtractMix)
 {

@@ -47,7 +47,7 @@ public:
     TRandedHistoryList SongHistory{TRandedHistoryList::hkSong};
     TRandedHistoryList ArtistHistory{TRandedHistoryList::hkArtist};
     quint8 SelectionFlags = 0;
-    int FreeDays;  // "DniSwobody": width of an oldest-play group in days
+    int FreeDays; // "DniSwobody": width of an oldest-play group in days
     std::mt19937 Random;
     // Where the library comes from; SongsModule's library unless a test brings its own.
     ISongSourcePtr SongSource;
@@ -221,7 +221,7 @@ private:
 
     bool FHasStart = false;
     bool FHasCategory = false;
-    TSharedCandidatesPtr FShared;  // none without a generation context
+    TSharedCandidatesPtr FShared; // none without a generation context
 };
 
 // The state of one fixed list during a generation, shared by all its positions.
@@ -256,7 +256,7 @@ class TPlayListObj : public TBaseRandObj
 public:
     bool RandomOrder = false;
     bool FullCycles = true;
-    TRandListData *ListData = nullptr;  // owned by the driver
+    TRandListData *ListData = nullptr; // owned by the driver
 
     void UpdatePriorityClass() override { PriorityClass = HighPriority ? 0 : 2; }
     bool CanBeCut() const override;

@@ -7,7 +7,8 @@ namespace {
 std::atomic<int> SerialCounter{0};
 }
 
-TAllowedSong::TAllowedSong() : Serial(++SerialCounter) {}
+TAllowedSong::TAllowedSong() : Serial(++SerialCounter)
+{}
 
 void TAllowedSong::Normalize()
 {
@@ -18,10 +19,8 @@ void TAllowedSong::Normalize()
 }
 
 TRandedItem::TRandedItem(std::unique_ptr<TAllowedSong> ASong, int AItemId)
-    : Length(ASong->PlayLength), Song(std::move(ASong)), Overlap(Song->Mix), ItemId(AItemId),
-      OriginalOverlap(Song->Mix)
-{
-}
+    : Length(ASong->PlayLength), Song(std::move(ASong)), Overlap(Song->Mix), ItemId(AItemId), OriginalOverlap(Song->Mix)
+{}
 
 void TRandedHistoryList::Add(const TAllowedSong &Song, int Minute)
 {
@@ -36,8 +35,8 @@ void TRandedHistoryList::Add(const TAllowedSong &Song, int Minute)
     Item->ArtistId = Song.ArtistId;
     Item->Serial = Song.Serial;
     const int Key = KeyOf(*Item);
-    const auto Pos = std::upper_bound(FByKey.begin(), FByKey.end(), Key,
-                                      [](int K, const auto &E) { return K < E.first; });
+    const auto Pos =
+        std::upper_bound(FByKey.begin(), FByKey.end(), Key, [](int K, const auto &E) { return K < E.first; });
     FByKey.insert(Pos, {Key, Item.get()});
     FBySerial.emplace(Song.Serial, std::move(Item));
 }
@@ -68,8 +67,8 @@ const TRandHistoryItem *TRandedHistoryList::FindSerial(int Serial) const
 
 int TRandedHistoryList::IndexOfKey(int Key) const
 {
-    const auto Pos = std::lower_bound(FByKey.begin(), FByKey.end(), Key,
-                                      [](const auto &E, int K) { return E.first < K; });
+    const auto Pos =
+        std::lower_bound(FByKey.begin(), FByKey.end(), Key, [](const auto &E, int K) { return E.first < K; });
     return (Pos != FByKey.end() && Pos->first == Key) ? int(Pos - FByKey.begin()) : -1;
 }
 

@@ -66,7 +66,8 @@ int EffectiveSongLength(const TDBSong &Song)
     return Length < 0 ? Song.Song_Time : Length;
 }
 
-TRandObj::TRandObj(std::shared_ptr<IRequirementWatchDog> AWatchDog) : WatchDog(std::move(AWatchDog)) {}
+TRandObj::TRandObj(std::shared_ptr<IRequirementWatchDog> AWatchDog) : WatchDog(std::move(AWatchDog))
+{}
 TRandObj::~TRandObj() = default;
 
 void TRandObj::UpdatePriorityClass()
@@ -75,14 +76,17 @@ void TRandObj::UpdatePriorityClass()
         PriorityClass = 1;
     else if (ExactTime())
         PriorityClass = 2;
-    else if (!Label1.isEmpty() || !Label2.isEmpty() || !Types.isEmpty() || !Tempos.isEmpty() || !Languages.isEmpty()
-             || !Atmospheres.isEmpty() || !Vocals.isEmpty())
+    else if (!Label1.isEmpty() || !Label2.isEmpty() || !Types.isEmpty() || !Tempos.isEmpty() || !Languages.isEmpty() ||
+             !Atmospheres.isEmpty() || !Vocals.isEmpty())
         PriorityClass = 3;
     else
         PriorityClass = 4;
 }
 
-bool TRandObj::CanBeCut() const { return CategoryCanBeCut() && !ExactTime(); }
+bool TRandObj::CanBeCut() const
+{
+    return CategoryCanBeCut() && !ExactTime();
+}
 
 void TRandObj::SetStartTime(int Seconds)
 {
@@ -127,8 +131,16 @@ bool TRandObj::RequirementOpen(int Hour) const
 QString TRandObj::ConditionKey() const
 {
     const auto Ids = [](const QList<int> &List) { return IdTexts(List).join(u','); };
-    return QStringList{QString::number(SongCategory), Label1, Label2, AllConditions ? u"1"_s : u"0"_s, Ids(Years),
-                       Ids(Vocals), Ids(Atmospheres), Ids(Languages), Ids(Tempos), Ids(Types),
+    return QStringList{QString::number(SongCategory),
+                       Label1,
+                       Label2,
+                       AllConditions ? u"1"_s : u"0"_s,
+                       Ids(Years),
+                       Ids(Vocals),
+                       Ids(Atmospheres),
+                       Ids(Languages),
+                       Ids(Tempos),
+                       Ids(Types),
                        ExactTime() ? QString::number(PlayTime) : QString()}
         .join(u'|');
 }
@@ -362,8 +374,8 @@ int TRandObj::PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &Li
     return Timer ? Timer->RandomIndex(int(Ties.size())) : 0;
 }
 
-std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &List, int Target, int Side,
-                                                     int Minute, bool SubtractMix)
+std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &List, int Target, int Side, int Minute,
+                                                     bool SubtractMix)
 {
     const int Start = List.NearIndex(Target, Side, true);
     if (Start < 0)

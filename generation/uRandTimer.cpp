@@ -50,17 +50,38 @@ const TBaseClockObject *DrawingDefinition(const TBaseClockObject &Item)
 
 } // namespace
 
-QString GenerateOperationText() { return u"Trwa dobieranie nagrań..."_s; }
-QString GeneratePreparingText() { return u"Przygotowywanie danych..."_s; }
-QString PreviousDayMissingText() { return u"Najpierw należy ułożyć play listę na dzień poprzedni."_s; }
+QString GenerateOperationText()
+{
+    return u"Trwa dobieranie nagrań..."_s;
+}
+QString GeneratePreparingText()
+{
+    return u"Przygotowywanie danych..."_s;
+}
+QString PreviousDayMissingText()
+{
+    return u"Najpierw należy ułożyć play listę na dzień poprzedni."_s;
+}
 QString UndefinedClockItemText()
 {
     return u"Zegar zawiera niezdefiniowaną kategorię. Operacje nie może być kontynuowana."_s;
 }
-QString EmptyDrawCaption() { return u"Błąd losowania"_s; }
-QString EmptyDrawStopText() { return u"Przerwij losowanie"_s; }
-QString EmptyDrawContinueText() { return u"Kontynuuj losowanie. Pozycję będzie można wypełnić ręcznie."_s; }
-QString DontAskAgainText() { return u"Nie pytaj więcej"_s; }
+QString EmptyDrawCaption()
+{
+    return u"Błąd losowania"_s;
+}
+QString EmptyDrawStopText()
+{
+    return u"Przerwij losowanie"_s;
+}
+QString EmptyDrawContinueText()
+{
+    return u"Kontynuuj losowanie. Pozycję będzie można wypełnić ręcznie."_s;
+}
+QString DontAskAgainText()
+{
+    return u"Nie pytaj więcej"_s;
+}
 
 QString CheckPreviousDay(TDateTime Day)
 {
@@ -74,8 +95,7 @@ QString CheckPreviousDay(TDateTime Day)
 // ---- creation -----------------------------------------------------------------------------
 
 TRandTimer::TRandTimer(IGenerationQuestionsPtr AQuestions)
-    : Stats(std::make_unique<TStatsCache>()),
-      WatchDog(std::make_shared<TRequirementWatchDog>()),
+    : Stats(std::make_unique<TStatsCache>()), WatchDog(std::make_shared<TRequirementWatchDog>()),
       Questions(std::move(AQuestions))
 {
     const size_t Categories = ArOptions ? size_t(ArOptions->Categories().Count()) : 0;
@@ -110,8 +130,8 @@ void TRandTimer::SetDay(TDateTime ADay)
     if (QFileInfo::exists(Previous)) {
         QFile File(Previous);
         if (File.open(QIODevice::ReadOnly))
-            SavedListPositions = FromCp1250(File.readAll())
-                                     .split(QRegularExpression(u"\r\n|\n|\r"_s), Qt::SkipEmptyParts);
+            SavedListPositions =
+                FromCp1250(File.readAll()).split(QRegularExpression(u"\r\n|\n|\r"_s), Qt::SkipEmptyParts);
         else
             LogMessage(LogSource, llError, ErrorText(File.errorString()));
     }
@@ -502,8 +522,8 @@ void TRandTimer::HandOver()
     if (!ResultWindow)
         return;
     for (const TDrawnPosition &P : DrawnPositions())
-        ResultWindow->AddResultItem(P.SongId, P.Start, P.Empty, P.Overlap, P.Mixed, P.ItemId, P.Comment,
-                                    P.SongCategory, P.StartsRange, P.Length, P.PlayLength);
+        ResultWindow->AddResultItem(P.SongId, P.Start, P.Empty, P.Overlap, P.Mixed, P.ItemId, P.Comment, P.SongCategory,
+                                    P.StartsRange, P.Length, P.PlayLength);
 }
 
 void TRandTimer::SaveListPositions()

@@ -22,14 +22,14 @@ class TStatsCache;
 class IRequirementWatchDog;
 
 // Texts of a generation that the window and the command line show.
-QString GenerateOperationText();     // "Trwa dobieranie nagrań..."
-QString GeneratePreparingText();     // "Przygotowywanie danych..."
-QString PreviousDayMissingText();    // refusal when the day before has no playlist
-QString UndefinedClockItemText();    // refusal when a clock position names nothing usable
-QString EmptyDrawCaption();          // "Błąd losowania"
-QString EmptyDrawStopText();         // "Przerwij losowanie"
-QString EmptyDrawContinueText();     // "Kontynuuj losowanie. Pozycję będzie można wypełnić ręcznie."
-QString DontAskAgainText();          // "Nie pytaj więcej"
+QString GenerateOperationText();  // "Trwa dobieranie nagrań..."
+QString GeneratePreparingText();  // "Przygotowywanie danych..."
+QString PreviousDayMissingText(); // refusal when the day before has no playlist
+QString UndefinedClockItemText(); // refusal when a clock position names nothing usable
+QString EmptyDrawCaption();       // "Błąd losowania"
+QString EmptyDrawStopText();      // "Przerwij losowanie"
+QString EmptyDrawContinueText();  // "Kontynuuj losowanie. Pozycję będzie można wypełnić ręcznie."
+QString DontAskAgainText();       // "Nie pytaj więcej"
 
 // The questions a generation may have to ask. The window answers them with dialogs, the
 // command line with its options. Called on the generating (main) thread.
@@ -40,8 +40,7 @@ public:
     // A position found no song. Preselected is the answer the stored setting suggests (reStop
     // or reContinue); the result is reStop or reContinue. Setting DontAskAgain makes the
     // answer the stored setting.
-    virtual TRandErrorAction AskEmptyDraw(const QString &Message, TRandErrorAction Preselected,
-                                          bool &DontAskAgain) = 0;
+    virtual TRandErrorAction AskEmptyDraw(const QString &Message, TRandErrorAction Preselected, bool &DontAskAgain) = 0;
     // A fixed list holds a song with a restricted label; true keeps the song.
     virtual bool AskRestrictedLabel(const QString &Message) = 0;
 };
@@ -168,8 +167,8 @@ private:
     void PumpIfDue();
     void Pump();
 
-    std::vector<std::unique_ptr<TRandedItem>> FPassItems;  // parallel to PassSlots
-    int FLastTotal = 0;          // Duration minus this is the missing time of a refit
+    std::vector<std::unique_ptr<TRandedItem>> FPassItems; // parallel to PassSlots
+    int FLastTotal = 0;                                   // Duration minus this is the missing time of a refit
     QString FInfo;
     QElapsedTimer FSinceReport;
 };

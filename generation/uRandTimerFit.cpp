@@ -131,8 +131,8 @@ bool TRandTimer::ReplaceByDraw(TTimerRange &Range, int Missing)
     int Longest = -1;
     for (int K = 0; K < int(FPassItems.size()); ++K) {
         const TRandedItem *Item = FPassItems[size_t(K)].get();
-        if (Item && Range.RangeSlots.at(PassSlots.at(K))->CanBeCut()
-            && (Longest < 0 || Item->Length > FPassItems[size_t(Longest)]->Length))
+        if (Item && Range.RangeSlots.at(PassSlots.at(K))->CanBeCut() &&
+            (Longest < 0 || Item->Length > FPassItems[size_t(Longest)]->Length))
             Longest = K;
     }
     const int Tolerance = Longest >= 0 ? LengthAllowance(FPassItems[size_t(Longest)]->Length) : -2;
@@ -143,8 +143,8 @@ bool TRandTimer::ReplaceByDraw(TTimerRange &Range, int Missing)
         if (!Old || !Slot)
             continue;
         ForgetItem(*Old);
-        auto New = Slot->DrawItem(Old->Length + Missing, MsToMinutes(Old->StartTime), K == Longest ? -2 : Tolerance,
-                                  0, 0, true);
+        auto New = Slot->DrawItem(Old->Length + Missing, MsToMinutes(Old->StartTime), K == Longest ? -2 : Tolerance, 0,
+                                  0, true);
         if (New) {
             New->StartTime = Old->StartTime;
             ReplacePassItem(K, std::move(New));
@@ -270,8 +270,8 @@ bool TRandTimer::CutRange(TTimerRange &Range)
         TRandedItem *Choice = nullptr;
         for (int S = 0; S < Range.SlotCount(); ++S) {
             TRandedItem *Item = Range.Item(S);
-            if (Item && !Item->Cut && Range.RangeSlots.at(S)->CanBeCut()
-                && Item->Length + Item->Overlap > (Choice ? Choice->Length : 0))
+            if (Item && !Item->Cut && Range.RangeSlots.at(S)->CanBeCut() &&
+                Item->Length + Item->Overlap > (Choice ? Choice->Length : 0))
                 Choice = Item;
         }
         if (!Choice)

@@ -32,8 +32,8 @@ TRequirementWatchDog::TRequirementWatchDog(const std::vector<TQRequirement> &Req
 
 TRequirementWatchDog::TWatchDogItem *TRequirementWatchDog::ItemOfHour(int Hour)
 {
-    const auto It = std::find_if(FItems.begin(), FItems.end(),
-                                 [Hour](const TWatchDogItem &Item) { return Item.CoversHour(Hour); });
+    const auto It =
+        std::find_if(FItems.begin(), FItems.end(), [Hour](const TWatchDogItem &Item) { return Item.CoversHour(Hour); });
     return It == FItems.end() ? nullptr : &*It;
 }
 
@@ -44,9 +44,7 @@ void TRequirementWatchDog::RegisterSlot(int Hour, bool)
         return;
     ++Item->Slots;
     // One match more than the share asks, so a share that rounds down is still met.
-    Item->Needed = Item->Percent() > 0
-                       ? int(std::nearbyint(double(Item->Slots) * Item->Percent() / 100.0)) + 1
-                       : 0;
+    Item->Needed = Item->Percent() > 0 ? int(std::nearbyint(double(Item->Slots) * Item->Percent() / 100.0)) + 1 : 0;
 }
 
 void TRequirementWatchDog::CountMatch(int Hour)
@@ -64,8 +62,7 @@ bool TRequirementWatchDog::IsSatisfied(int Hour)
 TRequirementWatchDog::TRequirementWatchDog()
     : TRequirementWatchDog(QuantitativeRequirements ? QuantitativeRequirements->Snapshot()
                                                     : std::vector<TQRequirement>())
-{
-}
+{}
 
 // ---- Requirements achieved
 
@@ -80,8 +77,7 @@ TCalcRequirementsTask::TCalcRequirementsTask(std::vector<TQRequirement> Requirem
 TCalcRequirementsTask::TCalcRequirementsTask()
     : TCalcRequirementsTask(QuantitativeRequirements ? QuantitativeRequirements->Snapshot()
                                                      : std::vector<TQRequirement>())
-{
-}
+{}
 
 void TCalcRequirementsTask::DoExecute()
 {

@@ -82,7 +82,7 @@ protected:
 
 private:
     ISongSourcePtr FSource;
-    QList<QPair<int, int>> FPlays;  // hour, song id
+    QList<QPair<int, int>> FPlays; // hour, song id
     std::vector<TQRequirementStat> FStats;
     std::atomic<bool> FCancelled{false};
 };
@@ -110,7 +110,7 @@ protected:
 
 private:
     QStringList FNames;
-    std::vector<TCountSummaryStat> FStats;  // highest count first
+    std::vector<TCountSummaryStat> FStats; // highest count first
 };
 
-QString NoCategoryName();  // "Bez kategorii"
+QString NoCategoryName(); // "Bez kategorii"

@@ -27,8 +27,8 @@ TYearRange TYearRange::OfOption(int OptionId)
 bool ReadSongCharValues(ISongSource &Source, int SongId, TSongCharValues &Values)
 {
     return Source.WithSong(SongId, [&Values](const TDBSong &Song) {
-        Values = {Song.Chars.TypeId, Song.Chars.AtmosphereId, Song.Chars.TempoId,
-                  Song.Chars.VocalId, Song.Chars.LanguageId, Song.SYear};
+        Values = {Song.Chars.TypeId,  Song.Chars.AtmosphereId, Song.Chars.TempoId,
+                  Song.Chars.VocalId, Song.Chars.LanguageId,   Song.SYear};
     });
 }
 
@@ -41,7 +41,8 @@ bool CharValuesMatch(const TSongCharValues &Values, int Kind, int Value, const T
     return false;
 }
 
-TSongCache::TSongCache(ISongSourcePtr Source) : FSource(Source ? std::move(Source) : SongsModuleSource()) {}
+TSongCache::TSongCache(ISongSourcePtr Source) : FSource(Source ? std::move(Source) : SongsModuleSource())
+{}
 
 bool TSongCache::Values(int SongId, TSongCharValues &Values)
 {

@@ -57,7 +57,7 @@ private:
     ISongSourcePtr FSource;
     std::shared_mutex FLock;
     std::unordered_map<int, TSongCharValues> FSongs;
-    std::unordered_map<int, TYearRange> FYears;  // option names are parsed once too
+    std::unordered_map<int, TYearRange> FYears; // option names are parsed once too
 };
 
 extern std::shared_ptr<TSongCache> SongCache;

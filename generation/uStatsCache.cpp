@@ -15,7 +15,7 @@ namespace {
 
 constexpr TDateTime OneSecond = 1.0 / 86400.0;
 // Beyond any play the server can hold: the open end of a preloaded window.
-constexpr TDateTime FarFuture = 2958465.0;  // 31.12.9999
+constexpr TDateTime FarFuture = 2958465.0; // 31.12.9999
 
 TDateTime DatePart(TDateTime Value)
 {
@@ -89,13 +89,12 @@ public:
     {
         return SongsModule && SongsModule->LastPlayDate(Id, IsArtist, Date);
     }
-    std::optional<std::vector<TPlayStat>> PlayStats(const QList<int> &Ids, bool IsArtist, TDateTime From,
-                                                    TDateTime To, bool Total) override
+    std::optional<std::vector<TPlayStat>> PlayStats(const QList<int> &Ids, bool IsArtist, TDateTime From, TDateTime To,
+                                                    bool Total) override
     {
         return ReadStats(IdsRequest(StatsRequest(IsArtist), Ids, From, To, Total));
     }
-    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To,
-                                                      bool Total) override
+    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To, bool Total) override
     {
         if (!SongsModule)
             return std::nullopt;
@@ -106,11 +105,12 @@ public:
             return std::nullopt;
         return ReadStats(Data->toArray());
     }
-    std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist,
-                                                                 TDateTime From, TDateTime To, bool Total) override
+    std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist, TDateTime From,
+                                                                 TDateTime To, bool Total) override
     {
-        const auto Data = IdsRequest(IsArtist ? QStringLiteral("getArtistsPlayTimes") : QStringLiteral("getSongsPlayTimes"),
-                                     Ids, From, To, Total);
+        const auto Data =
+            IdsRequest(IsArtist ? QStringLiteral("getArtistsPlayTimes") : QStringLiteral("getSongsPlayTimes"), Ids,
+                       From, To, Total);
         if (!Data)
             return std::nullopt;
         const QJsonArray &Lists = *Data;
@@ -139,14 +139,15 @@ private:
         Stats.reserve(size_t(Data->size()));
         for (const QJsonValue &V : *Data) {
             const QJsonObject Element = V.toObject();
-            Stats.push_back({Element.value(QStringLiteral("id")).toInt(-1), Element.value(QStringLiteral("count")).toInt(),
+            Stats.push_back({Element.value(QStringLiteral("id")).toInt(-1),
+                             Element.value(QStringLiteral("count")).toInt(),
                              Element.value(QStringLiteral("newest")).toDouble()});
         }
         return Stats;
     }
 };
 
-}  // namespace
+} // namespace
 
 IPlayHistoryPtr SongsModuleHistory()
 {
@@ -154,7 +155,7 @@ IPlayHistoryPtr SongsModuleHistory()
 }
 
 std::optional<std::vector<QList<TDateTime>>> IPlayHistory::ManyPlayMoments(const QList<int> &Ids, bool IsArtist,
-                                                                            TDateTime From, TDateTime To, bool Total)
+                                                                           TDateTime From, TDateTime To, bool Total)
 {
     std::vector<QList<TDateTime>> Result;
     Result.reserve(size_t(Ids.size()));
@@ -221,8 +222,8 @@ std::optional<int> TPreloadedPlays::Count(IPlayHistory &History, int Id, bool Is
         return To >= Entry.Stat.Newest ? 1 : 0;
     if (!Entry.Moments && (!FetchMoments(History, IsArtist, Entries) || !Entry.Moments))
         return std::nullopt;
-    return int(std::count_if(Entry.Moments->begin(), Entry.Moments->end(),
-                             [&](TDateTime T) { return From <= T && T <= To; }));
+    return int(
+        std::count_if(Entry.Moments->begin(), Entry.Moments->end(), [&](TDateTime T) { return From <= T && T <= To; }));
 }
 
 bool TPreloadedPlays::FetchMoments(IPlayHistory &History, bool IsArtist, TEntries &Entries) const
@@ -258,8 +259,7 @@ std::optional<std::pair<bool, TDateTime>> TPreloadedPlays::Newest(int Id) const
 TStatsCache::TStatsCache(IPlayHistoryPtr History, IPlaylistLibraryPtr Library)
     : FHistory(History ? std::move(History) : SongsModuleHistory()),
       FLibrary(Library ? std::move(Library) : SongsModuleLibrary())
-{
-}
+{}
 
 TStatsCache::~TStatsCache() = default;
 
@@ -378,8 +378,8 @@ bool TStatsCache::HasCachedPlay(int Id, bool BySong, TDateTime From, TDateTime T
     if (!Covers(From, To))
         return false;
     const TCacheItem *Item = FindItem(BySong ? FSongs : FArtists, Id);
-    return Item && std::any_of(Item->Moments.begin(), Item->Moments.end(),
-                               [&](TDateTime T) { return From <= T && T <= To; });
+    return Item &&
+        std::any_of(Item->Moments.begin(), Item->Moments.end(), [&](TDateTime T) { return From <= T && T <= To; });
 }
 
 int TStatsCache::DatabaseCount(int Id, bool IsArtist, TDateTime From, TDateTime To)

@@ -19,7 +19,7 @@ struct TPlayStat
 {
     int Id = -1;
     int Count = 0;
-    TDateTime Newest = 0;  // meaningful only when Count > 0
+    TDateTime Newest = 0; // meaningful only when Count > 0
 };
 
 // The server's play history as the statistics cache asks it. Every operation treats a failed
@@ -116,7 +116,7 @@ private:
     struct TEntry
     {
         TPlayStat Stat;
-        std::optional<std::vector<TDateTime>> Moments;  // fetched on demand when Count > 1
+        std::optional<std::vector<TDateTime>> Moments; // fetched on demand when Count > 1
     };
     using TEntries = std::unordered_map<int, TEntry>;
 
@@ -127,7 +127,7 @@ private:
     TDateTime FFrom = 0;
     TEntries FSongs;
     TEntries FArtists;
-    std::unordered_map<int, TPlayStat> FNewest;  // every play of the song, not just from FFrom
+    std::unordered_map<int, TPlayStat> FNewest; // every play of the song, not just from FFrom
 };
 
 // The play statistics cache: the plays of the open days (generated but not yet accepted, read
@@ -193,7 +193,7 @@ private:
     IPlayHistoryPtr FHistory;
     IPlaylistLibraryPtr FLibrary;
     TSongMemo<int> FPlayCounts;
-    TSongMemo<TDateTime> FLastPlays;  // 0: the song has no play
+    TSongMemo<TDateTime> FLastPlays; // 0: the song has no play
     TPreloadedPlays FPreloaded;
     TDateTime FFirstDay = 0;
     TDateTime FLastMoment = 0;

@@ -15,7 +15,7 @@ QString LogSource()
 {
     return u"Historia"_s;
 }
-}
+} // namespace
 
 void TDayHistoryView::Clear()
 {

@@ -12,7 +12,7 @@ public:
         QString Hour;
         QString Artist;
         QString Title;
-        QString Time;  // as written in the file
+        QString Time; // as written in the file
         bool Blank = false;
     };
 

@@ -64,8 +64,7 @@ class TAcceptanceLibrary : public IPlaylistLibrary
 public:
     TAcceptanceLibrary(IPlaylistLibraryPtr Inner, IDayPlayHistoryPtr History)
         : FInner(std::move(Inner)), FHistory(std::move(History))
-    {
-    }
+    {}
 
     bool LoadSongData(TSongData &Data, int SongId) override { return FInner->LoadSongData(Data, SongId); }
     int SongArtistId(int SongId) override { return FInner->SongArtistId(SongId); }
@@ -77,10 +76,7 @@ public:
     {
         return FInner->ChangeSong(SongId, Change);
     }
-    void ForEachSong(const std::function<void(TDBSong &Song)> &Callback) override
-    {
-        FInner->ForEachSong(Callback);
-    }
+    void ForEachSong(const std::function<void(TDBSong &Song)> &Callback) override { FInner->ForEachSong(Callback); }
 
 private:
     void SendNew(const QJsonArray &Plays, bool IsArtist)
@@ -129,7 +125,7 @@ void RemoveFilesWithExt(int Kind)
             QFile::remove(File.absoluteFilePath());
 }
 
-}  // namespace
+} // namespace
 
 IDayPlayHistoryPtr SongsModulePlayHistory()
 {
@@ -138,12 +134,10 @@ IDayPlayHistoryPtr SongsModulePlayHistory()
 }
 
 TDayModel::TDayModel(std::shared_ptr<IDayDialogs> Dialogs, IPlaylistLibraryPtr Library, IDayPlayHistoryPtr History)
-    : FDialogs(std::move(Dialogs)),
-      FLibrary(Library ? std::move(Library) : SongsModuleLibrary()),
+    : FDialogs(std::move(Dialogs)), FLibrary(Library ? std::move(Library) : SongsModuleLibrary()),
       FHistory(History ? std::move(History) : SongsModulePlayHistory()),
       FPlaylist(std::make_unique<TResultModel>(FDialogs, std::make_shared<TAcceptanceLibrary>(FLibrary, FHistory)))
-{
-}
+{}
 
 TDayModel::~TDayModel() = default;
 
@@ -197,17 +191,10 @@ TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
     FDay = Day;
     FPlaylist->SetDay(Day);
     switch (State) {
-    case dvHistory:
-        FHistoryLoaded = FHistoryView.LoadHistoryView(DayFileName(dfHistory, Day));
-        break;
-    case dvPending:
-        FPlaylist->LoadCurrentFile(DayFileName(dfCurrent, Day));
-        break;
-    case dvFuture:
-        FClock.LoadClock(DayFileName(dfPlan, Day));
-        break;
-    default:
-        break;
+    case dvHistory: FHistoryLoaded = FHistoryView.LoadHistoryView(DayFileName(dfHistory, Day)); break;
+    case dvPending: FPlaylist->LoadCurrentFile(DayFileName(dfCurrent, Day)); break;
+    case dvFuture: FClock.LoadClock(DayFileName(dfPlan, Day)); break;
+    default: break;
     }
     return State;
 }

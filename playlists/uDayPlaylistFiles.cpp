@@ -33,7 +33,7 @@ QString HistoryExists(TDateTime Day)
 {
     return u"Play lista na dzień %1 już istnieje."_s.arg(DefaultDateTimeText(Day));
 }
-}  // namespace PlaylistTexts
+} // namespace PlaylistTexts
 
 namespace {
 
@@ -58,8 +58,7 @@ QString Flag(bool Value)
 }
 
 // Full mode of one item; false when the row is to be dropped.
-bool ReadFullRow(const TTagNode &Item, TResultSongData &Row, IPlaylistDialogs *AskDeleted,
-                 IPlaylistLibrary &Library)
+bool ReadFullRow(const TTagNode &Item, TResultSongData &Row, IPlaylistDialogs *AskDeleted, IPlaylistLibrary &Library)
 {
     Row.ArtName = Item.AttrText(u"artist"_s);
     Row.Title = Item.AttrText(u"title"_s);
@@ -121,19 +120,17 @@ QString HistoryItemLine(const TResultSongData &Row)
 {
     const QString Artist = Row.ArtName.isEmpty() ? Row.CategoryName : Row.ArtName;
     const QStringList Attrs = {
-        Pair(u"hour"_s, MsToHHMMSSmmm(Row.Hour)),
-        Pair(u"artist"_s, EscapeXmlText(Artist)),
-        Pair(u"title"_s, EscapeXmlText(Row.Title)),
-        Pair(u"time"_s, MsToHHMMSSmmm(Row.PlayTime)),
+        Pair(u"hour"_s, MsToHHMMSSmmm(Row.Hour)),   Pair(u"artist"_s, EscapeXmlText(Artist)),
+        Pair(u"title"_s, EscapeXmlText(Row.Title)), Pair(u"time"_s, MsToHHMMSSmmm(Row.PlayTime)),
         Pair(u"Blank"_s, Flag(Row.Blank)),
     };
     return u"  <Item "_s + Attrs.join(u' ') + u"/>"_s;
 }
 
-}  // namespace
+} // namespace
 
-bool ReadDayPlaylist(const QString &FileName, IPlaylistDialogs *AskDeleted, bool Light,
-                     const TDayRowCallback &OnRow, IPlaylistLibrary *Library)
+bool ReadDayPlaylist(const QString &FileName, IPlaylistDialogs *AskDeleted, bool Light, const TDayRowCallback &OnRow,
+                     IPlaylistLibrary *Library)
 {
     if (!OnRow || FileName.isEmpty() || !QFileInfo::exists(FileName))
         return false;

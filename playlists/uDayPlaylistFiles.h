@@ -24,8 +24,8 @@ using TDayRowCallback = std::function<void(std::unique_ptr<TResultSongData> Row)
 // library is dropped, or, when AskDeleted is given and the user says No, kept without a song.
 // False when the file is missing, OnRow is empty or the root is absent. Throws EArError when
 // the file cannot be read. Library defaults to SongsModuleLibrary().
-bool ReadDayPlaylist(const QString &FileName, IPlaylistDialogs *AskDeleted, bool Light,
-                     const TDayRowCallback &OnRow, IPlaylistLibrary *Library = nullptr);
+bool ReadDayPlaylist(const QString &FileName, IPlaylistDialogs *AskDeleted, bool Light, const TDayRowCallback &OnRow,
+                     IPlaylistLibrary *Library = nullptr);
 // The same for the current file of Day; false when it does not exist.
 bool ReadCurrentDay(IPlaylistDialogs *AskDeleted, bool Light, const TDayRowCallback &OnRow, TDateTime Day,
                     IPlaylistLibrary *Library = nullptr);
@@ -45,9 +45,9 @@ QString DefaultDateTimeText(TDateTime Value);
 
 // Texts of the formats and messages, shared with the history view and the playlist model.
 namespace PlaylistTexts {
-QString CurrentRoot();  // "CurrentRoot"
-QString HistoryRoot();  // "PalyList"
-QString ResultLogSource();  // "Wynik"
+QString CurrentRoot();     // "CurrentRoot"
+QString HistoryRoot();     // "PalyList"
+QString ResultLogSource(); // "Wynik"
 QString DeletedSongQuestion(const QString &Artist, const QString &Title);
 QString HistoryExists(TDateTime Day);
-}
+} // namespace PlaylistTexts

@@ -43,7 +43,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 IPlaylistLibraryPtr SongsModuleLibrary()
 {

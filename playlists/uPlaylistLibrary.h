@@ -18,7 +18,7 @@ public:
     virtual ~IPlaylistLibrary() = default;
     // Fills Data from the library song (also its play time and Duration); false when unknown.
     virtual bool LoadSongData(TSongData &Data, int SongId) = 0;
-    virtual int SongArtistId(int SongId) = 0;  // -1 when unknown
+    virtual int SongArtistId(int SongId) = 0; // -1 when unknown
     // The server's play history; only acceptance sends plays there.
     virtual void AddSongPlays(const QJsonArray &Plays) = 0;
     virtual void AddArtistPlays(const QJsonArray &Plays) = 0;

@@ -58,7 +58,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 IArtistDirectoryPtr SongsModuleArtists()
 {
@@ -67,11 +67,9 @@ IArtistDirectoryPtr SongsModuleArtists()
 }
 
 TResultModel::TResultModel(std::shared_ptr<IPlaylistDialogs> Dialogs, IPlaylistLibraryPtr Library)
-    : FDialogs(std::move(Dialogs)),
-      FLibrary(Library ? std::move(Library) : SongsModuleLibrary()),
+    : FDialogs(std::move(Dialogs)), FLibrary(Library ? std::move(Library) : SongsModuleLibrary()),
       FArtists(SongsModuleArtists())
-{
-}
+{}
 
 TResultModel::~TResultModel() = default;
 
@@ -88,8 +86,7 @@ QList<const TResultSongData *> TResultModel::DisplayedRows() const
 }
 
 bool TResultModel::AddResultItem(int SongId, int Start, bool Empty, int Overlap, bool Mixed, int ItemId,
-                                 const QString &Comment, int SongCategory, bool StartsRange, int Length,
-                                 int PlayLength)
+                                 const QString &Comment, int SongCategory, bool StartsRange, int Length, int PlayLength)
 {
     PlayLength = std::max(PlayLength, 0);
     auto Row = std::make_unique<TResultSongData>();
@@ -401,7 +398,8 @@ bool TResultModel::FillRow()
     if (!FLibrary->LoadSongData(Loaded, *SongId))
         return false;
     if (!Row->Empty && Row->Song_Id >= 0)
-        QueueTask(std::make_shared<TRemoveSongPlay>(LastSongPlayTask, Row->Song_Id, PlayMoment(FDay, Row->Hour), FLibrary));
+        QueueTask(
+            std::make_shared<TRemoveSongPlay>(LastSongPlayTask, Row->Song_Id, PlayMoment(FDay, Row->Hour), FLibrary));
     const int OldDbTime = Row->DbTime;
     *Row = Loaded;
     Row->Empty = false;
@@ -484,9 +482,9 @@ bool TResultModel::ConfirmLongerTime(const TResultSongData &Row, int NewTime)
 {
     if (Row.Blank || NewTime <= Row.DbTime)
         return true;
-    const QString Text = u"Nowy czas dźwięku (%1), jest dłuższy niż czas tego dżwięku zapisany w bazie danych (%2). "
-                         u"Czy na pewno chcesz zmienić czas tego dżwięku?"_s.arg(MsToHHMMSSmmm(NewTime),
-                                                                              MsToHHMMSSmmm(Row.DbTime));
+    const QString Text =
+        u"Nowy czas dźwięku (%1), jest dłuższy niż czas tego dżwięku zapisany w bazie danych (%2). "
+        u"Czy na pewno chcesz zmienić czas tego dżwięku?"_s.arg(MsToHHMMSSmmm(NewTime), MsToHHMMSSmmm(Row.DbTime));
     return Confirm(Text);
 }
 
@@ -619,8 +617,8 @@ TStatLists TResultModel::StatisticsLists() const
 
 QString TResultModel::ColumnTitle(int Column)
 {
-    static const QStringList Titles = {u"Godzina"_s, u"Kategoria muzyczna"_s, u"Wykonawca"_s, u"Tytuł"_s,
-                                       u"Czas"_s,    u"Mix"_s,                u"Kategoria zegara"_s};
+    static const QStringList Titles = {u"Godzina"_s, u"Kategoria muzyczna"_s, u"Wykonawca"_s, u"Tytuł"_s, u"Czas"_s,
+                                       u"Mix"_s,     u"Kategoria zegara"_s};
     return Titles.value(Column);
 }
 
@@ -636,22 +634,14 @@ QString TResultModel::CellText(int Line, int Column) const
     if (!Row)
         return {};
     switch (Column) {
-    case rcHour:
-        return MsToHHMMSSmmm(Row->Hour);
-    case rcCategory:
-        return ArOptions ? ArOptions->Categories().NameOf(CategoryIdOf(*Row)) : QString();
-    case rcArtist:
-        return Row->ArtName;
-    case rcTitle:
-        return Row->Title;
-    case rcTime:
-        return MsToHHMMSSmmm(Row->DbTime);
-    case rcMix:
-        return Row->MixedOverlap == -1 ? QString() : MsToHHMMSSmmm(Row->MixedOverlap);
-    case rcClockCategory:
-        return Row->CategoryName;
-    default:
-        return {};
+    case rcHour: return MsToHHMMSSmmm(Row->Hour);
+    case rcCategory: return ArOptions ? ArOptions->Categories().NameOf(CategoryIdOf(*Row)) : QString();
+    case rcArtist: return Row->ArtName;
+    case rcTitle: return Row->Title;
+    case rcTime: return MsToHHMMSSmmm(Row->DbTime);
+    case rcMix: return Row->MixedOverlap == -1 ? QString() : MsToHHMMSSmmm(Row->MixedOverlap);
+    case rcClockCategory: return Row->CategoryName;
+    default: return {};
     }
 }
 
@@ -679,7 +669,8 @@ void TResultModel::QueueTask(const ITaskDataPtr &Task)
 
 bool TimeEditAccepts(const QString &Text, int Position, QChar Digit, bool HourField)
 {
-    if (Digit < u'0' || Digit > u'9' || Position < 0 || Position > 11 || Position == 2 || Position == 5 || Position == 8)
+    if (Digit < u'0' || Digit > u'9' || Position < 0 || Position > 11 || Position == 2 || Position == 5 ||
+        Position == 8)
         return false;
     if (Position == 3 || Position == 6)
         return Digit <= u'5';

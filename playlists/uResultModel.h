@@ -20,7 +20,7 @@ class IArtistDirectory
 {
 public:
     virtual ~IArtistDirectory() = default;
-    virtual QString ArtistName(int ArtistId) = 0;  // empty when unknown
+    virtual QString ArtistName(int ArtistId) = 0; // empty when unknown
     // Alias 1, alias 2 and then the artist's alias list; -1 where an alias is not set.
     virtual QList<int> AliasIds(int ArtistId) = 0;
 };
@@ -74,7 +74,7 @@ public:
 
     // ---- Rows and lines
     int LineCount() const { return int(FLines.size()); }
-    TResultSongData *Line(int Index) const;  // nullptr outside the range
+    TResultSongData *Line(int Index) const; // nullptr outside the range
     int IndexOfRow(const TResultSongData *Row) const { return int(FLines.indexOf(Row)); }
     QList<const TResultSongData *> DisplayedRows() const;
     int RowCount() const { return int(FRows.size()); }
@@ -82,8 +82,8 @@ public:
 
     // One position handed over by the generation. A song missing from the library gives no
     // row (false).
-    bool AddResultItem(int SongId, int Start, bool Empty, int Overlap, bool Mixed, int ItemId,
-                       const QString &Comment, int SongCategory, bool StartsRange, int Length, int PlayLength);
+    bool AddResultItem(int SongId, int Start, bool Empty, int Overlap, bool Mixed, int ItemId, const QString &Comment,
+                       int SongCategory, bool StartsRange, int Length, int PlayLength);
     void AppendRow(std::unique_ptr<TResultSongData> Row);
     void ClearRows();
 
@@ -134,8 +134,8 @@ public:
         int Hour = 0;
         int PlayTime = 0;
         bool OwnHour = false;
-        QString FileText;  // folder and file name
-        QString Comment;   // blank rows only
+        QString FileText; // folder and file name
+        QString Comment;  // blank rows only
     };
     TRowEdit EditValues(int Line) const;
     bool ApplyEdit(int Line, const TRowEdit &Edit);

@@ -5,7 +5,7 @@ bool IsSeparator(QChar C)
 {
     return C == u'/' || C == u'\\';
 }
-}
+} // namespace
 
 QString TResultSongData::PlayFileText() const
 {

@@ -21,8 +21,7 @@ TDateTime PlayMoment(TDateTime Day, int StartMs)
 
 TPlayStatTask::TPlayStatTask(std::shared_ptr<TLastSongPlayTask> LastPlay, IPlaylistLibraryPtr Library)
     : FLastPlay(std::move(LastPlay)), FLibrary(Library ? std::move(Library) : SongsModuleLibrary())
-{
-}
+{}
 
 IPlayStatsCachePtr TPlayStatTask::BorrowCache() const
 {
@@ -60,8 +59,7 @@ void TPlayStatTask::RefreshSong(IPlayStatsCache &Cache, int SongId)
 
 TLastSongPlayTask::TLastSongPlayTask(IPlayStatsCachePtr Cache, IPlaylistLibraryPtr Library)
     : TPlayStatTask(nullptr, std::move(Library)), FCache(std::move(Cache))
-{
-}
+{}
 
 QString TLastSongPlayTask::GetName() const
 {

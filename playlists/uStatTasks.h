@@ -68,8 +68,7 @@ public:
     TSongPlayTask(std::shared_ptr<TLastSongPlayTask> LastPlay, int SongId, TDateTime Moment,
                   IPlaylistLibraryPtr Library = {})
         : TPlayStatTask(std::move(LastPlay), std::move(Library)), FSongId(SongId), FMoment(Moment)
-    {
-    }
+    {}
     int SongId() const { return FSongId; }
     TDateTime Moment() const { return FMoment; }
 
@@ -104,8 +103,7 @@ public:
     TDayPlaysTask(std::shared_ptr<TLastSongPlayTask> LastPlay, TSource Source, TDateTime Day,
                   IPlaylistLibraryPtr Library = {})
         : TPlayStatTask(std::move(LastPlay), std::move(Library)), FSource(std::move(Source)), FDay(Day)
-    {
-    }
+    {}
     TDateTime Day() const { return FDay; }
 
 protected:

@@ -49,23 +49,24 @@ bool OneOf(const QString &Name, std::initializer_list<const char16_t *> Names)
 // An open element closes when the same element starts again.
 bool ClosesItself(const QString &LName)
 {
-    return OneOf(LName, {u"p", u"dt", u"dd", u"li", u"option", u"thead", u"tfoot", u"colgroup",
-                         u"tr", u"th", u"td", u"body", u"html", u"head"});
+    return OneOf(LName,
+                 {u"p", u"dt", u"dd", u"li", u"option", u"thead", u"tfoot", u"colgroup", u"tr", u"th", u"td", u"body",
+                  u"html", u"head"});
 }
 
 // Block elements that end an open paragraph.
 bool ClosesParagraph(const QString &LName)
 {
-    return OneOf(LName, {u"p", u"h1", u"h2", u"h3", u"h4", u"h5", u"h6", u"ul", u"ol", u"dir",
-                         u"menu", u"pre", u"dl", u"div", u"center", u"noscript", u"noframes",
-                         u"blockquote", u"form", u"isindex", u"hr", u"table", u"fieldset",
-                         u"address"});
+    return OneOf(LName, {u"p",        u"h1",         u"h2",   u"h3",      u"h4", u"h5",    u"h6",       u"ul",
+                         u"ol",       u"dir",        u"menu", u"pre",     u"dl", u"div",   u"center",   u"noscript",
+                         u"noframes", u"blockquote", u"form", u"isindex", u"hr", u"table", u"fieldset", u"address"});
 }
 
 bool IsVoidElement(const QString &LName)
 {
-    return OneOf(LName, {u"basefont", u"br", u"area", u"link", u"img", u"param", u"hr", u"input",
-                         u"col", u"frame", u"isindex", u"base", u"meta"});
+    return OneOf(LName,
+                 {u"basefont", u"br", u"area", u"link", u"img", u"param", u"hr", u"input", u"col", u"frame", u"isindex",
+                  u"base", u"meta"});
 }
 
 bool IsBlank(QChar C)
@@ -126,27 +127,24 @@ struct TEntity
 };
 
 constexpr TEntity Entities[] = {
-    {u"quot", 34}, {u"amp", 38}, {u"apos", 39}, {u"lt", 60}, {u"gt", 62}, {u"nbsp", 160},
-    {u"iexcl", 161}, {u"cent", 162}, {u"pound", 163}, {u"curren", 164}, {u"yen", 165},
-    {u"brvbar", 166}, {u"sect", 167}, {u"uml", 168}, {u"copy", 169}, {u"ordf", 170},
-    {u"laquo", 171}, {u"not", 172}, {u"shy", 173}, {u"reg", 174}, {u"macr", 175}, {u"deg", 176},
-    {u"plusmn", 177}, {u"sup2", 178}, {u"sup3", 179}, {u"acute", 180}, {u"micro", 181},
-    {u"para", 182}, {u"middot", 183}, {u"cedil", 184}, {u"sup1", 185}, {u"ordm", 186},
-    {u"raquo", 187}, {u"frac14", 188}, {u"frac12", 189}, {u"frac34", 190}, {u"iquest", 191},
-    {u"Agrave", 192}, {u"Aacute", 193}, {u"Acirc", 194}, {u"Atilde", 195}, {u"Auml", 196},
-    {u"Aring", 197}, {u"AElig", 198}, {u"Ccedil", 199}, {u"Egrave", 200}, {u"Eacute", 201},
-    {u"Ecirc", 202}, {u"Euml", 203}, {u"Igrave", 204}, {u"Iacute", 205}, {u"Icirc", 206},
-    {u"Iuml", 207}, {u"ETH", 208}, {u"Ntilde", 209}, {u"Ograve", 210}, {u"Oacute", 211},
-    {u"Ocirc", 212}, {u"Otilde", 213}, {u"Ouml", 214}, {u"times", 215}, {u"Oslash", 216},
-    {u"Ugrave", 217}, {u"Uacute", 218}, {u"Ucirc", 219}, {u"Uuml", 220}, {u"Yacute", 221},
-    {u"THORN", 222}, {u"szlig", 223}, {u"agrave", 224}, {u"aacute", 225}, {u"acirc", 226},
-    {u"atilde", 227}, {u"auml", 228}, {u"aring", 229}, {u"aelig", 230}, {u"ccedil", 231},
-    {u"egrave", 232}, {u"eacute", 233}, {u"ecirc", 234}, {u"euml", 235}, {u"igrave", 236},
-    {u"iacute", 237}, {u"icirc", 238}, {u"iuml", 239}, {u"eth", 240}, {u"ntilde", 241},
-    {u"ograve", 242}, {u"oacute", 243}, {u"ocirc", 244}, {u"otilde", 245}, {u"ouml", 246},
-    {u"divide", 247}, {u"oslash", 248}, {u"ugrave", 249}, {u"uacute", 250}, {u"ucirc", 251},
-    {u"uuml", 252}, {u"yacute", 253}, {u"thorn", 254}, {u"yuml", 255}, {u"brkbar", 166},
-    {u"die", 168}, {u"hibar", 175},
+    {u"quot", 34},    {u"amp", 38},     {u"apos", 39},    {u"lt", 60},      {u"gt", 62},      {u"nbsp", 160},
+    {u"iexcl", 161},  {u"cent", 162},   {u"pound", 163},  {u"curren", 164}, {u"yen", 165},    {u"brvbar", 166},
+    {u"sect", 167},   {u"uml", 168},    {u"copy", 169},   {u"ordf", 170},   {u"laquo", 171},  {u"not", 172},
+    {u"shy", 173},    {u"reg", 174},    {u"macr", 175},   {u"deg", 176},    {u"plusmn", 177}, {u"sup2", 178},
+    {u"sup3", 179},   {u"acute", 180},  {u"micro", 181},  {u"para", 182},   {u"middot", 183}, {u"cedil", 184},
+    {u"sup1", 185},   {u"ordm", 186},   {u"raquo", 187},  {u"frac14", 188}, {u"frac12", 189}, {u"frac34", 190},
+    {u"iquest", 191}, {u"Agrave", 192}, {u"Aacute", 193}, {u"Acirc", 194},  {u"Atilde", 195}, {u"Auml", 196},
+    {u"Aring", 197},  {u"AElig", 198},  {u"Ccedil", 199}, {u"Egrave", 200}, {u"Eacute", 201}, {u"Ecirc", 202},
+    {u"Euml", 203},   {u"Igrave", 204}, {u"Iacute", 205}, {u"Icirc", 206},  {u"Iuml", 207},   {u"ETH", 208},
+    {u"Ntilde", 209}, {u"Ograve", 210}, {u"Oacute", 211}, {u"Ocirc", 212},  {u"Otilde", 213}, {u"Ouml", 214},
+    {u"times", 215},  {u"Oslash", 216}, {u"Ugrave", 217}, {u"Uacute", 218}, {u"Ucirc", 219},  {u"Uuml", 220},
+    {u"Yacute", 221}, {u"THORN", 222},  {u"szlig", 223},  {u"agrave", 224}, {u"aacute", 225}, {u"acirc", 226},
+    {u"atilde", 227}, {u"auml", 228},   {u"aring", 229},  {u"aelig", 230},  {u"ccedil", 231}, {u"egrave", 232},
+    {u"eacute", 233}, {u"ecirc", 234},  {u"euml", 235},   {u"igrave", 236}, {u"iacute", 237}, {u"icirc", 238},
+    {u"iuml", 239},   {u"eth", 240},    {u"ntilde", 241}, {u"ograve", 242}, {u"oacute", 243}, {u"ocirc", 244},
+    {u"otilde", 245}, {u"ouml", 246},   {u"divide", 247}, {u"oslash", 248}, {u"ugrave", 249}, {u"uacute", 250},
+    {u"ucirc", 251},  {u"uuml", 252},   {u"yacute", 253}, {u"thorn", 254},  {u"yuml", 255},   {u"brkbar", 166},
+    {u"die", 168},    {u"hibar", 175},
 };
 static_assert(std::size(Entities) == 104);
 
@@ -394,8 +392,7 @@ QString OwnText(const TTagNode *N)
     switch (N->Kind) {
     case nkTag: return FormatTagText(N->Name, N->Attributes, N->ChildCount() == 0);
     case nkComment: return QStringLiteral("<!-- ") + N->Text + QStringLiteral(" -->");
-    case nkDeclaration:
-        return N->Text.isEmpty() ? u'<' + N->Name + u'>' : u'<' + N->Name + u' ' + N->Text + u'>';
+    case nkDeclaration: return N->Text.isEmpty() ? u'<' + N->Name + u'>' : u'<' + N->Name + u' ' + N->Text + u'>';
     case nkCData: return QStringLiteral("<![CDATA[") + N->Text + QStringLiteral("]]>");
     default: return EscapeXmlText(N->Text);
     }
@@ -473,8 +470,7 @@ QString PrintTagTree(const TTagNode *Node, bool Pretty, bool IncludeNode)
 class TParseRun
 {
 public:
-    TParseRun(THTMLParser &Parser, const QString &Text, bool TrimText)
-        : P(Parser), S(Text), FTrim(TrimText) {}
+    TParseRun(THTMLParser &Parser, const QString &Text, bool TrimText) : P(Parser), S(Text), FTrim(TrimText) {}
 
     void Run()
     {
@@ -628,8 +624,7 @@ private:
         const QStringList Words = SplitTagWords(Body);
         const QString Name = Words.isEmpty() ? QString() : Words.first();
         const QString LName = AsciiLower(Name);
-        const auto Match = std::find_if(Stack.rbegin(), Stack.rend(),
-                                        [&](const TOpen &O) { return O.LName == LName; });
+        const auto Match = std::find_if(Stack.rbegin(), Stack.rend(), [&](const TOpen &O) { return O.LName == LName; });
         if (Match == Stack.rend()) {
             Warn(QStringLiteral("End tag found without matching start tag: ") + Name);
             return;
@@ -645,8 +640,7 @@ private:
             Step();
         const qsizetype Start = Pos;
         while (Pos < S.size()) {
-            const bool End = S[Pos] == u'>' && Pos - 2 >= Start && S[Pos - 1] == u'-'
-                             && S[Pos - 2] == u'-';
+            const bool End = S[Pos] == u'>' && Pos - 2 >= Start && S[Pos - 1] == u'-' && S[Pos - 2] == u'-';
             Step();
             if (End) {
                 const QString Body = S.mid(Start, Pos - 3 - Start);
@@ -717,7 +711,8 @@ private:
     std::vector<TOpen> Stack;
 };
 
-THTMLParser::THTMLParser() : FRoot(std::make_unique<TTagNode>()) {}
+THTMLParser::THTMLParser() : FRoot(std::make_unique<TTagNode>())
+{}
 
 THTMLParser::~THTMLParser() = default;
 
@@ -774,9 +769,8 @@ QString SaveErrorText(const QString &Path, const QString &Why)
     return QStringLiteral("Błąd podczas zapisywania pliku \"%1\". (%2)").arg(Path, Why);
 }
 
-bool LoadXmlFile(const QString &Path, const QString &RootTag,
-                 const std::function<void(TTagNode *RootElement)> &Reader, TMissingFile Missing,
-                 const QString &LogSource)
+bool LoadXmlFile(const QString &Path, const QString &RootTag, const std::function<void(TTagNode *RootElement)> &Reader,
+                 TMissingFile Missing, const QString &LogSource)
 {
     if (!QFileInfo::exists(Path)) {
         if (Missing == TMissingFile::Alert)

@@ -22,7 +22,7 @@ public:
     std::unique_ptr<THierarchyNode> Create() const override;
 
     TTagNode *Parent() const;
-    TTagNode *Child(int Index) const;  // nullptr outside the range or for a foreign node
+    TTagNode *Child(int Index) const; // nullptr outside the range or for a foreign node
 
     // Attribute access by name (letter case ignored). Raw values keep entities as in the file;
     // Text reads unescape and Text writes escape. Integers and flags fall back to Default when
@@ -100,11 +100,11 @@ private:
 // ---- Common load and save of the program's XML files ----------------------------------
 
 // Log source of the rule files.
-QString OptionsLogSource();  // "Opcje"
+QString OptionsLogSource(); // "Opcje"
 
-QString MissingFileText(const QString &Path);                    // Brak pliku "%s".
-QString LoadErrorText(const QString &Path, const QString &Why);  // Błąd podczas ładowania ...
-QString SaveErrorText(const QString &Path, const QString &Why);  // Błąd podczas zapisywania ...
+QString MissingFileText(const QString &Path);                   // Brak pliku "%s".
+QString LoadErrorText(const QString &Path, const QString &Why); // Błąd podczas ładowania ...
+QString SaveErrorText(const QString &Path, const QString &Why); // Błąd podczas zapisywania ...
 
 enum class TMissingFile { Alert, Silent };
 
@@ -112,10 +112,8 @@ enum class TMissingFile { Alert, Silent };
 // is missing). A missing file is alerted (or skipped silently); any exception of the parser or
 // the Reader is logged as a load error and what was read before it stays. True when Reader ran
 // to the end.
-bool LoadXmlFile(const QString &Path, const QString &RootTag,
-                 const std::function<void(TTagNode *RootElement)> &Reader,
-                 TMissingFile Missing = TMissingFile::Alert,
-                 const QString &LogSource = OptionsLogSource());
+bool LoadXmlFile(const QString &Path, const QString &RootTag, const std::function<void(TTagNode *RootElement)> &Reader,
+                 TMissingFile Missing = TMissingFile::Alert, const QString &LogSource = OptionsLogSource());
 
 // Lines joined by CR LF (each line ended by one), as Windows-1250 bytes.
 QByteArray XmlLinesToBytes(const QStringList &Lines);
@@ -124,8 +122,6 @@ QStringList SplitPrintedLines(const QString &Text);
 
 // Replaces Path atomically with Lines; a failure is logged as a save error and leaves the old
 // file. True on success.
-bool SaveXmlLines(const QString &Path, const QStringList &Lines,
-                  const QString &LogSource = OptionsLogSource());
+bool SaveXmlLines(const QString &Path, const QStringList &Lines, const QString &LogSource = OptionsLogSource());
 // Prints Root (normally a parser's Root, kind nkNone) and saves it as SaveXmlLines does.
-bool SaveXmlTree(const QString &Path, const TTagNode *Root,
-                 const QString &LogSource = OptionsLogSource());
+bool SaveXmlTree(const QString &Path, const TTagNode *Root, const QString &LogSource = OptionsLogSource());

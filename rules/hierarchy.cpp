@@ -62,10 +62,9 @@ void THierarchyNode::DetachFromParent()
     if (!FParent)
         return;
     auto &Siblings = FParent->FChildren;
-    const auto It = std::find_if(Siblings.begin(), Siblings.end(),
-                                 [this](const auto &P) { return P.get() == this; });
+    const auto It = std::find_if(Siblings.begin(), Siblings.end(), [this](const auto &P) { return P.get() == this; });
     if (It != Siblings.end()) {
-        (void)It->release();  // ownership passes to whoever detaches the node
+        (void)It->release(); // ownership passes to whoever detaches the node
         Siblings.erase(It);
     }
     FParent = nullptr;

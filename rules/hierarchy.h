@@ -20,8 +20,8 @@ public:
     QString Name(int Index) const;
     QString ValueFromIndex(int Index) const;
 
-    int IndexOfName(const QString &Name) const;  // -1 when absent
-    QString Value(const QString &Name) const;    // empty when absent
+    int IndexOfName(const QString &Name) const; // -1 when absent
+    QString Value(const QString &Name) const;   // empty when absent
     void SetValue(const QString &Name, const QString &Value);
 
     void Add(const QString &Entry) { FItems.append(Entry); }
@@ -63,7 +63,7 @@ public:
     // Moves the node to the end of Node's children; nullptr detaches it. Nothing happens when
     // Node already is the parent, is the node itself or lies inside the node's own subtree.
     virtual void SetParent(THierarchyNode *Node);
-    virtual THierarchyNode *GetChild(int Index) const;  // nullptr outside the range
+    virtual THierarchyNode *GetChild(int Index) const; // nullptr outside the range
     // Virtual constructor: an empty node of the same class, so trees stay of one node type.
     virtual std::unique_ptr<THierarchyNode> Create() const;
     virtual void AddChild(THierarchyNode *Node);

@@ -33,8 +33,7 @@ QStringList TArDisabledLabels::FileLines() const
     QStringList Lines;
     Lines << QStringLiteral("<%1>").arg(RootTag);
     for (const TLabel &Label : FLabels)
-        Lines << QStringLiteral("%1<lab id=\"%2\" val=\"%3\"/>")
-                     .arg(IndentText(1)).arg(Label.Id).arg(Label.Name);
+        Lines << QStringLiteral("%1<lab id=\"%2\" val=\"%3\"/>").arg(IndentText(1)).arg(Label.Id).arg(Label.Name);
     Lines << QStringLiteral("</%1>").arg(RootTag);
     return Lines;
 }
@@ -54,15 +53,14 @@ void TArDisabledLabels::Shutdown()
 
 bool TArDisabledLabels::IsDisabled(int LabelA, int LabelB) const
 {
-    return std::any_of(FLabels.begin(), FLabels.end(), [=](const TLabel &L) {
-        return L.Id >= 0 && (L.Id == LabelA || L.Id == LabelB);
-    });
+    return std::any_of(FLabels.begin(), FLabels.end(),
+                       [=](const TLabel &L) { return L.Id >= 0 && (L.Id == LabelA || L.Id == LabelB); });
 }
 
 void TArDisabledLabels::Add(const QString &Name, int Id)
 {
-    const bool Known = Id >= 0 && std::any_of(FLabels.begin(), FLabels.end(),
-                                              [Id](const TLabel &L) { return L.Id == Id; });
+    const bool Known =
+        Id >= 0 && std::any_of(FLabels.begin(), FLabels.end(), [Id](const TLabel &L) { return L.Id == Id; });
     if (Known)
         return;
     auto Pos = std::upper_bound(FLabels.begin(), FLabels.end(), Name, [](const QString &N, const TLabel &L) {

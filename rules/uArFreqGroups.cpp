@@ -17,7 +17,7 @@ bool KeyLess(int A, int B)
     return QString::number(A) < QString::number(B);
 }
 
-}  // namespace
+} // namespace
 
 // ---- TArFreqGroup -------------------------------------------------------------------------
 
@@ -51,16 +51,11 @@ int MaxPeriodHours(const TArFreqGroup &Group)
     if (Group.Max == -1)
         return -1;
     switch (Group.MPeriod) {
-    case mpHour:
-        return 1;
-    case mpDay:
-        return 24;
-    case mpWeek:
-        return 168;
-    case mpMonth:
-        return 720;
-    default:
-        return -1;
+    case mpHour: return 1;
+    case mpDay: return 24;
+    case mpWeek: return 168;
+    case mpMonth: return 720;
+    default: return -1;
     }
 }
 

@@ -18,9 +18,9 @@ struct TArFreqGroup
 {
     int Id = -1;
     QString Name;
-    int Freq = -1;         // minimum distance between two plays in FPeriod units; -1 = none
+    int Freq = -1; // minimum distance between two plays in FPeriod units; -1 = none
     int FPeriod = fpDays;
-    int Max = -1;          // most plays per MPeriod; -1 = none
+    int Max = -1; // most plays per MPeriod; -1 = none
     int MPeriod = mpDay;
     bool ReadOnly = false; // the editor may neither change nor delete it
 

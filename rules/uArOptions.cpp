@@ -101,8 +101,7 @@ void TArOptions::ReadCharacteristics(const TTagNode *CharacterList)
     for (const TTagNode *Char : FindTags(CharacterList, QStringLiteral("character"))) {
         const int Kind = Char->AttrInt(QStringLiteral("type"), -1);
         if (!ValidKind(Kind)) {
-            LogMessage(OptionsLogSource(), llWarning,
-                       QStringLiteral("Nieznany charakter: %1").arg(Kind));
+            LogMessage(OptionsLogSource(), llWarning, QStringLiteral("Nieznany charakter: %1").arg(Kind));
             continue;
         }
         int MaxId = 0;

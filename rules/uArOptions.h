@@ -27,7 +27,7 @@ public:
     int IdAt(int Index) const { return FItems.at(Index).Id; }
     QString NameAt(int Index) const { return FItems.at(Index).Name; }
     int IndexOfId(int Id) const;
-    int IndexOfName(const QString &Name) const;  // letter case ignored
+    int IndexOfName(const QString &Name) const; // letter case ignored
     void Add(int Id, const QString &Name) { FItems.append({Id, Name}); }
     void Delete(int Index) { FItems.removeAt(Index); }
     void SetNameAt(int Index, const QString &Name) { FItems[Index].Name = Name; }
@@ -43,10 +43,10 @@ private:
 class TArOptions
 {
 public:
-    static constexpr int DefaultPlayTime = 210;  // seconds, for new clock items
+    static constexpr int DefaultPlayTime = 210; // seconds, for new clock items
 
-    static QString CharacteristicsFileName();  // "charakterystyki.xml"
-    static QString CategoriesFileName();       // "dnkat.xml"
+    static QString CharacteristicsFileName(); // "charakterystyki.xml"
+    static QString CategoriesFileName();      // "dnkat.xml"
 
     void Load();
     void LoadCharacteristics();
@@ -55,9 +55,9 @@ public:
     // The characteristics when asked, then the category file when its table is modified.
     void Save(bool WithCharacteristics);
 
-    TCharOptionList *Options(int Kind);  // nullptr outside 0..5
+    TCharOptionList *Options(int Kind); // nullptr outside 0..5
     const TCharOptionList *Options(int Kind) const;
-    int GetLastId(int Kind) const;       // -1 outside 0..5
+    int GetLastId(int Kind) const; // -1 outside 0..5
     void SetLastId(int Kind, int Id);
     // Appends Name with the id lastId + 1 and raises lastId; -1 outside 0..5. Not saved.
     int AddOption(int Kind, const QString &Name);
@@ -90,7 +90,7 @@ private:
 class TArAdditionalFields
 {
 public:
-    static QString FileName();  // "dodatkowePola.xml"
+    static QString FileName(); // "dodatkowePola.xml"
 
     void Load();
     // Writes the file and clears the modified flag, whether or not the write succeeds.
@@ -100,7 +100,11 @@ public:
     int Count() const { return int(FNames.size()); }
     QString NameAt(int Index) const { return FNames.at(Index); }
     bool Modified() const { return FModified; }
-    void Clear() { FNames.clear(); FModified = false; }
+    void Clear()
+    {
+        FNames.clear();
+        FModified = false;
+    }
     QStringList Lines() const;
 
 private:
@@ -120,7 +124,7 @@ public:
     TCharAliases(const TCharAliases &) = delete;
     TCharAliases &operator=(const TCharAliases &) = delete;
 
-    static QString AliasFileName(int Kind);  // "type.als" ...; empty outside 0..5
+    static QString AliasFileName(int Kind); // "type.als" ...; empty outside 0..5
 
     // Lines "foreign=option" of the kind; empty for kinds outside 0..5.
     const QStringList &Aliases(int Kind);

@@ -12,7 +12,7 @@ namespace {
 const QString RootTag = QStringLiteral("schedule");
 constexpr qint64 MsPerMinute = 60000;
 constexpr qint64 LastMsOfDay = 86399999;
-}
+} // namespace
 
 QString TArSeparations::FileName()
 {

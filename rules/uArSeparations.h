@@ -39,7 +39,7 @@ private:
     void SetCount(int &Field, int Value);
 
     bool FDefActive = false;
-    int FNoBlockDayCount = 1;  // kept for the file; no rule reads it
+    int FNoBlockDayCount = 1; // kept for the file; no rule reads it
     int FBlockDayCount = 1;
     int FHours = 1;
     bool FModified = false;

@@ -110,16 +110,14 @@ void TArSongCategories::AddDatabaseCategories(QList<QPair<QString, int>> &List) 
 
 bool TArSongCategories::MixAllowed(int FromIndex, int ToIndex) const
 {
-    if (FromIndex < 0 || ToIndex < 0 || FromIndex >= int(FMix.size())
-        || ToIndex >= int(FMix[size_t(FromIndex)].size()))
+    if (FromIndex < 0 || ToIndex < 0 || FromIndex >= int(FMix.size()) || ToIndex >= int(FMix[size_t(FromIndex)].size()))
         return false;
     return FMix[size_t(FromIndex)][size_t(ToIndex)].Allowed;
 }
 
 int TArSongCategories::MixSeconds(int FromIndex, int ToIndex) const
 {
-    if (FromIndex < 0 || ToIndex < 0 || FromIndex >= int(FMix.size())
-        || ToIndex >= int(FMix[size_t(FromIndex)].size()))
+    if (FromIndex < 0 || ToIndex < 0 || FromIndex >= int(FMix.size()) || ToIndex >= int(FMix[size_t(FromIndex)].size()))
         return 255;
     return FMix[size_t(FromIndex)][size_t(ToIndex)].Seconds;
 }
@@ -289,13 +287,11 @@ QStringList TArSongCategories::BuildLines()
     L << (FCats.empty() ? QStringLiteral("  <categories/>") : QStringLiteral("  <categories>"));
     for (const TArSongCat &C : FCats) {
         TColor Read = clNone;
-        const bool KeepText = !C.colorText.isEmpty() && TryTextToColor(C.colorText, Read)
-                              && Read == C.color;
-        QString Line = QStringLiteral("    <Item") + TextAttr(QStringLiteral("name"), C.name)
-                       + TextAttr(QStringLiteral("shortName"), C.shortName)
-                       + IntAttr(QStringLiteral("id"), C.id)
-                       + RawAttr(QStringLiteral("color"), KeepText ? C.colorText : ColorToText(C.color))
-                       + RawAttr(QStringLiteral("mix"), C.mix);
+        const bool KeepText = !C.colorText.isEmpty() && TryTextToColor(C.colorText, Read) && Read == C.color;
+        QString Line = QStringLiteral("    <Item") + TextAttr(QStringLiteral("name"), C.name) +
+            TextAttr(QStringLiteral("shortName"), C.shortName) + IntAttr(QStringLiteral("id"), C.id) +
+            RawAttr(QStringLiteral("color"), KeepText ? C.colorText : ColorToText(C.color)) +
+            RawAttr(QStringLiteral("mix"), C.mix);
         if (!C.visible)
             Line += QStringLiteral(" visible=\"0\"");
         if (C.db)
@@ -306,9 +302,8 @@ QStringList TArSongCategories::BuildLines()
         L << QStringLiteral("  </categories>");
     L << (FAttributions.empty() ? QStringLiteral("  <attribution/>") : QStringLiteral("  <attribution>"));
     for (const auto &[Key, A] : FAttributions) {
-        L << QStringLiteral("    <Cat") + IntAttr(QStringLiteral("id"), A.id)
-                 + RawAttr(QStringLiteral("descr"), A.descr)
-                 + IntAttr(QStringLiteral("defItem"), A.defItem) + u'>';
+        L << QStringLiteral("    <Cat") + IntAttr(QStringLiteral("id"), A.id) +
+                RawAttr(QStringLiteral("descr"), A.descr) + IntAttr(QStringLiteral("defItem"), A.defItem) + u'>';
         for (int Id : A.Items)
             L << QStringLiteral("      <Item id=\"%1\"/>").arg(Id);
         L << QStringLiteral("    </Cat>");

@@ -23,7 +23,7 @@ struct TArSongCat
     TColor color = clNone;
     bool visible = true;
     bool db = false;
-    QString mix;  // raw "id" / "id(seconds)" list, kept as read
+    QString mix; // raw "id" / "id(seconds)" list, kept as read
     // The colour text as read, so named colours ("clGreen") are written back unchanged.
     QString colorText;
 };
@@ -32,7 +32,7 @@ struct TArSongCat
 struct TCategoryAttribution
 {
     int id = -1;
-    QString descr;  // raw, kept as read
+    QString descr; // raw, kept as read
     int defItem = -1;
     QList<int> Items;
 };
@@ -48,25 +48,25 @@ public:
     int Count() const { return int(FCats.size()); }
     const TArSongCat &At(int Index) const { return FCats.at(Index); }
 
-    int IndexOfId(int Id) const;  // NoIndex (255) when absent
-    int IdAt(int Index) const;    // -1 outside the range
+    int IndexOfId(int Id) const; // NoIndex (255) when absent
+    int IdAt(int Index) const;   // -1 outside the range
     QString NameAt(int Index) const;
     QString ShortNameAt(int Index) const;
-    TColor ColorAt(int Index) const;  // clNone outside the range
+    TColor ColorAt(int Index) const; // clNone outside the range
     QString NameOf(int Id) const;
     QString ShortNameOf(int Id) const;
-    TColor ColorOf(int Id) const;     // white when absent
-    int IdByName(const QString &Name) const;  // 1 when empty or unknown
+    TColor ColorOf(int Id) const;            // white when absent
+    int IdByName(const QString &Name) const; // 1 when empty or unknown
     bool IsHidden(int Id) const;
     bool IsDatabaseCategory(int Id) const;
     // Appends (name, id) of every database category in table order.
     void AddDatabaseCategories(QList<QPair<QString, int>> &List) const;
 
     bool MixAllowed(int FromIndex, int ToIndex) const;
-    int MixSeconds(int FromIndex, int ToIndex) const;  // 255: no fixed overlap
+    int MixSeconds(int FromIndex, int ToIndex) const; // 255: no fixed overlap
 
     const TCategoryAttribution *Attribution(int Kind) const;  // nullptr when none
-    QList<const TCategoryAttribution *> Attributions() const;  // in key order
+    QList<const TCategoryAttribution *> Attributions() const; // in key order
 
     bool GetMixCSong() const { return FMixCSong; }
     void SetMixCSong(bool Value) { FMixCSong = Value; }
@@ -102,7 +102,7 @@ private:
     std::vector<std::vector<TMixEntry>> FMix;
     std::bitset<256> FHidden;
     std::bitset<256> FDatabase;
-    std::map<QString, TCategoryAttribution> FAttributions;  // key: decimal id text
+    std::map<QString, TCategoryAttribution> FAttributions; // key: decimal id text
     bool FMixCSong = false;
     bool FCutHPrior = true;
     bool FCanCut = true;

@@ -26,17 +26,17 @@ void ReadSmallRanges(const TTagNode *Parent, const QString &Tag, std::vector<TAr
     const TTagNodeList Items = FindTags(Section, QStringLiteral("Item"));
     const int Count = std::min<int>(Declared, int(Items.size()));
     for (int I = 0; I < Count; ++I)
-        Ranges.push_back({Items[I]->AttrInt(QStringLiteral("start"), 0),
-                          Items[I]->AttrInt(QStringLiteral("stop"), 0)});
+        Ranges.push_back({Items[I]->AttrInt(QStringLiteral("start"), 0), Items[I]->AttrInt(QStringLiteral("stop"), 0)});
 }
 
-void AppendSmallRanges(QStringList &Lines, int Indent, const QString &Tag,
-                       const std::vector<TArSmallRange> &Ranges)
+void AppendSmallRanges(QStringList &Lines, int Indent, const QString &Tag, const std::vector<TArSmallRange> &Ranges)
 {
     Lines << QStringLiteral("%1<%2 count=\"%3\">").arg(IndentText(Indent), Tag).arg(Ranges.size());
     for (const TArSmallRange &R : Ranges)
         Lines << QStringLiteral("%1<Item start=\"%2\" stop=\"%3\"/>")
-                     .arg(IndentText(Indent + 1)).arg(R.Start).arg(R.Stop);
+                     .arg(IndentText(Indent + 1))
+                     .arg(R.Start)
+                     .arg(R.Stop);
     Lines << QStringLiteral("%1</%2>").arg(IndentText(Indent), Tag);
 }
 
@@ -56,7 +56,7 @@ bool KeyLess(int A, int B)
     return QString::number(A) < QString::number(B);
 }
 
-}  // namespace
+} // namespace
 
 // ---- TArTimeRange -------------------------------------------------------------------------
 
@@ -99,8 +99,7 @@ bool TArTimeRange::IsFree(int MinuteOfDay, const QDate &Date) const
 
 void TArTimeRange::AppendLines(QStringList &Lines, int Indent) const
 {
-    Lines << QStringLiteral("%1<range id=\"%2\" name=\"%3\">")
-                 .arg(IndentText(Indent)).arg(Id).arg(EscapeXmlText(Name));
+    Lines << QStringLiteral("%1<range id=\"%2\" name=\"%3\">").arg(IndentText(Indent)).arg(Id).arg(EscapeXmlText(Name));
     AppendSmallRanges(Lines, Indent + 1, QStringLiteral("hours"), FHours);
     AppendSmallRanges(Lines, Indent + 1, QStringLiteral("dates"), FDates);
     // The day items stand at the level of "days" itself; existing files look like that.
@@ -114,7 +113,8 @@ void TArTimeRange::AppendLines(QStringList &Lines, int Indent) const
 
 // ---- TArTimeRanges ------------------------------------------------------------------------
 
-TArTimeRanges::TArTimeRanges() : FFirst(NowDateTime()) {}
+TArTimeRanges::TArTimeRanges() : FFirst(NowDateTime())
+{}
 
 QString TArTimeRanges::FileName()
 {
@@ -146,8 +146,7 @@ void TArTimeRanges::ReadRoot(const TTagNode *Root)
 QStringList TArTimeRanges::FileLines() const
 {
     QStringList Lines;
-    Lines << QStringLiteral("<%1 lastId=\"%2\" first=\"%3\">")
-                 .arg(RootTag).arg(FLastId).arg(FirstDateToText(FFirst));
+    Lines << QStringLiteral("<%1 lastId=\"%2\" first=\"%3\">").arg(RootTag).arg(FLastId).arg(FirstDateToText(FFirst));
     for (const auto &Range : FRanges)
         Range->AppendLines(Lines, 1);
     Lines << QStringLiteral("</%1>").arg(RootTag);

@@ -33,9 +33,8 @@ const QStringList &TCharAliases::Aliases(int Kind)
         if (File.open(QIODevice::ReadOnly))
             List = SplitPrintedLines(FromCp1250(File.readAll()));
         List.removeAll(QString());
-        std::stable_sort(List.begin(), List.end(), [](const QString &A, const QString &B) {
-            return A.compare(B, Qt::CaseInsensitive) < 0;
-        });
+        std::stable_sort(List.begin(), List.end(),
+                         [](const QString &A, const QString &B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
     }
     return List;
 }

@@ -25,7 +25,7 @@ const QString AttrReqVal = QStringLiteral("reqVal");
 const QString AttrEnd = QStringLiteral("end");
 const QString AttrCharacteristic = QStringLiteral("characteristic");
 
-}  // namespace
+} // namespace
 
 // ---- TQRequirementStat --------------------------------------------------------------------
 
@@ -83,9 +83,9 @@ void TQuantitativeRequirements::Load(bool Notify)
             try {
                 ReadFile(Path);
             } catch (const std::exception &E) {
-                LogMessage(LogSource, llError,
-                           QStringLiteral("Błąd podczas ładowania pliku %1: %2")
-                               .arg(FileName(), QString::fromUtf8(E.what())));
+                LogMessage(
+                    LogSource, llError,
+                    QStringLiteral("Błąd podczas ładowania pliku %1: %2").arg(FileName(), QString::fromUtf8(E.what())));
             }
         }
         Sort();

@@ -110,9 +110,9 @@ public:
     void AddListener(const std::shared_ptr<IQRequirementsListener> &Listener);
     void RemoveListener(const std::shared_ptr<IQRequirementsListener> &Listener);
 
-    static QString DescriptionOf(const TQRequirement &Requirement);  // "Język polski"
-    static QString ListTextOf(const TQRequirement &Requirement);     // "50% - Język polski"
-    static QString HoursTextOf(const TQRequirement &Requirement);    // " 6:00 - 18:00"
+    static QString DescriptionOf(const TQRequirement &Requirement); // "Język polski"
+    static QString ListTextOf(const TQRequirement &Requirement);    // "50% - Język polski"
+    static QString HoursTextOf(const TQRequirement &Requirement);   // " 6:00 - 18:00"
 
     static QString FileName();
 

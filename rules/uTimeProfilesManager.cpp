@@ -34,7 +34,7 @@ bool NameLess(const std::unique_ptr<TTimeProfileData> &A, const std::unique_ptr<
     return QString::compare(A->Name(), B->Name(), Qt::CaseInsensitive) < 0;
 }
 
-}  // namespace
+} // namespace
 
 QString ProfileTimeToText(const QTime &Time)
 {
@@ -80,7 +80,8 @@ bool TTimeProfilesManager::Load()
                 Profile->AddRange(ReadTime(Range, QStringLiteral("start")), ReadTime(Range, QStringLiteral("stop")));
         }
     } catch (const std::exception &E) {
-        LogMessage(LogSource, llError, QStringLiteral("Blad otwarcia pliku %1. %2").arg(Path, QString::fromUtf8(E.what())));
+        LogMessage(LogSource, llError,
+                   QStringLiteral("Blad otwarcia pliku %1. %2").arg(Path, QString::fromUtf8(E.what())));
         return false;
     }
     return true;

@@ -23,7 +23,7 @@ struct TExpectedTable
     QStringList Columns;
 };
 
-}
+} // namespace
 
 const std::vector<TMigration> &SchemaMigrations()
 {
@@ -32,7 +32,8 @@ const std::vector<TMigration> &SchemaMigrations()
     // AUTOINCREMENT keeps ids of deleted records from being handed out again, because the play
     // history still refers to them.
     static const std::vector<TMigration> Migrations = {
-        {1, "Library tables and play history",
+        {1,
+         "Library tables and play history",
          {QStringLiteral("CREATE TABLE artists (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, "
                          "alias1 INTEGER, alias2 INTEGER, freq_group INTEGER)"),
           QStringLiteral("CREATE TABLE albums (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT, "
@@ -42,7 +43,8 @@ const std::vector<TMigration> &SchemaMigrations()
                          "album_id INTEGER, json TEXT NOT NULL)"),
           QStringLiteral("CREATE TABLE song_plays (song_id INTEGER NOT NULL, play_time REAL NOT NULL)"),
           QStringLiteral("CREATE TABLE artist_plays (artist_id INTEGER NOT NULL, play_time REAL NOT NULL)")}},
-        {2, "Indexes for play history questions and artist deletes",
+        {2,
+         "Indexes for play history questions and artist deletes",
          {QStringLiteral("CREATE INDEX song_plays_song_time ON song_plays (song_id, play_time)"),
           QStringLiteral("CREATE INDEX artist_plays_artist_time ON artist_plays (artist_id, play_time)"),
           QStringLiteral("CREATE INDEX songs_artist ON songs (artist_id)"),
@@ -58,8 +60,9 @@ int LatestSchemaVersion()
 
 int SchemaVersion(QSqlDatabase Db)
 {
-    Run(Db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, "
-                           "description TEXT NOT NULL, applied REAL NOT NULL)"));
+    Run(Db,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, "
+                       "description TEXT NOT NULL, applied REAL NOT NULL)"));
     QSqlQuery Query(Db);
     if (!Query.exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version")) || !Query.next())
         throw EStorageError(Query.lastError().text());
@@ -97,9 +100,11 @@ void CheckSchema(QSqlDatabase Db)
         {"artists",
          {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("alias1"), QStringLiteral("alias2"),
           QStringLiteral("freq_group")}},
-        {"albums", {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("artist_id"), QStringLiteral("year")}},
+        {"albums",
+         {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("artist_id"), QStringLiteral("year")}},
         {"labels", {QStringLiteral("id"), QStringLiteral("value")}},
-        {"songs", {QStringLiteral("id"), QStringLiteral("artist_id"), QStringLiteral("album_id"), QStringLiteral("json")}},
+        {"songs",
+         {QStringLiteral("id"), QStringLiteral("artist_id"), QStringLiteral("album_id"), QStringLiteral("json")}},
         {"song_plays", {QStringLiteral("song_id"), QStringLiteral("play_time")}},
         {"artist_plays", {QStringLiteral("artist_id"), QStringLiteral("play_time")}},
     };

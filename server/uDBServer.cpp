@@ -3,7 +3,7 @@
 namespace {
 const QByteArray Greeting = "RotaplannerDBv1";
 const QByteArray GreetingReply = "OK_RotaplannerDBv1";
-}
+} // namespace
 
 TDBServer::TDBServer(TRequestHandler &Handler, QObject *Parent) : QObject(Parent), FHandler(Handler)
 {
@@ -29,9 +29,9 @@ void TDBServer::OnNewConnection()
         if (FSession) {
             // Replies of two clients on one library would interleave with their edits; the
             // second one learns why at its handshake.
-            Socket->write(TRequestHandler::ErrorReply(
-                              QStringLiteral("Serwer bazy danych obsługuje już inne połączenie.")) +
-                          "\r\n");
+            Socket->write(
+                TRequestHandler::ErrorReply(QStringLiteral("Serwer bazy danych obsługuje już inne połączenie.")) +
+                "\r\n");
             connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
             Socket->disconnectFromHost();
             if (Socket->state() == QAbstractSocket::UnconnectedState)

@@ -39,9 +39,9 @@ private:
     QTcpServer FListener;
     QPointer<QTcpSocket> FSession;
     QByteArray FBuffer;
-    qsizetype FScanned = 0;    // bytes of FBuffer already known to hold no line end
-    bool FDiscarding = false;  // inside an over-long line that was already answered
+    qsizetype FScanned = 0;   // bytes of FBuffer already known to hold no line end
+    bool FDiscarding = false; // inside an over-long line that was already answered
     bool FGreeted = false;
-    bool FEnding = false;      // the session is being closed
+    bool FEnding = false; // the session is being closed
     bool FClosing = false;
 };

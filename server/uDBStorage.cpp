@@ -53,26 +53,24 @@ QString PlayIdColumn(TPlayKind Kind)
 
 QVariantList Window(int Id, std::optional<double> From, std::optional<double> To)
 {
-    return {Id, From.value_or(std::numeric_limits<double>::lowest()),
-            To.value_or(std::numeric_limits<double>::max())};
+    return {Id, From.value_or(std::numeric_limits<double>::lowest()), To.value_or(std::numeric_limits<double>::max())};
 }
 
 QString PageSql(TRecordKind Kind)
 {
     switch (Kind) {
     case TRecordKind::Artists:
-        return QStringLiteral("SELECT id, name, alias1, alias2, freq_group FROM artists WHERE id > ? ORDER BY id LIMIT ?");
+        return QStringLiteral(
+            "SELECT id, name, alias1, alias2, freq_group FROM artists WHERE id > ? ORDER BY id LIMIT ?");
     case TRecordKind::Albums:
         return QStringLiteral("SELECT id, title, artist_id, year FROM albums WHERE id > ? ORDER BY id LIMIT ?");
-    case TRecordKind::Labels:
-        return QStringLiteral("SELECT id, value FROM labels WHERE id > ? ORDER BY id LIMIT ?");
-    case TRecordKind::Songs:
-        break;
+    case TRecordKind::Labels: return QStringLiteral("SELECT id, value FROM labels WHERE id > ? ORDER BY id LIMIT ?");
+    case TRecordKind::Songs: break;
     }
     return QStringLiteral("SELECT id, json FROM songs WHERE id > ? ORDER BY id LIMIT ?");
 }
 
-}
+} // namespace
 
 TDBStorage::TDBStorage()
 {
@@ -182,13 +180,13 @@ void TDBStorage::AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByt
         return;
     }
     QJsonObject Object{{QStringLiteral("id"), Id}};
-    static const QStringList ArtistNames = {QStringLiteral("name"), QStringLiteral("alias1"),
-                                            QStringLiteral("alias2"), QStringLiteral("freqGroup")};
+    static const QStringList ArtistNames = {QStringLiteral("name"), QStringLiteral("alias1"), QStringLiteral("alias2"),
+                                            QStringLiteral("freqGroup")};
     static const QStringList AlbumNames = {QStringLiteral("title"), QStringLiteral("artistId"), QStringLiteral("year")};
     static const QStringList LabelNames = {QStringLiteral("value")};
     const QStringList &Names = Kind == TRecordKind::Artists ? ArtistNames
-                               : Kind == TRecordKind::Albums ? AlbumNames
-                                                             : LabelNames;
+        : Kind == TRecordKind::Albums                       ? AlbumNames
+                                                            : LabelNames;
     for (int I = 0; I < Names.size(); ++I)
         PutOptional(Object, Names[I], Query.value(I + 1));
     Out.append(JsonAscii(Object));
@@ -245,12 +243,12 @@ void TDBStorage::DeleteSong(int Id)
 int TDBStorage::UpdateArtist(const TArtistRecord &Artist)
 {
     TScopedTransaction Transaction(Db());
-    const int Id = Upsert(QStringLiteral("INSERT INTO artists (id, name, alias1, alias2, freq_group) VALUES (?, ?, ?, ?, ?) "
-                                         "ON CONFLICT (id) DO UPDATE SET name = excluded.name, alias1 = excluded.alias1, "
-                                         "alias2 = excluded.alias2, freq_group = excluded.freq_group"),
-                          Artist.Id,
-                          {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2),
-                           Nullable(Artist.FreqGroup)});
+    const int Id =
+        Upsert(QStringLiteral("INSERT INTO artists (id, name, alias1, alias2, freq_group) VALUES (?, ?, ?, ?, ?) "
+                              "ON CONFLICT (id) DO UPDATE SET name = excluded.name, alias1 = excluded.alias1, "
+                              "alias2 = excluded.alias2, freq_group = excluded.freq_group"),
+               Artist.Id,
+               {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2), Nullable(Artist.FreqGroup)});
     Transaction.Commit();
     return Id;
 }
@@ -303,8 +301,8 @@ void TDBStorage::DeleteLabel(int Id)
 void TDBStorage::ClearAll()
 {
     TScopedTransaction Transaction(Db());
-    for (const QString &Table : {QStringLiteral("songs"), QStringLiteral("albums"), QStringLiteral("artists"),
-                                 QStringLiteral("labels")})
+    for (const QString &Table :
+         {QStringLiteral("songs"), QStringLiteral("albums"), QStringLiteral("artists"), QStringLiteral("labels")})
         ExecWrite(QStringLiteral("DELETE FROM %1").arg(Table), {});
     Transaction.Commit();
 }
@@ -398,9 +396,10 @@ QList<TPlayStats> TDBStorage::PlayStats(TPlayKind Kind, const QList<int> &Ids, s
 
 QList<TPlayStats> TDBStorage::PlayedStats(TPlayKind Kind, std::optional<double> From, std::optional<double> To)
 {
-    QSqlQuery &Query = Prepared(QStringLiteral("SELECT %2, COUNT(*), MAX(play_time) FROM %1 WHERE play_time BETWEEN ? AND ? "
-                                               "GROUP BY %2 ORDER BY %2")
-                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    QSqlQuery &Query =
+        Prepared(QStringLiteral("SELECT %2, COUNT(*), MAX(play_time) FROM %1 WHERE play_time BETWEEN ? AND ? "
+                                "GROUP BY %2 ORDER BY %2")
+                     .arg(PlayTable(Kind), PlayIdColumn(Kind)));
     Bind(Query, Window(0, From, To).mid(1));
     Exec(Query);
     QList<TPlayStats> Result;

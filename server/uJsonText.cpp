@@ -25,8 +25,7 @@ QByteArray EscapeNonAscii(const QByteArray &Utf8Json)
             Out.append(char(U));
             continue;
         }
-        const char Escape[] = {'\\', 'u', Hex[(U >> 12) & 0xF], Hex[(U >> 8) & 0xF], Hex[(U >> 4) & 0xF],
-                               Hex[U & 0xF]};
+        const char Escape[] = {'\\', 'u', Hex[(U >> 12) & 0xF], Hex[(U >> 8) & 0xF], Hex[(U >> 4) & 0xF], Hex[U & 0xF]};
         Out.append(Escape, sizeof(Escape));
     }
     return Out;

@@ -92,7 +92,8 @@ QJsonArray RequireArray(const QJsonValue &Params)
 
 [[noreturn]] void WrongType(const QString &Name, const char *Expected)
 {
-    throw ERequestError(QStringLiteral("Parametr \"%1\" ma zły typ (oczekiwano: %2).").arg(Name, QString::fromUtf8(Expected)));
+    throw ERequestError(
+        QStringLiteral("Parametr \"%1\" ma zły typ (oczekiwano: %2).").arg(Name, QString::fromUtf8(Expected)));
 }
 
 int ToInt(const QJsonValue &Value, const QString &Name)
@@ -198,9 +199,10 @@ QJsonObject IdData(int Id)
     return {{QStringLiteral("id"), Id}};
 }
 
-}
+} // namespace
 
-TRequestHandler::TRequestHandler(TDBStorage &Storage) : FStorage(Storage) {}
+TRequestHandler::TRequestHandler(TDBStorage &Storage) : FStorage(Storage)
+{}
 
 QByteArray TRequestHandler::ErrorReply(const QString &Reason)
 {
@@ -466,7 +468,7 @@ QList<int> RequireIds(const QJsonObject &Object)
     return Ids;
 }
 
-}
+} // namespace
 
 QByteArray TRequestHandler::ManyPlayStats(TPlayKind Kind, const QJsonValue &Params)
 {

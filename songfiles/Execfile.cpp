@@ -29,7 +29,7 @@ int NiceIncrement(TPriorityClass Priority)
 
 constexpr int WaitSliceMs = 50;
 
-}  // namespace
+} // namespace
 
 void TExecFile::SetShellOpenHandler(TShellOpen Handler)
 {

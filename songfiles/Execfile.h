@@ -22,8 +22,7 @@ class TExecFile
 public:
     // Opens File with the desktop's associated program; installed by the window layer (the
     // engine cannot reach the desktop services). Returns whether it succeeded.
-    using TShellOpen = std::function<bool(const QString &File, const QStringList &Arguments,
-                                          const QString &Folder)>;
+    using TShellOpen = std::function<bool(const QString &File, const QStringList &Arguments, const QString &Folder)>;
     static void SetShellOpenHandler(TShellOpen Handler);
 
     QString CommandLine;

@@ -33,7 +33,7 @@ QString SingleLine(QString Text)
     return Text;
 }
 
-}  // namespace
+} // namespace
 
 bool TDatFile::LoadFromFile(const QString &FileName, QString *ErrorText)
 {

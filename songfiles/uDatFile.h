@@ -14,9 +14,9 @@ class TDatFile
 public:
     struct TLine
     {
-        QByteArray Raw;  // the line as read, without its line end
-        QString Name;    // text before the first "=", untrimmed; empty without "="
-        QString Value;   // text after the first "="
+        QByteArray Raw; // the line as read, without its line end
+        QString Name;   // text before the first "=", untrimmed; empty without "="
+        QString Value;  // text after the first "="
         bool HasSeparator = false;
     };
 

@@ -52,38 +52,26 @@ struct TCharField
     int TBaseSong::*Id;
 };
 const TCharField CharFields[] = {
-    {0, &TSongData::TypeStr, &TBaseSong::TypeId},
-    {1, &TSongData::AtmosphereStr, &TBaseSong::AtmosphereId},
-    {4, &TSongData::LanguageStr, &TBaseSong::LanguageId},
-    {2, &TSongData::TempoStr, &TBaseSong::TempoId},
-    {2, &TSongData::TempoInStr, &TBaseSong::TempoInId},
-    {2, &TSongData::TempoOutStr, &TBaseSong::TempoOutId},
+    {0, &TSongData::TypeStr, &TBaseSong::TypeId},         {1, &TSongData::AtmosphereStr, &TBaseSong::AtmosphereId},
+    {4, &TSongData::LanguageStr, &TBaseSong::LanguageId}, {2, &TSongData::TempoStr, &TBaseSong::TempoId},
+    {2, &TSongData::TempoInStr, &TBaseSong::TempoInId},   {2, &TSongData::TempoOutStr, &TBaseSong::TempoOutId},
     {3, &TSongData::VocalStr, &TBaseSong::VocalId},
 };
 
 class TSongsModuleImportLibrary : public IImportLibrary
 {
 public:
-    int FindArtistId(const QString &Name) override
-    {
-        return SongsModule ? SongsModule->FindArtistId(Name, false) : -1;
-    }
+    int FindArtistId(const QString &Name) override { return SongsModule ? SongsModule->FindArtistId(Name, false) : -1; }
     bool SongExists(int ArtistId, const QString &Title) override
     {
         int Id = -1;
         return SongsModule && SongsModule->FindSongId(ArtistId, Title, Id);
     }
-    int FindOrAddLabel(const QString &Value) override
-    {
-        return SongsModule ? SongsModule->FindOrAddLabel(Value) : -1;
-    }
-    int AddSong(const TSongData &Song) override
-    {
-        return SongsModule ? SongsModule->AddImportedSong(Song) : -1;
-    }
+    int FindOrAddLabel(const QString &Value) override { return SongsModule ? SongsModule->FindOrAddLabel(Value) : -1; }
+    int AddSong(const TSongData &Song) override { return SongsModule ? SongsModule->AddImportedSong(Song) : -1; }
 };
 
-}  // namespace
+} // namespace
 
 // ---- Options ----------------------------------------------------------------------------
 
@@ -94,8 +82,7 @@ TImportOptions TImportOptions::Load()
     Root->beginGroup(OptionsGroup);
     const QVariant Paths = Root->value(u"paths"_qs);
     const bool PathsOk = !Paths.isValid() || Paths.canConvert<QString>();
-    if (!ReadInt(*Root, u"toLabel1Id"_qs, O.ToLabel1Id) || !ReadInt(*Root, u"toLabel2Id"_qs, O.ToLabel2Id)
-        || !PathsOk)
+    if (!ReadInt(*Root, u"toLabel1Id"_qs, O.ToLabel1Id) || !ReadInt(*Root, u"toLabel2Id"_qs, O.ToLabel2Id) || !PathsOk)
         return TImportOptions();
     for (const QString &Line : Paths.toString().split(u'\n')) {
         const QString Folder = Line.trimmed();
@@ -162,8 +149,7 @@ QString TDatFileEntry::StatusText() const
 
 TDatImporter::TDatImporter(std::shared_ptr<IImportLibrary> Library, std::shared_ptr<IImportUI> UI)
     : FLibrary(std::move(Library)), FUI(std::move(UI))
-{
-}
+{}
 
 TDatImporter::~TDatImporter() = default;
 
@@ -214,16 +200,13 @@ int TDatImporter::ResolveOption(int Kind, const QString &Name, TCharAliases &Ali
         return -1;
     const IImportUI::TUnknownAnswer Answer = FUI->UnknownOption(Kind, Name);
     switch (Answer.Action) {
-    case IImportUI::uaAddToList:
-        OptionsChanged = true;
-        return AddCharOption(Kind, Name);
+    case IImportUI::uaAddToList: OptionsChanged = true; return AddCharOption(Kind, Name);
     case IImportUI::uaReplace:
         if (Answer.AlwaysReplace && !Answer.Replacement.isEmpty())
             Aliases.AddAlias(Kind, Name, Answer.Replacement);
         return CharOptionId(Kind, Answer.Replacement);
     case IImportUI::uaIgnore:
-    case IImportUI::uaCancel:
-        break;
+    case IImportUI::uaCancel: break;
     }
     return -1;
 }

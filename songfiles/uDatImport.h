@@ -35,8 +35,8 @@ class IImportLibrary
 {
 public:
     virtual ~IImportLibrary() = default;
-    virtual int FindArtistId(const QString &Name) = 0;  // letter case ignored, -1 when none
-    virtual bool SongExists(int ArtistId, const QString &Title) = 0;  // exact title
+    virtual int FindArtistId(const QString &Name) = 0;               // letter case ignored, -1 when none
+    virtual bool SongExists(int ArtistId, const QString &Title) = 0; // exact title
     virtual int FindOrAddLabel(const QString &Value) = 0;
     // Creates artist and album by name when missing; the new song's id, -1 on failure.
     virtual int AddSong(const TSongData &Song) = 0;
@@ -51,7 +51,7 @@ public:
     struct TUnknownAnswer
     {
         TUnknownAction Action = uaAddToList;
-        QString Replacement;      // option name for uaReplace
+        QString Replacement; // option name for uaReplace
         bool AlwaysReplace = false;
     };
 
@@ -81,11 +81,11 @@ public:
 struct TDatFileEntry
 {
     QString FilePath;
-    std::unique_ptr<TDatSongData> Song;  // none when the file could not be read
-    QString FileName;                    // without folder
+    std::unique_ptr<TDatSongData> Song; // none when the file could not be read
+    QString FileName;                   // without folder
 
     bool CanImport() const { return Song && !Song->ArtName.isEmpty() && !Song->Title.isEmpty(); }
-    QString StatusText() const;          // "OK", "Brak pliku muzycznego", "Błąd w pliku"
+    QString StatusText() const; // "OK", "Brak pliku muzycznego", "Błąd w pliku"
 };
 
 // One import run. Used on the main thread; labels are created in the library already while the

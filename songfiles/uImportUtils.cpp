@@ -173,20 +173,37 @@ QList<QPair<QString, QString>> SongValues(const TDBSong &S)
     };
 }
 
-}  // namespace
+} // namespace
 
 const QList<TDatKey> &DatKeys()
 {
     static const QList<TDatKey> Keys = {
-        {u"Tyt", u"Tytuł"},       {u"Wyk", u"Artysta"},       {u"Pta", u"Album"},
-        {u"Aut", u"Autor"},       {u"Pro", u"Producent"},     {u"Wyd", u"Wytwórnia"},
-        {u"Kom", u"Kompozytor"},  {u"Rok", u"Rok wydania"},   {u"Typ", u"Typ"},
-        {u"Tmc", u"Tempo"},       {u"Tmi", u"Tempo początkowe:"}, {u"Tmo", u"Tempo końcowe"},
-        {u"Gen", u"Wokal"},       {u"Nas", u"Nastrój"},       {u"Nar", u"Język"},
-        {u"FIn", u"Fade IN"},     {u"FOu", u"Fade OUT"},      {u"Mix", u"Mix"},
-        {u"Int", u"Intro"},       {u"Out", u"Outro"},         {u"NwP", u"Nowy początek"},
-        {u"NwK", u"Nowy koniec"}, {u"Tot", u"Czas"},          {u"Ktg", u"Kategoria"},
-        {u"Jak", u"Jakość"},      {u"Kod", u"Kod"},
+        {u"Tyt", u"Tytuł"},
+        {u"Wyk", u"Artysta"},
+        {u"Pta", u"Album"},
+        {u"Aut", u"Autor"},
+        {u"Pro", u"Producent"},
+        {u"Wyd", u"Wytwórnia"},
+        {u"Kom", u"Kompozytor"},
+        {u"Rok", u"Rok wydania"},
+        {u"Typ", u"Typ"},
+        {u"Tmc", u"Tempo"},
+        {u"Tmi", u"Tempo początkowe:"},
+        {u"Tmo", u"Tempo końcowe"},
+        {u"Gen", u"Wokal"},
+        {u"Nas", u"Nastrój"},
+        {u"Nar", u"Język"},
+        {u"FIn", u"Fade IN"},
+        {u"FOu", u"Fade OUT"},
+        {u"Mix", u"Mix"},
+        {u"Int", u"Intro"},
+        {u"Out", u"Outro"},
+        {u"NwP", u"Nowy początek"},
+        {u"NwK", u"Nowy koniec"},
+        {u"Tot", u"Czas"},
+        {u"Ktg", u"Kategoria"},
+        {u"Jak", u"Jakość"},
+        {u"Kod", u"Kod"},
     };
     return Keys;
 }
@@ -221,8 +238,7 @@ int DatTimeToMs(const QString &Text)
 
 TAudioFileFinder::TAudioFileFinder(QStringList SearchFolders, bool IncludeSubfolders)
     : FSearchFolders(std::move(SearchFolders)), FIncludeSubfolders(IncludeSubfolders)
-{
-}
+{}
 
 const TAudioFileFinder::TFolder &TAudioFileFinder::Folder(const QString &Path)
 {
@@ -232,8 +248,7 @@ const TAudioFileFinder::TFolder &TAudioFileFinder::Folder(const QString &Path)
     TFolder F;
     QDir Dir(Path);
     const QFileInfoList Entries =
-        Dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                          QDir::Name);
+        Dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &E : Entries) {
         if (E.isDir()) {
             if (!E.isSymLink())
@@ -256,8 +271,7 @@ QString TAudioFileFinder::FindIn(const QString &FolderPath, const QString &Name)
     return Folder(FolderPath).Files.value(Name.toLower());
 }
 
-QString TAudioFileFinder::FindBelow(const QString &FolderPath, const QString &Name, int Depth,
-                                    QString &FoundIn)
+QString TAudioFileFinder::FindBelow(const QString &FolderPath, const QString &Name, int Depth, QString &FoundIn)
 {
     if (Depth > MaxFolderDepth)
         return QString();

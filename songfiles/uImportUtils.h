@@ -18,16 +18,16 @@ struct TDatKey
 };
 // In the order a song is written.
 const QList<TDatKey> &DatKeys();
-bool IsDatKey(const QString &Name);        // letter case ignored
-QString DatKeyOfCaption(const QString &Caption);  // empty for unknown captions
+bool IsDatKey(const QString &Name);              // letter case ignored
+QString DatKeyOfCaption(const QString &Caption); // empty for unknown captions
 
 inline constexpr int DefaultDatMix = 3000;
 
 struct TAudioFileLocation
 {
-    QString FileName;  // the entry's name as listed, with its extension
-    QString Folder;    // with a trailing "/"
-    QString Ext;       // the extension that was tried ("mp3")
+    QString FileName; // the entry's name as listed, with its extension
+    QString Folder;   // with a trailing "/"
+    QString Ext;      // the extension that was tried ("mp3")
     bool IsEmpty() const { return FileName.isEmpty(); }
 };
 
@@ -44,7 +44,7 @@ public:
 private:
     struct TFolder
     {
-        QHash<QString, QString> Files;  // lower-case name -> name as listed
+        QHash<QString, QString> Files; // lower-case name -> name as listed
         QStringList Subfolders;        // full paths, listing order
     };
     const TFolder &Folder(const QString &Path);

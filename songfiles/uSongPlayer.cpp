@@ -15,13 +15,12 @@ const QString AudioMissingMsg = QStringLiteral("Nie mozna odtworzyć utworu. Pli
 const QString ConfigLoadMsg = QStringLiteral("Błąd podczas ładowania pliku configuracyjnego %1. %2");
 const QString NoPlayerMsg = QStringLiteral("Brak zdefiniowanego odtwarzacza plików muzycznych.");
 const QString PlayerMissingMsg = QStringLiteral("Brak pliku \"%1\".");
-const QString PatternMsg =
-    QStringLiteral("Błąd formatu parametru (\"%1\") dla odtwarzacza plików muzycznych.");
+const QString PatternMsg = QStringLiteral("Błąd formatu parametru (\"%1\") dla odtwarzacza plików muzycznych.");
 const QString PlayFailedMsg = QStringLiteral("Błąd odtwarzania pliku: %1");
 
 const QString PathMark = QStringLiteral("%s");
 
-}  // namespace
+} // namespace
 
 bool ReadPlayerConfig(const QString &FileName, TPlayerConfig &Config, QString &ErrorText)
 {

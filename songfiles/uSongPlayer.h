@@ -14,8 +14,8 @@ inline constexpr const char16_t *PlayerConfigName = u"odtwarzacz.dat";
 
 struct TPlayerConfig
 {
-    QString Program;  // trimmed
-    QString Pattern;  // as written
+    QString Program; // trimmed
+    QString Pattern; // as written
 };
 
 // False with the reason in ErrorText when the file cannot be read; a file of fewer lines

@@ -50,7 +50,7 @@ struct TTimeField
 {
     const char16_t *Caption;
     int TSongData::*Song;
-    int TDBSongCues::*Cue;  // nullptr for the play time
+    int TDBSongCues::*Cue; // nullptr for the play time
 };
 
 // "Czas" compares the play time as stored, not the span between the new beginning and end.
@@ -113,9 +113,8 @@ int YearOfText(const QString &Text)
 
 bool NeedsQuotes(const QString &Item)
 {
-    return std::any_of(Item.cbegin(), Item.cend(), [](QChar C) {
-        return C == u',' || C == u'"' || C.unicode() <= 0x20;
-    });
+    return std::any_of(Item.cbegin(), Item.cend(),
+                       [](QChar C) { return C == u',' || C == u'"' || C.unicode() <= 0x20; });
 }
 
 QString ItemLine(const TAddFields::TItem &Item)
@@ -236,18 +235,15 @@ QList<const TSynchProperties *> ChosenInApplyOrder(const TSynchSong &Song, const
 
 TSynchProperties::TSynchProperties(QString ACaption, QString ACurrentValue, QString ADatValue)
     : Caption(std::move(ACaption)), CurrentValue(std::move(ACurrentValue)), DatValue(std::move(ADatValue))
-{
-}
+{}
 
 TSynchTimeProperties::TSynchTimeProperties(const QString &ACaption, int ACurrentMs, int ADatMs)
     : TSynchProperties(ACaption, DatTimeText(ACurrentMs), DatTimeText(ADatMs)), CurrentMs(ACurrentMs), DatMs(ADatMs)
-{
-}
+{}
 
 TSynchListProperties::TSynchListProperties(const QString &ACaption, const TAddFields &ACurrent, const TAddFields &ADat)
     : TSynchProperties(ACaption, AddFieldsText(ACurrent), AddFieldsText(ADat)), Current(ACurrent), Dat(ADat)
-{
-}
+{}
 
 QString AddFieldsText(const TAddFields &Fields)
 {
@@ -278,8 +274,7 @@ bool AddFieldsDiffer(const TAddFields &Library, const TAddFields &File)
 // ---- One song ------------------------------------------------------------------------------
 
 TSynchSong::TSynchSong(int SongId) : FSongId(SongId)
-{
-}
+{}
 
 const TSynchProperties *TSynchSong::Difference(const QString &Caption) const
 {
@@ -523,7 +518,8 @@ int TSongsSynchronizer::Update(TTarget Target, const QList<TChoice> &Choices, co
             FCancelled = FCancelled || Stop;
         }
         QString Error;
-        const bool Ok = Target == stLibrary ? UpdateLibrary(C.Index, C.Captions, Error) : UpdateDatFile(C.Index, C.Captions);
+        const bool Ok =
+            Target == stLibrary ? UpdateLibrary(C.Index, C.Captions, Error) : UpdateDatFile(C.Index, C.Captions);
         if (Ok)
             ++Updated;
         else if (Target == stLibrary && OnError)

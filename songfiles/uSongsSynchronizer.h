@@ -26,8 +26,8 @@ public:
     bool CheckedByDefault() const { return CurrentValue.isEmpty() || !DatValue.isEmpty(); }
 
     QString Caption;
-    QString CurrentValue;  // the library's ("Wartość bieżąca")
-    QString DatValue;      // the file's ("Wartość DAT")
+    QString CurrentValue; // the library's ("Wartość bieżąca")
+    QString DatValue;     // the file's ("Wartość DAT")
 };
 
 class TSynchTimeProperties : public TSynchProperties
@@ -156,7 +156,7 @@ private:
     bool FCancelled = false;
 };
 
-QString SynchSongText(const TSynchSong &Song);  // "%s - %s" (artist, title)
+QString SynchSongText(const TSynchSong &Song); // "%s - %s" (artist, title)
 QString LibraryWriteErrorText(const TSynchSong &Song, const QString &Error);
 
 inline const QString NoDifferencesText = QStringLiteral("Nie znaleziono róznic dla wybranych wpisów");

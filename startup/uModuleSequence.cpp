@@ -25,12 +25,9 @@ struct TStageText
 // The bar's range is 0 to 100, so it is full from the fourth stage on; the later advances only
 // keep the numbers the users have always seen.
 constexpr TStageText StageTexts[] = {
-    {ssDatabase, 10, u"Łączenie z bazą danych..."},
-    {ssOptions, 20, u"Ładowanie ustawień..."},
-    {ssClocks, 30, u"Ładowanie zegarów..."},
-    {ssBroadcasts, 40, u"Ładowanie audycji..."},
-    {ssParameters, 90, u"Ładowanie parametrów..."},
-    {ssLibrary, 95, u"Inicjalizacja..."},
+    {ssDatabase, 10, u"Łączenie z bazą danych..."}, {ssOptions, 20, u"Ładowanie ustawień..."},
+    {ssClocks, 30, u"Ładowanie zegarów..."},        {ssBroadcasts, 40, u"Ładowanie audycji..."},
+    {ssParameters, 90, u"Ładowanie parametrów..."}, {ssLibrary, 95, u"Inicjalizacja..."},
 };
 
 void LogInit(const QString &Text)

@@ -30,12 +30,12 @@ public:
 
 // The six stages of module start-up; each has its advance of the bar and its info line.
 enum TStartupStage {
-    ssDatabase = 1,    // "Łączenie z bazą danych..."
-    ssOptions,         // "Ładowanie ustawień..."
-    ssClocks,          // "Ładowanie zegarów..."
-    ssBroadcasts,      // "Ładowanie audycji..."
-    ssParameters,      // "Ładowanie parametrów..."
-    ssLibrary          // "Inicjalizacja...": waits for the library load
+    ssDatabase = 1, // "Łączenie z bazą danych..."
+    ssOptions,      // "Ładowanie ustawień..."
+    ssClocks,       // "Ładowanie zegarów..."
+    ssBroadcasts,   // "Ładowanie audycji..."
+    ssParameters,   // "Ładowanie parametrów..."
+    ssLibrary       // "Inicjalizacja...": waits for the library load
 };
 
 // One module: its init routine runs in its stage; done routines run in the reverse order of the
@@ -53,10 +53,10 @@ struct TModuleEntry
 struct TStartupHooks
 {
     std::function<void()> CreateTaskProcessor;
-    std::function<void()> CloseTaskQueue;      // close query: accept no more, drop the queued
-    std::function<void()> DoneTaskProcessor;   // shut down, wait for the worker, free
-    std::function<void()> FreeTaskProcessor;   // after shutdown: free if still there
-    std::function<bool()> LibraryLoading;      // true while the song library load still runs
+    std::function<void()> CloseTaskQueue;    // close query: accept no more, drop the queued
+    std::function<void()> DoneTaskProcessor; // shut down, wait for the worker, free
+    std::function<void()> FreeTaskProcessor; // after shutdown: free if still there
+    std::function<bool()> LibraryLoading;    // true while the song library load still runs
 };
 
 // Brings the modules up and down in a fixed order. Runs on the main thread only; the windowed
@@ -85,7 +85,7 @@ private:
     void RunStage(TStartupStage Stage, IStartupProgress &Progress);
     void WaitForLibrary(IStartupProgress &Progress);
 
-    std::vector<TModuleEntry> FModules;  // stable-sorted by stage: the order of the inits
+    std::vector<TModuleEntry> FModules; // stable-sorted by stage: the order of the inits
     TStartupHooks FHooks;
 };
 

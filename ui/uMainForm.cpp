@@ -18,8 +18,7 @@ using namespace Qt::StringLiterals;
 
 TMainForm *MainForm = nullptr;
 
-TMainForm::TMainForm(TModuleSequence Modules, QWidget *Parent)
-    : QMainWindow(Parent), FModules(std::move(Modules))
+TMainForm::TMainForm(TModuleSequence Modules, QWidget *Parent) : QMainWindow(Parent), FModules(std::move(Modules))
 {
     setWindowTitle(u"Rotaplanner"_s);
     FormCreate();

@@ -14,7 +14,7 @@ int Fail(int Status, const QString &Text)
     return Status;
 }
 
-}
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -54,7 +54,7 @@ TEST_F(CliCommandsTest, PassesArgumentsWithoutTheCommonOptions)
     {
         QStringList Args;
         QStringList Expected;
-        QString Home;   // empty: the test's own home stays
+        QString Home; // empty: the test's own home stays
     };
     const QString Other = Home() + u"/inny"_s;
     const TCase Cases[] = {
@@ -110,7 +110,8 @@ TEST_F(CliCommandsTest, HelpGoesToStdoutWithoutRunningTheCommand)
     for (const QString &Help : {u"--help"_s, u"-h"_s}) {
         EXPECT_EQ(Run({u"echo"_s, u"a"_s, Help}), ceSuccess);
         EXPECT_TRUE(Received.isEmpty());
-        EXPECT_TRUE(Out.startsWith(u"Użycie: rotaplanner-cli echo [opcje]\n\nPowtarza argumenty."_s)) << Out.toStdString();
+        EXPECT_TRUE(Out.startsWith(u"Użycie: rotaplanner-cli echo [opcje]\n\nPowtarza argumenty."_s))
+            << Out.toStdString();
         EXPECT_TRUE(Out.contains(u"--loud   głośno"_s));
         EXPECT_TRUE(Out.contains(u"--home KATALOG"_s));
     }

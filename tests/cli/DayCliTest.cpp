@@ -46,7 +46,7 @@ protected:
     int Sessions = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DayCli, AcceptRecordsTheDayWithoutAMixFile)
 {
@@ -96,7 +96,7 @@ TEST_F(DayCli, RevertStepsBackOneStageAtATime)
         QString State;
     };
     const TStep Steps[] = {
-        {false, ceSuccess, u"play lista do zatwierdzenia"_s},  // the history goes without a question
+        {false, ceSuccess, u"play lista do zatwierdzenia"_s}, // the history goes without a question
         {false, ceFailure, u"play lista do zatwierdzenia"_s},
         {true, ceSuccess, u"zegar"_s},
         {true, ceSuccess, u"bez zegara"_s},

@@ -23,9 +23,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList StationFiles = {
-    u"konfig.dat"_s,     u"charakterystyki.xml"_s, u"dnkat.xml"_s,   u"blokady.xml"_s,
-    u"grupy.xml"_s,      u"etykiety.xml"_s,        u"rozklad.xml"_s, u"wymagania.xml"_s,
-    u"kategorie.xml"_s,  u"audycje.xml"_s,         u"zestawy.xml"_s, u"Zegary/Doba standardowa.ctm"_s,
+    u"konfig.dat"_s,    u"charakterystyki.xml"_s, u"dnkat.xml"_s,   u"blokady.xml"_s,
+    u"grupy.xml"_s,     u"etykiety.xml"_s,        u"rozklad.xml"_s, u"wymagania.xml"_s,
+    u"kategorie.xml"_s, u"audycje.xml"_s,         u"zestawy.xml"_s, u"Zegary/Doba standardowa.ctm"_s,
 };
 
 } // namespace
@@ -52,9 +52,8 @@ protected:
         TCliOutput Io{Stream, Stream};
         TCliSession Session(Io);
         QStringList Songs;
-        SongsModule->ForEachSong([&Songs](TDBSong &Song) {
-            Songs.append(SongsModule->ArtistName(Song.Art_Id) + u" - "_s + Song.Title);
-        });
+        SongsModule->ForEachSong(
+            [&Songs](TDBSong &Song) { Songs.append(SongsModule->ArtistName(Song.Art_Id) + u" - "_s + Song.Title); });
         Session.Close();
         SetAppHome(Home());
         return Songs;
@@ -151,10 +150,9 @@ TEST_F(DemoCommandTest, SameSeedGivesTheSameStation)
 
 TEST_F(DemoCommandTest, BadOptionsAreUsageErrors)
 {
-    for (const QStringList &Args : {QStringList{u"demo"_s, u"--songs"_s, u"dużo"_s},
-                                    QStringList{u"demo"_s, u"--songs"_s, u"0"_s},
-                                    QStringList{u"demo"_s, u"--seed"_s, u"-1"_s},
-                                    QStringList{u"demo"_s, u"--kolor"_s}}) {
+    for (const QStringList &Args :
+         {QStringList{u"demo"_s, u"--songs"_s, u"dużo"_s}, QStringList{u"demo"_s, u"--songs"_s, u"0"_s},
+          QStringList{u"demo"_s, u"--seed"_s, u"-1"_s}, QStringList{u"demo"_s, u"--kolor"_s}}) {
         EXPECT_EQ(RunCli(Args), 2) << Args.join(u' ').toStdString();
         EXPECT_FALSE(QFile::exists(HomeFile(u"konfig.dat"_s)));
     }

@@ -78,17 +78,34 @@ protected:
         TCliOutput Io{Stream, Stream};
         TCliSession Session(Io);
         const TSong Songs[] = {
-            {u"Łzy"_s, u"Nie czekaj na jutro"_s, u"Agnieszka"_s, u"1"_s, 205120,
+            {u"Łzy"_s,
+             u"Nie czekaj na jutro"_s,
+             u"Agnieszka"_s,
+             u"1"_s,
+             205120,
              {15000, 195000, -1, 200000, 198000, -1, -1},
              {u"Adam Konkol"_s, u"Adam Konkol"_s, QString(), u"Pomaton"_s, 2000},
-             u"D:/Muzyka/"_s, u"agnieszka.mp3"_s},
+             u"D:/Muzyka/"_s,
+             u"agnieszka.mp3"_s},
             // A new beginning of 2 s: the playout system starts it early.
-            {u"Perfect"_s, u"Unu"_s, u"Autobiografia"_s, u"1"_s, 272000,
+            {u"Perfect"_s,
+             u"Unu"_s,
+             u"Autobiografia"_s,
+             u"1"_s,
+             272000,
              {10000, 260000, -1, 268000, 265000, 2000, -1},
              {u"Z. Hołdys"_s, u"B. Olewicz"_s, u"Perfect"_s, u"Polskie Nagrania"_s, 1981},
-             u"D:/Muzyka/"_s, u"autobiografia.mp3"_s},
-            {u"Radio Test"_s, QString(), u"Dżingiel"_s, u"5"_s, 8000, {-1, 7000, -1, 7500, -1, -1, -1}, {},
-             u"D:/Jingle/"_s, u"dzingiel.wav"_s},
+             u"D:/Muzyka/"_s,
+             u"autobiografia.mp3"_s},
+            {u"Radio Test"_s,
+             QString(),
+             u"Dżingiel"_s,
+             u"5"_s,
+             8000,
+             {-1, 7000, -1, 7500, -1, -1, -1},
+             {},
+             u"D:/Jingle/"_s,
+             u"dzingiel.wav"_s},
         };
         for (int I = 0; I < 3; ++I)
             ASSERT_EQ(AddSong(Songs[I]), I + 1) << "the playlist fixtures name the songs by these ids";
@@ -102,8 +119,7 @@ protected:
     {
         const QByteArray Expected = ReadFileBytes(TestDataPath(u"cli/"_s + Fixture));
         ASSERT_FALSE(Expected.isEmpty()) << Fixture.toStdString();
-        EXPECT_EQ(ReadFileBytes(Path), Expected)
-            << Path.toStdString() << " vs " << Fixture.toStdString();
+        EXPECT_EQ(ReadFileBytes(Path), Expected) << Path.toStdString() << " vs " << Fixture.toStdString();
     }
 
     void SetUpTargetFolder() { QDir().mkpath(HomeFile(u"wyniki"_s)); }
@@ -144,23 +160,21 @@ TEST_F(ExportCommandTest, MixQuestionsAreAnsweredByOptionsAndShown)
         << Err.toStdString();
 
     // Left unfaded, the song keeps its own cue points.
-    ASSERT_EQ(RunCli({u"export"_s, u"mix"_s, u"--date"_s, u"2024-03-04"_s, u"--out"_s, File, u"--shorten"_s,
-                      u"nofade"_s}),
-              0);
+    ASSERT_EQ(
+        RunCli({u"export"_s, u"mix"_s, u"--date"_s, u"2024-03-04"_s, u"--out"_s, File, u"--shorten"_s, u"nofade"_s}),
+        0);
     EXPECT_TRUE(ReadFileBytes(File).contains("Trw=00:03:25.120\r\nNwK=00:00:00.000\r\nFOu=00:03:20.000\r\n"
-                                            "Out=00:03:15.000\r\nMix=00:00:00.000\r\n"));
+                                             "Out=00:03:15.000\r\nMix=00:00:00.000\r\n"));
     EXPECT_TRUE(Err.contains(u"Odpowiedź: Nie"_s)) << Err.toStdString();
 
     // A stopped export leaves the file as it was.
     WriteFileBytes(File, "poprzedni");
-    EXPECT_EQ(RunCli({u"export"_s, u"mix"_s, u"--date"_s, u"2024-03-04"_s, u"--out"_s, File, u"--shorten"_s,
-                      u"abort"_s}),
-              1);
+    EXPECT_EQ(
+        RunCli({u"export"_s, u"mix"_s, u"--date"_s, u"2024-03-04"_s, u"--out"_s, File, u"--shorten"_s, u"abort"_s}), 1);
     EXPECT_TRUE(Err.contains(u"Odpowiedź: Przerwij"_s)) << Err.toStdString();
     EXPECT_EQ(ReadFileBytes(File), "poprzedni");
 
-    EXPECT_EQ(RunCli({u"export"_s, u"mix"_s, u"--date"_s, u"2024-03-05"_s, u"--out"_s, File, u"--overrun"_s,
-                      u"no"_s}),
+    EXPECT_EQ(RunCli({u"export"_s, u"mix"_s, u"--date"_s, u"2024-03-05"_s, u"--out"_s, File, u"--overrun"_s, u"no"_s}),
               1);
     EXPECT_TRUE(Err.contains(u"Pozycja 1: Czas pozycji \"Łzy - Agnieszka\" jest dłuższy o 4.880 sekund"_s))
         << Err.toStdString();
@@ -241,7 +255,8 @@ TEST_F(ExportCommandTest, ErrorsGiveNonZeroExitAndAPolishMessage)
         {Export(u"txt"_s, u"2024-03-07"_s, File), 1, u"Play lista zawiera nie wypełnione pozycje."_s},
         {Export(u"txt"_s, u"2024-03-04"_s, Unwritable), 1, u"Błąd podczas zapisywania pliku"_s},
         {Export(u"mix"_s, u"2024-03-04"_s, Unwritable), 1, u"Błąd podczas zapisywania pliku"_s},
-        {{u"export"_s, u"mix"_s, u"--from"_s, u"2024-03-05"_s, u"--to"_s, u"2024-03-04"_s}, 2,
+        {{u"export"_s, u"mix"_s, u"--from"_s, u"2024-03-05"_s, u"--to"_s, u"2024-03-04"_s},
+         2,
          u"Nieprawidłowy zakres dat."_s},
         {{u"export"_s, u"txt"_s, u"--from"_s, u"2024-03-04"_s}, 2, u"Zakres dni (--from, --to) dotyczy tylko"_s},
         {{u"zaiks"_s, u"--to"_s, u"2024-03-04"_s, u"--out"_s, File}, 2, u"Brak opcji --from RRRR-MM-DD."_s},
@@ -254,4 +269,4 @@ TEST_F(ExportCommandTest, ErrorsGiveNonZeroExitAndAPolishMessage)
     EXPECT_FALSE(QFile::exists(File));
 }
 
-}  // namespace
+} // namespace

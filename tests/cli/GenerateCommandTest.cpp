@@ -31,7 +31,8 @@ protected:
     // within three, checked at the minutes the songs were drawn for; fitting moves them a little).
     static void ExpectOnAirAsPlanned(const QString &CurrentFile)
     {
-        const QRegularExpression Item(u"<Item songId=\"(-?\\d+)\".*? hour=\"(\\d+)\" time=\"(\\d+)\".*? blank=\"(\\d)\" artist=\"([^\"]*)\""_s);
+        const QRegularExpression Item(
+            u"<Item songId=\"(-?\\d+)\".*? hour=\"(\\d+)\" time=\"(\\d+)\".*? blank=\"(\\d)\" artist=\"([^\"]*)\""_s);
         const QString Text = QString::fromLatin1(ReadFileBytes(CurrentFile));
         int PreviousEnd = 0;
         int Items = 0;
@@ -58,12 +59,13 @@ protected:
 TEST_F(GenerateCommandTest, AcceptedDaysBecomeHistoryAndFeedTheNextGeneration)
 {
     BuildStation(1500);
-    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--days"_s, u"2"_s, u"--accept"_s,
-                      u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"5"_s}),
+    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--days"_s, u"2"_s, u"--accept"_s, u"--on-empty"_s,
+                      u"continue"_s, u"--seed"_s, u"5"_s}),
               0)
         << Err.toStdString() << Out.toStdString();
-    const QRegularExpression Summary(u"^(\\d{4}-\\d\\d-\\d\\d): pozycje (\\d+), puste 0, odmowy reguł \\d+, czas [\\d.]+ s$"_s,
-                                     QRegularExpression::MultilineOption);
+    const QRegularExpression Summary(
+        u"^(\\d{4}-\\d\\d-\\d\\d): pozycje (\\d+), puste 0, odmowy reguł \\d+, czas [\\d.]+ s$"_s,
+        QRegularExpression::MultilineOption);
     auto Match = Summary.globalMatch(Out);
     QStringList Days;
     while (Match.hasNext()) {

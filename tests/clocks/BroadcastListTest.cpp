@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class TBroadcastListTest : public TClocksTest
-{
-};
+{};
 
 std::unique_ptr<TBroadcastItem> MakeItem(int Master, int Hour, int PlayTime, bool OwnHour = false)
 {
@@ -71,7 +70,7 @@ TEST_F(TBroadcastListTest, NewIdsStartAt10001AndListenersHearOfThem)
         void ObjectChanged(int Kind, TBaseClockObject *) override { Kinds.push_back(Kind); }
     };
     TBroadcastList L;
-    L.Load();  // no file: empty
+    L.Load(); // no file: empty
     auto Listener = std::make_shared<TListener>();
     L.AddListener(Listener);
     TBroadcast *First = L.Add(std::make_unique<TBroadcast>());
@@ -96,7 +95,7 @@ TEST_F(TBroadcastListTest, CompletenessFollowsTheDefinitions)
 TEST_F(TBroadcastListTest, PlacementChecks)
 {
     LoadFixtureLists();
-    const TBroadcast &Morning = *BroadcastList->FindById(10001);  // 06:00 - 09:00
+    const TBroadcast &Morning = *BroadcastList->FindById(10001); // 06:00 - 09:00
     struct TCase
     {
         std::optional<int> Earlier, Later;
@@ -107,8 +106,7 @@ TEST_F(TBroadcastListTest, PlacementChecks)
         {21599, 32400, QString()},
         {21600, std::nullopt,
          u"Niewłaściwa godzina początkowa 06:00:00. \r\nGodzina powinna być późniejsza niż 06:00:00."_s},
-        {std::nullopt, 32399,
-         u"Audycja o czasie trwania 03:00:00, nie zmieści się przed godziną 08:59:59."_s},
+        {std::nullopt, 32399, u"Audycja o czasie trwania 03:00:00, nie zmieści się przed godziną 08:59:59."_s},
     };
     for (const TCase &C : Cases)
         EXPECT_EQ(BroadcastPlacementError(Morning, C.Earlier, C.Later), C.Error);
@@ -139,8 +137,11 @@ TEST_F(TBroadcastListTest, MasterPlayTimeReachesRegisteredItemsAndLaterStarts)
     auto B = std::make_unique<TBroadcast>();
     TClockObjData Pos;
     Pos.Item = Pop->Clone();
-    for (auto [Start, Own, OwnTime] : {std::tuple{0, true, false}, {200, false, false},
-                                       {400, false, true}, {500, true, false}, {700, false, false}}) {
+    for (auto [Start, Own, OwnTime] : {std::tuple{0, true, false},
+                                       {200, false, false},
+                                       {400, false, true},
+                                       {500, true, false},
+                                       {700, false, false}}) {
         Pos.Start = Start;
         Pos.OwnStart = Own;
         Pos.OwnPlayTime = OwnTime;

@@ -90,8 +90,7 @@ TEST_F(TClockFileTest, Id10001DependsOnChildNodes)
         u"Ids.ctm"_s,
         {u"<clObj clHour=\"0\" ownHour=\"1\" id=\"10001\" exTime=\"1\" uexTime=\"0\"/>"_s,
          u"<clObj clHour=\"60\" ownHour=\"1\" id=\"10001\" exTime=\"1\" uexTime=\"0\"><brObj objType=\"5\" masterId=\"4\" playTime=\"30\" clHour=\"60\" clPlayTime=\"45\"/></clObj>"_s,
-         u"<clObj clHour=\"120\" ownHour=\"0\" id=\"10002\"/>"_s,
-         u"<clObj clHour=\"140\" ownHour=\"0\" id=\"-1\"/>"_s,
+         u"<clObj clHour=\"120\" ownHour=\"0\" id=\"10002\"/>"_s, u"<clObj clHour=\"140\" ownHour=\"0\" id=\"-1\"/>"_s,
          u"<clObj clHour=\"160\" ownHour=\"0\" id=\"5\"/>"_s});
     TClockModel Clock;
     ASSERT_TRUE(Clock.LoadClock(Path));
@@ -115,7 +114,7 @@ TEST_F(TClockFileTest, PositionsKeepTheirOwnCopies)
     Pop->SetName(u"Pop nowy"_s);
     Clock.ObjectChanged(ocChanged, Pop);
     EXPECT_EQ(Clock.Position(0)->PlayTime, 240);
-    EXPECT_EQ(Clock.Position(1)->PlayTime, 180);  // its own clPlayTime
+    EXPECT_EQ(Clock.Position(1)->PlayTime, 180); // its own clPlayTime
     EXPECT_EQ(Clock.Position(1)->Start, 21600 + 240);
     EXPECT_EQ(Clock.Position(1)->Item->Name(), u"Pop nowy"_s);
     Clock.ObjectChanged(ocRemoved, Pop);

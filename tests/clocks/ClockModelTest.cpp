@@ -120,7 +120,7 @@ TEST_F(TClockModelTest, MovesKeepFixedStartsAndReflowTheRest)
     struct TCase
     {
         const char *Name;
-        std::vector<int> Build;  // -1: follows
+        std::vector<int> Build; // -1: follows
         bool Up;
         int Index;
         TStarts Expected;
@@ -183,7 +183,7 @@ TEST_F(TClockModelTest, ConditionAndLinkOverrides)
 {
     Build({0});
     Clock.SetCondition(0, ccTempo, u"Wolne"_s);
-    Clock.SetCondition(0, ccType, u"Rock"_s);  // unchanged text
+    Clock.SetCondition(0, ccType, u"Rock"_s); // unchanged text
     Clock.SetAny(0, false);
     const TClockObjData &P = *Clock.Position(0);
     EXPECT_TRUE(P.Overridden[ccTempo]);

@@ -12,8 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 class TClockObjListTest : public TClocksTest
-{
-};
+{};
 
 QByteArray Cp1250Lines(const QStringList &Lines)
 {
@@ -84,8 +83,7 @@ TEST_F(TClockObjListTest, ReadingSkipsWhatItCannotKeep)
     WriteCatList(TClockObjList::FileName(),
                  {u"<obj objType=\"0\" objName=\"A\" id=\"7\"/>"_s,
                   u"<obj objType=\"1\" objName=\"Undefined\" id=\"8\"/>"_s,
-                  u"<obj objType=\"4\" objName=\"Broadcast\" id=\"9\"/>"_s,
-                  u"<obj objName=\"NoType\" id=\"10\"/>"_s,
+                  u"<obj objType=\"4\" objName=\"Broadcast\" id=\"9\"/>"_s, u"<obj objName=\"NoType\" id=\"10\"/>"_s,
                   u"<obj objType=\"3\" objName=\"TooHigh\" id=\"10001\"/>"_s,
                   u"<obj objType=\"0\" objName=\"Second7\" id=\"7\"/>"_s,
                   u"<obj objType=\"2\" objName=\"L\" id=\"3\"><Item/><Item songId=\"x\"/><Item songId=\"5\"/></obj>"_s,
@@ -138,8 +136,8 @@ TEST_F(TClockObjListTest, MissingFileGivesOnlyTheAdvertisementItem)
 
 TEST_F(TClockObjListTest, RenamedAdvertisementItemGetsItsNameBack)
 {
-    WriteCatList(TClockObjList::FileName(),
-                 {u"<obj objType=\"3\" objName=\"Spoty\" id=\"9901\" pred=\"1\"/>"_s}, u"-1"_s);
+    WriteCatList(TClockObjList::FileName(), {u"<obj objType=\"3\" objName=\"Spoty\" id=\"9901\" pred=\"1\"/>"_s},
+                 u"-1"_s);
     TClockObjList L;
     L.Load();
     EXPECT_EQ(L.Count(), 1);
@@ -148,7 +146,7 @@ TEST_F(TClockObjListTest, RenamedAdvertisementItemGetsItsNameBack)
 
 TEST_F(TClockObjListTest, UnreadableFileIsLoggedAndStartUpGoesOn)
 {
-    QDir().mkpath(TClockObjList::FileName());  // a folder cannot be read as a file
+    QDir().mkpath(TClockObjList::FileName()); // a folder cannot be read as a file
     TClockObjList L;
     EXPECT_FALSE(L.Load());
     EXPECT_TRUE(L.FindById(AdvertisementId));
@@ -159,7 +157,7 @@ TEST_F(TClockObjListTest, AddedItemsGetUniqueNamesAndNextIds)
     TClockObjList L;
     L.Load();
     const std::vector<std::pair<QString, QString>> Cases = {
-        {u"Pop"_s, u"Pop"_s}, {u"Pop"_s, u"Pop (1)"_s}, {u"Pop"_s, u"Pop (2)"_s},
+        {u"Pop"_s, u"Pop"_s}, {u"Pop"_s, u"Pop (1)"_s},         {u"Pop"_s, u"Pop (2)"_s},
         {u"pop"_s, u"pop"_s}, {u"Pop (1)"_s, u"Pop (1) (1)"_s}, {QString(), QString()}};
     int ExpectedId = 0;
     for (const auto &[Name, Expected] : Cases) {
@@ -177,8 +175,7 @@ TEST_F(TClockObjListTest, AddedItemsGetUniqueNamesAndNextIds)
 
 TEST_F(TClockObjListTest, AddRefusesTakenIdsAndExhaustedRange)
 {
-    WriteCatList(TClockObjList::FileName(), {u"<obj objType=\"0\" objName=\"Last\" id=\"9899\"/>"_s},
-                 u"9899"_s);
+    WriteCatList(TClockObjList::FileName(), {u"<obj objType=\"0\" objName=\"Last\" id=\"9899\"/>"_s}, u"9899"_s);
     TClockObjList L;
     L.Load();
     EXPECT_EQ(L.NextId(), -1);
@@ -198,7 +195,7 @@ TEST_F(TClockObjListTest, ListenersHearChangesAfterTheLockIsReleased)
     Item->SetName(u"Rock"_s);
     TBaseClockObject *Rock = ClockObjList->Add(std::move(Item));
     Rock->SetPlayTime(300);
-    Rock->SetPlayTime(300);  // unchanged: no notification
+    Rock->SetPlayTime(300); // unchanged: no notification
     Rock->SetHPrior(true);
     ClockObjList->RemoveById(Rock->Id());
 
@@ -216,8 +213,8 @@ TEST_F(TClockObjListTest, TypedTextsSurviveCharactersThatWouldBreakTheFile)
 {
     ClockObjList = std::make_unique<TClockObjList>();
     ClockObjList->Load();
-    const std::vector<QString> Texts = {u"R&B"_s, u"Blok >> A <b>"_s, u"a &amp; b"_s,
-                                        u"say \"x\" and 'y'"_s, u"Łódź"_s};
+    const std::vector<QString> Texts = {u"R&B"_s, u"Blok >> A <b>"_s, u"a &amp; b"_s, u"say \"x\" and 'y'"_s,
+                                        u"Łódź"_s};
     for (const QString &Text : Texts) {
         auto Item = std::make_unique<TCategory>();
         Item->SetName(Text);
@@ -256,7 +253,7 @@ TEST_F(TClockObjListTest, DoneSavesOnlyWhenModified)
     QFile::remove(TClockObjList::FileName());
     DoneClockObjects();
     EXPECT_FALSE(QFile::exists(TClockObjList::FileName()));
-    InitClockObjects();  // missing now: the advertisement item is added and must be kept
+    InitClockObjects(); // missing now: the advertisement item is added and must be kept
     DoneClockObjects();
     EXPECT_TRUE(ReadFileBytes(TClockObjList::FileName()).contains("objName=\"Reklama o\""));
 }

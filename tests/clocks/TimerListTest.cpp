@@ -35,7 +35,7 @@ TEST_F(TTimerListTest, ListsClocksByNameOnceEach)
 {
     Clock(u"a.ctm"_s, u"wieczór"_s);
     Clock(u"b.ctm"_s, u"Poranek"_s);
-    Clock(u"c.ctm"_s, u"poranek"_s);  // same name, ignoring case: not listed
+    Clock(u"c.ctm"_s, u"poranek"_s); // same name, ignoring case: not listed
     Clock(u"Poranek.wersja.ctm"_s, QString());
     WriteFileBytes(HomeFile(u"Zegary/notes.txt"_s), "x");
     TTimerList L(HomeFile(u"Zegary"_s));

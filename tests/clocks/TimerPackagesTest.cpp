@@ -94,7 +94,7 @@ TEST_F(TTimerPackagesTest, LastEntryGoesToTheFirstDay)
 TEST_F(TTimerPackagesTest, ExistingDayFilesGoOnlyWithConsent)
 {
     TTimerPackage P;
-    P.SetClocks({QString(), NamedClock(u"A"_s)});  // day 2 gets no clock
+    P.SetClocks({QString(), NamedClock(u"A"_s)}); // day 2 gets no clock
     const QString History = DayFileName(dfHistory, March1 + 1);
     const QString Current = DayFileName(dfCurrent, March1);
     WriteFileBytes(History, "h");

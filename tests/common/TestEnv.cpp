@@ -74,8 +74,7 @@ QString BuiltExecutableDir()
     return QString::fromUtf8(RP_BINARY_DIR) + QStringLiteral("/bin");
 }
 
-int RunBuiltProgram(const QString &Name, const QStringList &Args, const QString &ConfigDir, QString &Out,
-                    QString &Err)
+int RunBuiltProgram(const QString &Name, const QStringList &Args, const QString &ConfigDir, QString &Out, QString &Err)
 {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir);

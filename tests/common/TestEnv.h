@@ -43,5 +43,4 @@ QString BuiltExecutableDir();
 // Runs the built program Name with Args. The child reads its settings from ConfigDir
 // (XDG_CONFIG_HOME), never from the user's, and ignores ROTAPLANNER_HOME. Fills Out and Err and
 // returns the exit code, or -1 when the program crashed.
-int RunBuiltProgram(const QString &Name, const QStringList &Args, const QString &ConfigDir, QString &Out,
-                    QString &Err);
+int RunBuiltProgram(const QString &Name, const QStringList &Args, const QString &ConfigDir, QString &Out, QString &Err);

@@ -79,7 +79,7 @@ TEST_F(AppConfigTest, ReadsTheSettingsFile)
     };
     const TCase Cases[] = {
         {u"DniSwobody=7\r\nBladLosowania=1\r\nMetodaDoboru=B\r\n", {rmMethodB, rmByOldestPlay}, 7, false, reContinue},
-        {u"Zegary=x\r\n", MethodAWithCriterion, 3, false, reAsk},              // both keys missing
+        {u"Zegary=x\r\n", MethodAWithCriterion, 3, false, reAsk}, // both keys missing
         {u"MetodaDoboru=AB\nMIXCzasFormat=0\n", {rmMethodA, rmMethodB, rmByOldestPlay}, 3, true, reAsk},
         {u"MetodaDoboru=3\r\nMIXCzasFormat=1\r\nBladLosowania=0", MethodAWithCriterion, 3, false, reStop},
         {u"metodadoboru=2\r\nDniSwobody=abc\r\nBladLosowania=5\r\n", {rmMethodB}, 3, false, reAsk},
@@ -108,7 +108,8 @@ TEST_F(AppConfigTest, SavesTheKeysInOrderAsWindows1250)
     RandErrorAction = reAsk;
     ASSERT_TRUE(SaveSettings());
     EXPECT_EQ(ReadFileBytes(KonfigPath()),
-              QByteArray("Zegary=C:/Radio/Zegary \xA3\xF3" "d\x9F\r\n"
+              QByteArray("Zegary=C:/Radio/Zegary \xA3\xF3"
+                         "d\x9F\r\n"
                          "PlayListy=C:/Radio/PlayListy\r\n"
                          "RaportyZAIKS=\r\n"
                          "MetodaDoboru=123\r\n"
@@ -144,7 +145,8 @@ TEST_F(AppConfigTest, FileErrorsAreLoggedAndSaveErrorsShown)
     EXPECT_FALSE(SaveSettings());
     SetAlertHandler({});
     ASSERT_EQ(Alerts.size(), 1);
-    EXPECT_TRUE(Alerts.first().startsWith(QStringLiteral("Błąd podczas zapisywania pliku \"%1\". (").arg(KonfigPath())));
+    EXPECT_TRUE(
+        Alerts.first().startsWith(QStringLiteral("Błąd podczas zapisywania pliku \"%1\". (").arg(KonfigPath())));
 
     FlushLog();
     const QString Log = FromCp1250(ReadFileBytes(HomeFile(QStringLiteral("rotaplanner.log"))));
@@ -161,13 +163,13 @@ TEST(RandMethodTexts, ParseRandMethod)
     };
     // Bit 1 method A, bit 2 method B, bit 3 the frequency criterion.
     const TCase Cases[] = {
-        {u"", 0b1010},   {u"a", 0b1010},  {u"B", 0b1100},   {u"aB", 0b1110},
-        {u"3", 0b1010},  {u"2", 0b0100},  {u"12", 0b0110},  {u"123", 0b1110},
-        {u"89", 0b0010}, {u"x", 0b0010},  {u"0", 0b0011},   {u"7", 0b10000010},
-        {u"A ", 0b0010},
+        {u"", 0b1010},  {u"a", 0b1010},     {u"B", 0b1100},   {u"aB", 0b1110}, {u"3", 0b1010},
+        {u"2", 0b0100}, {u"12", 0b0110},    {u"123", 0b1110}, {u"89", 0b0010}, {u"x", 0b0010},
+        {u"0", 0b0011}, {u"7", 0b10000010}, {u"A ", 0b0010},
     };
     for (const TCase &C : Cases)
-        EXPECT_EQ(ParseRandMethod(QString::fromUtf16(C.Text)).ToByte(), C.Bits) << QString::fromUtf16(C.Text).toStdString();
+        EXPECT_EQ(ParseRandMethod(QString::fromUtf16(C.Text)).ToByte(), C.Bits)
+            << QString::fromUtf16(C.Text).toStdString();
 }
 
 TEST(RandMethodTexts, RandMethodToTextWritesOnlyTheKnownBits)
@@ -180,8 +182,7 @@ TEST(RandMethodTexts, RandMethodToTextWritesOnlyTheKnownBits)
 TEST(RandMethodTexts, ParseRandErrorAction)
 {
     const std::pair<const char16_t *, TRandErrorAction> Cases[] = {
-        {u"0", reStop}, {u"1", reContinue}, {u"2", reAsk}, {u"3", reAsk},
-        {u"-1", reAsk}, {u"x", reAsk},      {u"", reAsk},
+        {u"0", reStop}, {u"1", reContinue}, {u"2", reAsk}, {u"3", reAsk}, {u"-1", reAsk}, {u"x", reAsk}, {u"", reAsk},
     };
     for (const auto &[Text, Action] : Cases)
         EXPECT_EQ(ParseRandErrorAction(QString::fromUtf16(Text)), Action) << QString::fromUtf16(Text).toStdString();

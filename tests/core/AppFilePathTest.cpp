@@ -1,7 +1,8 @@
 #include "TestEnv.h"
 #include "core/uArUtils.h"
 
-class AppFilePathTest : public TTestEnv {};
+class AppFilePathTest : public TTestEnv
+{};
 
 TEST_F(AppFilePathTest, ResolvesAgainstHomeFolder)
 {

@@ -35,10 +35,10 @@ TEST_F(DayFilesTest, FileNameToDateGivesZeroForAnythingButAValidDate)
         {u"20201221.plh", Day(2020, 12, 21)},
         {u"20201221", Day(2020, 12, 21)},
         {u"20240229.plp.bak", Day(2024, 2, 29)},
-        {u"20201200.plp", 0},  // day "00"
-        {u"20200012.plp", 0},  // month "00"
-        {u"2O201201.plp", 0},  // year not a number
-        {u"20230229.plp", 0},  // no such day
+        {u"20201200.plp", 0}, // day "00"
+        {u"20200012.plp", 0}, // month "00"
+        {u"2O201201.plp", 0}, // year not a number
+        {u"20230229.plp", 0}, // no such day
         {u"20201301.plp", 0},
         {u"2020.plp", 0},
         {u"", 0},

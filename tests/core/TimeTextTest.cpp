@@ -24,37 +24,57 @@ void ExpectTexts(const char *Routine, const std::function<QString(int)> &Fn, std
 TEST(DurationTexts, MsToMMSSmmm)
 {
     ExpectTexts("MsToMMSSmmm", MsToMMSSmmm,
-                {{61005, u"01:01.005"}, {-1, u"00:00:000"}, {0, u"00:00.000"},
-                 {599999, u"09:59.999"}, {6000000, u"100:00.000"}});
+                {{61005, u"01:01.005"},
+                 {-1, u"00:00:000"},
+                 {0, u"00:00.000"},
+                 {599999, u"09:59.999"},
+                 {6000000, u"100:00.000"}});
 }
 
 TEST(DurationTexts, MsToHHMMSSmmm)
 {
     ExpectTexts("MsToHHMMSSmmm", MsToHHMMSSmmm,
-                {{3600000 * 100, u"100:00:00.000"}, {-5, u"00:00:00:000"}, {0, u"00:00:00.000"},
-                 {3723004, u"01:02:03.004"}, {86399999, u"23:59:59.999"}});
+                {{3600000 * 100, u"100:00:00.000"},
+                 {-5, u"00:00:00:000"},
+                 {0, u"00:00:00.000"},
+                 {3723004, u"01:02:03.004"},
+                 {86399999, u"23:59:59.999"}});
 }
 
 TEST(DurationTexts, MsToMMSSRoundsHalvesToEven)
 {
     ExpectTexts("MsToMMSS", MsToMMSS,
-                {{1500, u"00:02"}, {2500, u"00:02"}, {3500, u"00:04"}, {2501, u"00:03"},
-                 {499, u"00:00"}, {59500, u"01:00"}, {6000000, u"100:00"}, {-1, u"00:00"},
-                 {-600, u"00:00"}, {INT_MIN, u"00:00"}});
+                {{1500, u"00:02"},
+                 {2500, u"00:02"},
+                 {3500, u"00:04"},
+                 {2501, u"00:03"},
+                 {499, u"00:00"},
+                 {59500, u"01:00"},
+                 {6000000, u"100:00"},
+                 {-1, u"00:00"},
+                 {-600, u"00:00"},
+                 {INT_MIN, u"00:00"}});
 }
 
 TEST(DurationTexts, MsToHHMMDropsSeconds)
 {
     ExpectTexts("MsToHHMM", MsToHHMM,
-                {{0, u"00:00"}, {-5, u"00:00"}, {59999, u"00:00"}, {3599999, u"00:59"},
-                 {3660000, u"01:01"}, {3600000 * 100, u"100:00"}});
+                {{0, u"00:00"},
+                 {-5, u"00:00"},
+                 {59999, u"00:00"},
+                 {3599999, u"00:59"},
+                 {3660000, u"01:01"},
+                 {3600000 * 100, u"100:00"}});
 }
 
 TEST(DurationTexts, SecondsToHMS)
 {
     ExpectTexts("SecondsToHMS", SecondsToHMS,
-                {{0, u"00:00:00"}, {3661, u"01:01:01"}, {360000, u"100:00:00"},
-                 {-61, u"-00:01:01"}, {INT_MIN, u"-596523:14:07"}});
+                {{0, u"00:00:00"},
+                 {3661, u"01:01:01"},
+                 {360000, u"100:00:00"},
+                 {-61, u"-00:01:01"},
+                 {INT_MIN, u"-596523:14:07"}});
 }
 
 TEST(DurationTexts, DateTimeToHMSCountsWholeDaysAsHours)
@@ -82,17 +102,13 @@ TEST(TimeTextParsing, SplitTimeText)
         int H, M, S, Ms;
     };
     const TCase Cases[] = {
-        {u"3:25.120", 0, 3, 25, 120},
-        {u"1:02:03", 1, 2, 3, 0},
-        {u"1:02:75", 1, 2, 75, 0},   // without milliseconds the seconds are not capped
-        {u"1:02:75.5", 1, 2, 59, 5}, // with them they are, and ".5" is 5 ms
-        {u"90", 0, 0, 90, 0},
-        {u" 1: 5", 0, 1, 5, 0},      // blanks read as zeros
-        {u"ab:cd.ef", 0, 0, 0, 0},
-        {u"", 0, 0, 0, 0},
-        {u"-5:10", 0, 0, 10, 0},     // no negative fields
-        {u"1:2:3:4", 1, 2, 0, 0},
-        {u"99999:1", 0, 0, 1, 0},    // beyond 16 bits
+        {u"3:25.120", 0, 3, 25, 120}, {u"1:02:03", 1, 2, 3, 0},
+        {u"1:02:75", 1, 2, 75, 0},                            // without milliseconds the seconds are not capped
+        {u"1:02:75.5", 1, 2, 59, 5},                          // with them they are, and ".5" is 5 ms
+        {u"90", 0, 0, 90, 0},         {u" 1: 5", 0, 1, 5, 0}, // blanks read as zeros
+        {u"ab:cd.ef", 0, 0, 0, 0},    {u"", 0, 0, 0, 0},
+        {u"-5:10", 0, 0, 10, 0},                                // no negative fields
+        {u"1:2:3:4", 1, 2, 0, 0},     {u"99999:1", 0, 0, 1, 0}, // beyond 16 bits
     };
     for (const TCase &C : Cases) {
         const TTimeFields F = SplitTimeText(QString::fromUtf16(C.Text));
@@ -136,14 +152,10 @@ TEST(TimeTextParsing, HMSToSeconds)
     };
     const TCase Cases[] = {
         {u"01:30", 3630}, // a single ":" separates hours and seconds
-        {u"1:02:03", 3723},
-        {u"1:75:80", 3600 + 59 * 60 + 59},
-        {u"45", 45},
-        {u"90", 59},
-        {u"", 0},
-        {u" 1: 2: 3", 3723},
-        {u"x:y", 0},
-        {u"999999999:00:00", INT_MAX / 3600 * 3600},
+        {u"1:02:03", 3723}, {u"1:75:80", 3600 + 59 * 60 + 59},
+        {u"45", 45},        {u"90", 59},
+        {u"", 0},           {u" 1: 2: 3", 3723},
+        {u"x:y", 0},        {u"999999999:00:00", INT_MAX / 3600 * 3600},
     };
     for (const TCase &C : Cases)
         EXPECT_EQ(HMSToSeconds(QString::fromUtf16(C.Text)), C.Seconds) << QString::fromUtf16(C.Text).toStdString();
@@ -203,8 +215,8 @@ TEST(TextHelpers, TextToBool)
         bool Expected;
     };
     const TCase Cases[] = {
-        {u"1", false, true},   {u"TRUE", false, true}, {u"true", false, true},
-        {u"0", true, false},   {u"False", true, false}, {u"yes", true, true},
+        {u"1", false, true},    {u"TRUE", false, true},  {u"true", false, true},
+        {u"0", true, false},    {u"False", true, false}, {u"yes", true, true},
         {u"yes", false, false}, {u"", true, true},       {u"2", false, false},
     };
     for (const TCase &C : Cases)
@@ -221,11 +233,8 @@ TEST(TextHelpers, ParseYearRange)
         bool Range;
     };
     const TCase Cases[] = {
-        {u"1980 - 1989", 1980, 1989, true},
-        {u"1985", 1985, -1, false},
-        {u"abc", 2000, -1, false},
-        {u"1970-x", 1970, 2000, true},
-        {u"-1990", 2000, 1990, true},
+        {u"1980 - 1989", 1980, 1989, true}, {u"1985", 1985, -1, false},   {u"abc", 2000, -1, false},
+        {u"1970-x", 1970, 2000, true},      {u"-1990", 2000, 1990, true},
     };
     for (const TCase &C : Cases) {
         int From = 0, To = 0;

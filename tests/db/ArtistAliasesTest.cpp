@@ -12,12 +12,13 @@ protected:
 
 TEST_F(ArtistAliasesTest, LoadSkipsUnreadableIds)
 {
-    WriteFileBytes(AliasFile(), "<Artists>\r\n"
-                                "  <art id=\"5\">\r\n    <al id=\"7\"/>\r\n    <al id=\"x\"/>\r\n    <al id=\"-1\"/>\r\n"
-                                "    <al id=\"8\"/>\r\n    <al id=\"7\"/>\r\n  </art>\r\n"
-                                "  <art id=\"abc\">\r\n    <al id=\"9\"/>\r\n  </art>\r\n"
-                                "  <art id=\"-1\">\r\n    <al id=\"9\"/>\r\n  </art>\r\n"
-                                "</Artists>\r\n");
+    WriteFileBytes(AliasFile(),
+                   "<Artists>\r\n"
+                   "  <art id=\"5\">\r\n    <al id=\"7\"/>\r\n    <al id=\"x\"/>\r\n    <al id=\"-1\"/>\r\n"
+                   "    <al id=\"8\"/>\r\n    <al id=\"7\"/>\r\n  </art>\r\n"
+                   "  <art id=\"abc\">\r\n    <al id=\"9\"/>\r\n  </art>\r\n"
+                   "  <art id=\"-1\">\r\n    <al id=\"9\"/>\r\n  </art>\r\n"
+                   "</Artists>\r\n");
     TArtistAliasesManager Aliases;
     Aliases.Load();
     EXPECT_EQ(Aliases.GetAliases(5), (TArtistAliases{7, 8}));
@@ -35,10 +36,11 @@ TEST_F(ArtistAliasesTest, SaveWritesOnlyArtistsWithAliasesAndReadsBack)
     Aliases.SetAliases(30, {});
     Aliases.Save();
     EXPECT_FALSE(Aliases.Modified());
-    EXPECT_EQ(ReadFileBytes(AliasFile()), QByteArray("\r\n  <Artists>\r\n"
-                                                     "    <art id=\"2\">\r\n      <al id=\"12\"/>\r\n    </art>\r\n"
-                                                     "    <art id=\"12\">\r\n      <al id=\"3\"/>\r\n      <al id=\"4\"/>\r\n    </art>\r\n"
-                                                     "  </Artists>\r\n"));
+    EXPECT_EQ(ReadFileBytes(AliasFile()),
+              QByteArray("\r\n  <Artists>\r\n"
+                         "    <art id=\"2\">\r\n      <al id=\"12\"/>\r\n    </art>\r\n"
+                         "    <art id=\"12\">\r\n      <al id=\"3\"/>\r\n      <al id=\"4\"/>\r\n    </art>\r\n"
+                         "  </Artists>\r\n"));
     TArtistAliasesManager Again;
     Again.Load();
     EXPECT_EQ(Again.GetAliases(12), (TArtistAliases{3, 4}));
@@ -73,4 +75,4 @@ TEST_F(ArtistAliasesTest, UnmodifiedListIsNotWritten)
     EXPECT_FALSE(QFile::exists(AliasFile()));
     EXPECT_FALSE(ArtistAliases);
 }
-}
+} // namespace

@@ -32,7 +32,8 @@ TEST_F(DBClientTest, RequestLinesAreFramedExactly)
     };
     const TCase Cases[] = {
         {QStringLiteral("getStatus"), QString(), R"({"req": "getStatus","params": ""})"},
-        {QStringLiteral("getNextSongs"), QStringLiteral("{\"prevId\":-1}"), R"({"req": "getNextSongs","params": {"prevId":-1}})"},
+        {QStringLiteral("getNextSongs"), QStringLiteral("{\"prevId\":-1}"),
+         R"({"req": "getNextSongs","params": {"prevId":-1}})"},
         {QStringLiteral("load"), QStringLiteral("C:/P/DB"), R"({"req": "load","params": "C:/P/DB"})"},
         // Plain text cannot break out of its JSON string.
         {QStringLiteral("load"), QStringLiteral("a\"b\\c"), R"({"req": "load","params": "a\"b\\c"})"},
@@ -47,7 +48,8 @@ TEST_F(DBClientTest, RequestObjEscapesNonAsciiText)
 {
     TFakeDBServer Server([](const QString &, const QJsonValue &) { return TFakeDBServer::Ok(QJsonValue()); });
     auto Client = Connected(Server);
-    Client->RequestObj(QStringLiteral("updateArtist"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Zażółć 🎵")}});
+    Client->RequestObj(QStringLiteral("updateArtist"),
+                       QJsonObject{{QStringLiteral("name"), QStringLiteral("Zażółć 🎵")}});
     EXPECT_EQ(Server.Lines().last(),
               QByteArray(R"({"req": "updateArtist","params": {"name":"Za\u017c\u00f3\u0142\u0107 \ud83c\udfb5"}})"));
 }
@@ -62,7 +64,7 @@ TEST_F(DBClientTest, RepliesAreParsedOrRejected)
     const TCase Cases[] = {
         {"{\"code\":\"ok\",\"data\":5}", true},
         {"\r\n\r\n  {\"code\":\"ok\",\"data\":5}  ", true}, // empty lines skipped, blanks trimmed
-        {"{\"code\":\"error\",\"data\":\"x\"}", true},       // errors reach the caller
+        {"{\"code\":\"error\",\"data\":\"x\"}", true},      // errors reach the caller
         {"not json", false},
         {"[1,2]", false},
     };
@@ -91,9 +93,8 @@ TEST_F(DBClientTest, ExtraReplyLinesDoNotShiftLaterReplies)
 TEST_F(DBClientTest, UnansweredRequestYieldsNothingAndLaterRequestsStillWork)
 {
     int N = 0;
-    TFakeDBServer Server([&](const QString &, const QJsonValue &) {
-        return ++N == 1 ? QByteArray() : TFakeDBServer::Ok(N);
-    });
+    TFakeDBServer Server(
+        [&](const QString &, const QJsonValue &) { return ++N == 1 ? QByteArray() : TFakeDBServer::Ok(N); });
     auto Client = Connected(Server);
     EXPECT_FALSE(Client->Request(QStringLiteral("x"), QString()));
     const auto Reply = Client->Request(QStringLiteral("x"), QString());
@@ -158,4 +159,4 @@ TEST(JsonText, StringLiteralsEscapeSpecialsAndNonAscii)
     EXPECT_EQ(JsonStringLiteral(QStringLiteral("a\"\\\n")), QByteArray(R"("a\"\\\n")"));
     EXPECT_EQ(JsonStringLiteral(QStringLiteral("ł")), QByteArray(R"("\u0142")"));
 }
-}
+} // namespace

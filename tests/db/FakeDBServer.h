@@ -24,8 +24,8 @@ public:
     ~TFakeDBServer();
 
     quint16 Port() const { return FPort; }
-    QList<QByteArray> Lines() const;      // every line received, without its line end
-    QStringList RequestNames() const;     // "req" of every request after the handshake
+    QList<QByteArray> Lines() const;  // every line received, without its line end
+    QStringList RequestNames() const; // "req" of every request after the handshake
     QList<QJsonValue> ParamsOf(const QString &Req) const;
 
     static QByteArray Ok(const QJsonValue &Data);

@@ -33,8 +33,8 @@ protected:
         TTestEnv::SetUp();
         auto Options = std::make_shared<TQueryCharOptions>();
         Options->Lists[5] = {{1, QStringLiteral("1980 - 1989")}, {2, QStringLiteral("2001")},
-                             {3, QStringLiteral("-1975")},      {4, QStringLiteral("1990-")},
-                             {5, QStringLiteral("lata")},       {6, QStringLiteral("x - y")}};
+                             {3, QStringLiteral("-1975")},       {4, QStringLiteral("1990-")},
+                             {5, QStringLiteral("lata")},        {6, QStringLiteral("x - y")}};
         SetCharOptionLists(Options);
         Source = std::make_shared<TMemorySongSource>();
     }
@@ -72,13 +72,13 @@ QStringList L(std::initializer_list<const char *> Items)
 TEST_F(QueryTest, PositionWithoutConditionsIsJustTheCategory)
 {
     bool OnlyCategory = false;
-    const ISongQueryPtr Query = BuildCategoryQuery(7, QString(), QString(), 0, None, None, None, None, None, None,
-                                                   OnlyCategory);
+    const ISongQueryPtr Query =
+        BuildCategoryQuery(7, QString(), QString(), 0, None, None, None, None, None, None, OnlyCategory);
     EXPECT_TRUE(OnlyCategory);
     EXPECT_EQ(Query->Count(), 1);
     Source->Add(1).Category = QStringLiteral("7");
     Source->Add(2).Category = QStringLiteral("17");
-    Source->Add(3).Category = QStringLiteral("07");  // the text must be equal, not the number
+    Source->Add(3).Category = QStringLiteral("07"); // the text must be equal, not the number
     EXPECT_EQ(Run(Query), QList<int>({1}));
 
     BuildCategoryQuery(7, QStringLiteral("x"), QString(), 0, None, None, None, None, None, None, OnlyCategory);
@@ -135,7 +135,7 @@ TEST_F(QueryTest, CharacteristicKindsReadTheirOwnField)
 
 TEST_F(QueryTest, NoneAndUnreadableOptionIdsMatchNothing)
 {
-    TDBSong Song(1);  // every characteristic -1
+    TDBSong Song(1); // every characteristic -1
     EXPECT_FALSE(TCharacterQuery(0, L({"-1"})).Matches(Song));
     Song.Chars.TypeId = 12;
     EXPECT_FALSE(TCharacterQuery(0, L({"abc", ""})).Matches(Song));
@@ -173,13 +173,13 @@ TEST_F(QueryTest, YearOptionsByTheirName)
     };
     const QList<int> Years = {-1, 1974, 1975, 1979, 1980, 1985, 1989, 1990, 1991, 2000, 2001};
     const TCase Cases[] = {
-        {"1", {1980, 1985, 1989}},  // "1980 - 1989"
-        {"2", {2001}},               // "2001"
-        {"3", {1975}},               // "-1975"
-        {"4", {1990}},               // "1990-": only the start given
-        {"5", {-1}},                 // not a number
-        {"6", {-1}},                 // neither side a number
-        {"99", {-1}},                // unknown option: empty name
+        {"1", {1980, 1985, 1989}}, // "1980 - 1989"
+        {"2", {2001}},             // "2001"
+        {"3", {1975}},             // "-1975"
+        {"4", {1990}},             // "1990-": only the start given
+        {"5", {-1}},               // not a number
+        {"6", {-1}},               // neither side a number
+        {"99", {-1}},              // unknown option: empty name
         {"abc", {-1}},
     };
     for (const TCase &Case : Cases) {
@@ -265,7 +265,7 @@ TEST_F(QueryTest, AddSongExtendsResultsAndIndex)
     TDBSong *Found = nullptr;
     EXPECT_TRUE(Result.Find(20, Found));
 
-    EXPECT_EQ(Result.AddSong(20), 1);  // already there: no second row
+    EXPECT_EQ(Result.AddSong(20), 1); // already there: no second row
     EXPECT_EQ(Result.Count(), 3);
     EXPECT_EQ(Result.AddSong(99), -1);
     EXPECT_EQ(Result.Count(), 3);

@@ -60,12 +60,16 @@ TEST_F(RealServerTest, LibrarySurvivesARestartWithTextsAndDefaultsIntact)
     EXPECT_EQ(Song->SYear, -1);
     ASSERT_TRUE(Song->AddFields());
     EXPECT_EQ(Song->AddFields()->Value(QStringLiteral("pole")), QStringLiteral("ś"));
-    QJsonObject Expected{{QStringLiteral("id"), SongId}, {QStringLiteral("title"), Song->Title},
-                         {QStringLiteral("artistId"), ArtistId}, {QStringLiteral("albumId"), AlbumId},
-                         {QStringLiteral("label1"), LabelId}, {QStringLiteral("playTime"), 180000},
+    QJsonObject Expected{{QStringLiteral("id"), SongId},
+                         {QStringLiteral("title"), Song->Title},
+                         {QStringLiteral("artistId"), ArtistId},
+                         {QStringLiteral("albumId"), AlbumId},
+                         {QStringLiteral("label1"), LabelId},
+                         {QStringLiteral("playTime"), 180000},
                          {QStringLiteral("info"), Song->Song_Info},
-                         {QStringLiteral("addFields"), QJsonArray{QJsonObject{{QStringLiteral("n"), QStringLiteral("Pole")},
-                                                                              {QStringLiteral("v"), QStringLiteral("ś")}}}}};
+                         {QStringLiteral("addFields"),
+                          QJsonArray{QJsonObject{{QStringLiteral("n"), QStringLiteral("Pole")},
+                                                 {QStringLiteral("v"), QStringLiteral("ś")}}}}};
     EXPECT_EQ(Song->ToJSON(), Expected);
 }
 
@@ -84,4 +88,4 @@ TEST_F(RealServerTest, ManySongsPageThroughCompletely)
     EXPECT_EQ(Module->SongCount(), N);
     EXPECT_TRUE(Module->LastLoadError().isEmpty()) << Module->LastLoadError().toStdString();
 }
-}
+} // namespace

@@ -152,8 +152,8 @@ TEST(SongData, FilledFromLibrarySongWithCutPlayTime)
     const TCase Cases[] = {
         {1000, 121000, 180000, 120000},
         {-1, -1, 180000, 180000},
-        {1000, 500, 180000, 180000},   // end before beginning: ignored
-        {0, 200000, 180000, 180000},   // longer than the song: ignored
+        {1000, 500, 180000, 180000}, // end before beginning: ignored
+        {0, 200000, 180000, 180000}, // longer than the song: ignored
     };
     for (const TCase &C : Cases) {
         TDBSong Song(7);
@@ -190,4 +190,4 @@ TEST(SongData, LongTextsGoToTheCallbackInOrderOrAreCut)
     Plain.CheckTextLengths();
     EXPECT_EQ(Plain.FileName.size(), 200);
 }
-}
+} // namespace

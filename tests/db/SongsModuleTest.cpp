@@ -47,7 +47,8 @@ struct TFakeLibrary
             return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("loaded"), true}});
         const auto Kind = Kinds.find(Req);
         if (Req.startsWith(QStringLiteral("getNext")))
-            return Page(Kind == Kinds.end() ? QJsonArray() : Kind->second, Params.toObject().value(QStringLiteral("prevId")).toInt());
+            return Page(Kind == Kinds.end() ? QJsonArray() : Kind->second,
+                        Params.toObject().value(QStringLiteral("prevId")).toInt());
         if (Req.startsWith(QStringLiteral("update")) && Params.toObject().value(QStringLiteral("id")).toInt(-1) == -1)
             return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("id"), NextId++}});
         return TFakeDBServer::Ok(QJsonValue());
@@ -61,8 +62,8 @@ struct TFakeLibrary
             ++I;
         for (; I < Records.size() && Content.size() < PageSize; ++I)
             Content.append(Records[I]);
-        return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("content"), Content},
-                                             {QStringLiteral("eof"), I >= Records.size()}});
+        return TFakeDBServer::Ok(
+            QJsonObject{{QStringLiteral("content"), Content}, {QStringLiteral("eof"), I >= Records.size()}});
     }
 };
 
@@ -76,9 +77,8 @@ protected:
 
     void Start()
     {
-        Server = std::make_unique<TFakeDBServer>([this](const QString &Req, const QJsonValue &Params) {
-            return Library.Handle(Req, Params);
-        });
+        Server = std::make_unique<TFakeDBServer>(
+            [this](const QString &Req, const QJsonValue &Params) { return Library.Handle(Req, Params); });
         Module = std::make_unique<TDBSongsModule>();
         Module->SetErrorReporter(Reporter);
         Module->Client().SetPort(Server->Port());
@@ -116,7 +116,7 @@ TEST_F(SongsModuleTest, LoadPagesEveryKindToItsEnd)
     };
     const TCase Cases[] = {
         {"[]", 2, {-1}, 0},
-        {R"([{"id":5},{"id":9},{"id":12}])", 3, {-1}, 3},              // one full page with eof
+        {R"([{"id":5},{"id":9},{"id":12}])", 3, {-1}, 3},               // one full page with eof
         {R"([{"id":5},{"id":9},{"id":12},{"id":20}])", 3, {-1, 12}, 4}, // continues after the last id
         {R"([{"id":1},{"id":2},{"id":3},{"id":4}])", 2, {-1, 2}, 4},    // exact multiple of the page
     };
@@ -138,15 +138,17 @@ TEST_F(SongsModuleTest, LoadWaitsForTheServerAndFillsNames)
             return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("loading"), true}});
         return QByteArray();
     };
-    Library.Kinds[QStringLiteral("getNextArtists")] = Arr(R"([{"id":1,"name":"Artysta","alias1":2},{"id":2,"name":"B"}])");
+    Library.Kinds[QStringLiteral("getNextArtists")] =
+        Arr(R"([{"id":1,"name":"Artysta","alias1":2},{"id":2,"name":"B"}])");
     Library.Kinds[QStringLiteral("getNextAlbums")] = Arr(R"([{"id":7,"title":"Płyta","artistId":1}])");
     Library.Kinds[QStringLiteral("getNextLabels")] = Arr(R"([{"id":3,"value":"Etykieta"}])");
-    Library.Kinds[QStringLiteral("getNextSongs")] =
-        Arr(R"([{"id":-3,"title":"bad"},{"id":4,"title":"first","artistId":1,"albumId":7,"label2":3},{"id":4,"title":"again"}])");
+    Library.Kinds[QStringLiteral("getNextSongs")] = Arr(
+        R"([{"id":-3,"title":"bad"},{"id":4,"title":"first","artistId":1,"albumId":7,"label2":3},{"id":4,"title":"again"}])");
     StartAndLoad();
     const QStringList Names = Server->RequestNames();
-    EXPECT_EQ(Names.mid(0, 5), (QStringList{QStringLiteral("load"), QStringLiteral("getStatus"), QStringLiteral("getStatus"),
-                                            QStringLiteral("getStatus"), QStringLiteral("getNextArtists")}));
+    EXPECT_EQ(Names.mid(0, 5),
+              (QStringList{QStringLiteral("load"), QStringLiteral("getStatus"), QStringLiteral("getStatus"),
+                           QStringLiteral("getStatus"), QStringLiteral("getNextArtists")}));
     EXPECT_EQ(Server->ParamsOf(QStringLiteral("load")).value(0).toString(), TDBClient::DatabaseFolder());
     ASSERT_EQ(Module->SongCount(), 1);
     const TDBSong *Song = Module->FindSong(4);
@@ -166,7 +168,8 @@ TEST_F(SongsModuleTest, SongsSeeEveryArtistOfTheEarlierPagesWhenPagesOverlap)
     // One record a page: a song page is built while the next page is fetched, and must still
     // find the artist that came on the last artist page.
     Library.PageSize = 1;
-    Library.Kinds[QStringLiteral("getNextArtists")] = Arr(R"([{"id":1,"name":"A"},{"id":2,"name":"B"},{"id":3,"name":"C"}])");
+    Library.Kinds[QStringLiteral("getNextArtists")] =
+        Arr(R"([{"id":1,"name":"A"},{"id":2,"name":"B"},{"id":3,"name":"C"}])");
     Library.Kinds[QStringLiteral("getNextSongs")] =
         Arr(R"([{"id":10,"artistId":3},{"id":11,"artistId":1},{"id":12,"artistId":3}])");
     StartAndLoad();
@@ -186,7 +189,8 @@ TEST_F(SongsModuleTest, LoadFailuresAreKeptAndOtherKindsStillLoad)
         if (Req == QStringLiteral("getNextAlbums"))
             return QByteArray(R"({"code":"ok","data":"nonsense"})");
         if (Req == QStringLiteral("getNextLabels")) // an empty page without eof would restart forever
-            return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("content"), QJsonArray()}, {QStringLiteral("eof"), false}});
+            return TFakeDBServer::Ok(
+                QJsonObject{{QStringLiteral("content"), QJsonArray()}, {QStringLiteral("eof"), false}});
         return QByteArray();
     };
     Library.Kinds[QStringLiteral("getNextSongs")] = Arr(R"([{"id":1}])");
@@ -218,8 +222,9 @@ TEST_F(SongsModuleTest, DestroyingDuringLoadStopsAtThePageBoundary)
         ++Pages;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const int Id = Params.toObject().value(QStringLiteral("prevId")).toInt() + 1;
-        return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("content"), QJsonArray{QJsonObject{{QStringLiteral("id"), Id}}}},
-                                             {QStringLiteral("eof"), false}});
+        return TFakeDBServer::Ok(
+            QJsonObject{{QStringLiteral("content"), QJsonArray{QJsonObject{{QStringLiteral("id"), Id}}}},
+                        {QStringLiteral("eof"), false}});
     };
     Start();
     Module->QueueLoad();
@@ -284,9 +289,11 @@ TEST_F(SongsModuleTest, QueuedEditsGoOutInOrderAndSurviveShutdown)
     const QStringList Names = Server->RequestNames();
     const auto First = Names.indexOf(QStringLiteral("updateSong"));
     ASSERT_GE(First, 0);
-    EXPECT_EQ(Names.mid(First, 4), (QStringList{QStringLiteral("updateSong"), QStringLiteral("deleteSong"),
-                                                QStringLiteral("updateAlbum"), QStringLiteral("Close")}));
-    EXPECT_EQ(Server->ParamsOf(QStringLiteral("updateSong")).value(0).toObject(), Obj(R"({"id":1,"title":"zmieniony","playTime":0})"));
+    EXPECT_EQ(Names.mid(First, 4),
+              (QStringList{QStringLiteral("updateSong"), QStringLiteral("deleteSong"), QStringLiteral("updateAlbum"),
+                           QStringLiteral("Close")}));
+    EXPECT_EQ(Server->ParamsOf(QStringLiteral("updateSong")).value(0).toObject(),
+              Obj(R"({"id":1,"title":"zmieniony","playTime":0})"));
     EXPECT_EQ(Server->ParamsOf(QStringLiteral("updateAlbum")).value(0).toObject(),
               Obj(R"({"title":"Album","id":7,"year":2001})"));
 }
@@ -312,7 +319,8 @@ TEST_F(SongsModuleTest, DeletingAnArtistTakesItsSongsAlbumsAndAliasesAlong)
 {
     Library.Kinds[QStringLiteral("getNextArtists")] =
         Arr(R"([{"id":1,"name":"A"},{"id":2,"name":"B","alias1":1},{"id":3,"name":"C","alias2":1}])");
-    Library.Kinds[QStringLiteral("getNextAlbums")] = Arr(R"([{"id":5,"title":"X","artistId":1},{"id":6,"title":"Y","artistId":2}])");
+    Library.Kinds[QStringLiteral("getNextAlbums")] =
+        Arr(R"([{"id":5,"title":"X","artistId":1},{"id":6,"title":"Y","artistId":2}])");
     Library.Kinds[QStringLiteral("getNextSongs")] = Arr(R"([{"id":1,"artistId":1},{"id":2,"artistId":2}])");
     StartAndLoad();
     Module->DeleteArtist(1);
@@ -373,18 +381,22 @@ TEST_F(SongsModuleTest, PlayHistoryRequests)
             return QByteArray();
         const QJsonObject P = Params.toObject();
         if (P.contains(QStringLiteral("newest")))
-            return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("exists"), true}, {QStringLiteral("playDate"), 44000.5}});
+            return TFakeDBServer::Ok(
+                QJsonObject{{QStringLiteral("exists"), true}, {QStringLiteral("playDate"), 44000.5}});
         if (P.contains(QStringLiteral("any")))
-            return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("exists"), Req == QStringLiteral("getArtistPlayTimes")}});
+            return TFakeDBServer::Ok(
+                QJsonObject{{QStringLiteral("exists"), Req == QStringLiteral("getArtistPlayTimes")}});
         return TFakeDBServer::Ok(QJsonArray{44000.5, 44001.25});
     };
     StartAndLoad();
     QStringList Dates;
     ASSERT_TRUE(Module->PlayDates(3, false, 44000, 44002, false, Dates));
     EXPECT_EQ(Dates, (QStringList{QStringLiteral("18.06.2020 12:00:00"), QStringLiteral("19.06.2020 06:00:00")}));
-    EXPECT_EQ(Server->ParamsOf(QStringLiteral("getSongPlayTimes")).value(0).toObject(), Obj(R"({"id":3,"from":44000,"to":44002})"));
+    EXPECT_EQ(Server->ParamsOf(QStringLiteral("getSongPlayTimes")).value(0).toObject(),
+              Obj(R"({"id":3,"from":44000,"to":44002})"));
     EXPECT_EQ(Module->CountPlays(3, true, 0, 0, true), 2);
-    EXPECT_EQ(Server->ParamsOf(QStringLiteral("getArtistPlayTimes")).value(0).toObject(), Obj(R"({"id":3,"total":true})"));
+    EXPECT_EQ(Server->ParamsOf(QStringLiteral("getArtistPlayTimes")).value(0).toObject(),
+              Obj(R"({"id":3,"total":true})"));
     TDateTime Last = 0;
     EXPECT_TRUE(Module->LastPlayDate(3, false, Last));
     EXPECT_EQ(Last, 44000.5);
@@ -395,8 +407,8 @@ TEST_F(SongsModuleTest, PlayHistoryRequests)
 TEST_F(SongsModuleTest, LoadSongDataAndLookups)
 {
     Library.Kinds[QStringLiteral("getNextArtists")] = Arr(R"([{"id":1,"name":"A"}])");
-    Library.Kinds[QStringLiteral("getNextSongs")] =
-        Arr(R"([{"id":3,"artistId":1,"title":"T","playTime":180000,"nBegin":1000,"nEnd":121000,"tempoId":4},{"id":4,"artistId":1,"title":"T"}])");
+    Library.Kinds[QStringLiteral("getNextSongs")] = Arr(
+        R"([{"id":3,"artistId":1,"title":"T","playTime":180000,"nBegin":1000,"nEnd":121000,"tempoId":4},{"id":4,"artistId":1,"title":"T"}])");
     StartAndLoad();
     TSongData Data;
     ASSERT_TRUE(Module->LoadSongData(Data, 3));
@@ -416,4 +428,4 @@ TEST_F(SongsModuleTest, LoadSongDataAndLookups)
     EXPECT_EQ(Tempo, 4);
     EXPECT_EQ(Type, -1);
 }
-}
+} // namespace

@@ -2,7 +2,6 @@
 
 #include "db/uTaskProcessor.h"
 
-
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -15,7 +14,8 @@ class TFnTask : public TTaskData
 {
 public:
     explicit TFnTask(std::function<void()> Work, std::function<bool()> Repeat = {})
-        : FWork(std::move(Work)), FRepeat(std::move(Repeat)) {}
+        : FWork(std::move(Work)), FRepeat(std::move(Repeat))
+    {}
     bool NeedsRepeat() override { return FRepeat && FRepeat(); }
     void Cancel() override { Cancelled = true; }
     std::atomic<bool> Cancelled{false};
@@ -163,4 +163,4 @@ TEST(TaskData, DefaultNameIsTheClassName)
     TFnTask Task([] {});
     EXPECT_TRUE(Task.GetName().endsWith(QStringLiteral("TFnTask"))) << Task.GetName().toStdString();
 }
-}
+} // namespace

@@ -94,7 +94,7 @@ protected:
             int Id;
             const char16_t *Name;
             const char16_t *Short;
-        } CatTable[] = {{1, u"Muzyka", u"MUZ"}, {2, u"Jingle", u"JIN"}, {3, u"Reklamy", u"REK"},
+        } CatTable[] = {{1, u"Muzyka", u"MUZ"}, {2, u"Jingle", u"JIN"},          {3, u"Reklamy", u"REK"},
                         {4, u"Pop", u"POP"},    {5, u"Muzyka taneczna", u"TAN"}, {14, u"Serwis", u"BRK"}};
         for (const auto &Row : CatTable) {
             TArSongCat Cat;
@@ -105,7 +105,7 @@ protected:
         }
 
         ClockObjList = std::make_unique<TClockObjList>();
-        ClockObjList->Load();  // no file: only the built-in advertisement item
+        ClockObjList->Load(); // no file: only the built-in advertisement item
         AddBlankItem(30, QStringLiteral("Serwis"), 14);
         AddBlankItem(40, QStringLiteral("Dżingiel"), 2);
 

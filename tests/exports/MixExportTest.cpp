@@ -84,7 +84,8 @@ TEST(MixTimingTest, DerivedValues)
         bool HasGap;
     };
     const TCase Cases[] = {
-        {"new beginning shifts emission", 36000000, 180000, 2000, 0, true, 36180000, 2000, 35998000, 180000, 180000, true},
+        {"new beginning shifts emission", 36000000, 180000, 2000, 0, true, 36180000, 2000, 35998000, 180000, 180000,
+         true},
         {"no shift at or past the start", 1000, 5000, 1000, 0, true, 6000, 0, 1000, 5000, 5000, true},
         {"overlap lengthens planned", 0, 5000, 0, 1500, true, 4000, 0, 0, 4000, 5500, true},
         {"unset overlap adds nothing", 0, 5000, 0, -1, true, 4000, 0, 0, 4000, 4000, true},
@@ -144,7 +145,7 @@ TEST_F(MixExportTest, ShortTimeFormatChangesDurationsButNotTheEmissionTime)
 TEST_F(MixExportTest, OverrunAnsweredNoLeavesTheOldFileAndFails)
 {
     WriteFileBytes(Out(), "old");
-    AddSong(Ms("08:00:00"), 171050).DbTime = 170000;  // last row: its slot is its time
+    AddSong(Ms("08:00:00"), 171050).DbTime = 170000; // last row: its slot is its time
     Questions->OverrunAnswers = {false};
     EXPECT_FALSE(ExportAll(Out()));
     EXPECT_EQ(ReadFileBytes(Out()), QByteArray("old"));
@@ -261,8 +262,9 @@ TEST_F(MixExportTest, FadedCueLines)
         int First = 0;
         while (First < B.size() && !B[First].startsWith(u"NwK="_s))
             ++First;
-        EXPECT_EQ(B.mid(First, 4), (QStringList{u"NwK="_s + QString::fromLatin1(C.NwK), u"FOu="_s + QString::fromLatin1(C.FOu),
-                                                u"Mix="_s + QString::fromLatin1(C.Mix_), u"Out="_s + QString::fromLatin1(C.Out)}));
+        EXPECT_EQ(B.mid(First, 4),
+                  (QStringList{u"NwK="_s + QString::fromLatin1(C.NwK), u"FOu="_s + QString::fromLatin1(C.FOu),
+                               u"Mix="_s + QString::fromLatin1(C.Mix_), u"Out="_s + QString::fromLatin1(C.Out)}));
     }
 }
 
@@ -295,8 +297,9 @@ TEST_F(MixExportTest, ServiceBlockUsesTheEmissionTimeAndHasNoCueLines)
     AddBlank(Ms("14:05:30"), 60000, u"Serwis"_s, u"14"_s, u"#SERWIS 0 $H:$M"_s);
     AddBlank(Ms("14:06:30"), 60000, u"nieznany"_s, u"2"_s, u"x"_s);
     ASSERT_TRUE(ExportAll(Out()));
-    EXPECT_EQ(Block(Out(), 1), (QStringList{u"EMI=14:05:30.000"_s, u"Typ=BRK"_s, u"Trw=00:01:00.000"_s,
-                                            u"Tyt=#SERWIS 0 14:05"_s, u"Ide=--------"_s}));
+    EXPECT_EQ(Block(Out(), 1),
+              (QStringList{u"EMI=14:05:30.000"_s, u"Typ=BRK"_s, u"Trw=00:01:00.000"_s, u"Tyt=#SERWIS 0 14:05"_s,
+                           u"Ide=--------"_s}));
     // Unknown clock item: the plain blank block.
     EXPECT_EQ(Value(Block(Out(), 2), u"Mix"_s), u"00:00:000"_s);
     EXPECT_EQ(Value(Block(Out(), 2), u"NwK"_s), u"00:01:00.000"_s);
@@ -323,7 +326,7 @@ TEST_F(MixExportTest, CategoryThatIsNoNumberFailsWithoutWriting)
 TEST_F(MixExportTest, WriteFailureIsReportedNotSuccess)
 {
     AddSong(Ms("08:00:00"), 1000);
-    QDir().mkpath(Out());  // a folder where the file should go
+    QDir().mkpath(Out()); // a folder where the file should go
     TPlaylistMixExport Export(Questions);
     EXPECT_FALSE(Export.ExportToMix(RowList(), {}, Out(), false));
     EXPECT_TRUE(Export.Cancelled());
@@ -355,12 +358,18 @@ TEST(ProfileSplitTest, RangesTakeTheirPositions)
         std::vector<QList<int>> Expected;
     };
     const TCase Cases[] = {
-        {"position at the next range start stays in the first", {0, 6 * H, 12 * H, 13 * H}, {0, 12 * H},
+        {"position at the next range start stays in the first",
+         {0, 6 * H, 12 * H, 13 * H},
+         {0, 12 * H},
          {{0, 1, 2}, {3}}},
         {"positions before the first range are dropped", {1 * H, 7 * H, 13 * H}, {6 * H, 12 * H}, {{1}, {2}}},
-        {"past midnight without a matching wrap ends the range", {0, 12 * H + 1, 23 * H, 5}, {0, 12 * H},
+        {"past midnight without a matching wrap ends the range",
+         {0, 12 * H + 1, 23 * H, 5},
+         {0, 12 * H},
          {{0}, {1, 2}}},
-        {"a wrap onto the next start keeps the walk going", {6 * H, 13 * H, 12 * H, 14 * H}, {6 * H, 12 * H},
+        {"a wrap onto the next start keeps the walk going",
+         {6 * H, 13 * H, 12 * H, 14 * H},
+         {6 * H, 12 * H},
          {{0, 1, 2}, {3}}},
         {"one range takes everything from its start", {0, 5 * H, 23 * H}, {1 * H}, {{1, 2}}},
     };
@@ -397,7 +406,7 @@ TEST_F(MixExportTest, ExportByProfileWritesOneFilePerRange)
 
 TEST_F(MixExportTest, ProfileRangeThatFailsIsSkippedAndTheNextStillWritten)
 {
-    AddSong(Ms("06:00:00"), 180000).DbTime = 100000;  // overrun, answered No
+    AddSong(Ms("06:00:00"), 180000).DbTime = 100000; // overrun, answered No
     AddSong(Ms("12:30:00"), 180000);
     TTimeProfileData Profile(u"P"_s);
     Profile.AddRange(QTime(0, 0), QTime(12, 0));
@@ -427,9 +436,10 @@ protected:
     // A current playlist of one song starting at 08:00 whose time is Time.
     void WriteDay(int D, int SongId, int Time)
     {
-        const QString Line = uR"(  <Item songId="%1" ownHour="0" hour="28800000" time="%2" dbtime="-1" categoryName="Przeboje" blank="0" artist="A" title="T" sCat="1" mixed="0" empty="0" catId="10"/>)"_s
-                                 .arg(SongId)
-                                 .arg(Time);
+        const QString Line =
+            uR"(  <Item songId="%1" ownHour="0" hour="28800000" time="%2" dbtime="-1" categoryName="Przeboje" blank="0" artist="A" title="T" sCat="1" mixed="0" empty="0" catId="10"/>)"_s
+                .arg(SongId)
+                .arg(Time);
         const QString Text = u"<CurrentRoot>\r\n"_s + Line + u"\r\n</CurrentRoot>\r\n"_s;
         WriteFileBytes(DayFileName(dfCurrent, Day(D)), ToCp1250(Text));
     }
@@ -451,7 +461,7 @@ TEST_F(MixDaysTest, ExportsEachDayUntilOneHasNoPlaylist)
 
 TEST_F(MixDaysTest, StopsAtTheFirstDayWhoseExportFails)
 {
-    WriteDay(5, 2, 180000);  // 180 s planned for a 100 s recording
+    WriteDay(5, 2, 180000); // 180 s planned for a 100 s recording
     WriteDay(6, 1, 180000);
     Questions->OverrunAnswers = {false};
     TPlayListToMIXFile Export(Questions, Library.get());
@@ -477,7 +487,7 @@ TEST_F(MixDaysTest, MissingMixFolderFailsWithAMessage)
     EXPECT_FALSE(QFileInfo::exists(PlaylistsFolder));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -493,4 +503,4 @@ TEST_F(MixExportTest, MixFolderNamesResolveAgainstTheProgramFolder)
     EXPECT_FALSE(EnsureMixFolder());
 }
 
-}  // namespace
+} // namespace

@@ -47,10 +47,10 @@ TEST_F(TextExportTest, SimianListingMatchesByteForByte)
 TEST_F(TextExportTest, CategoryIsCutOrFilledToSevenCharacters)
 {
     const std::pair<QString, QString> Cases[] = {
-        {u"4"_s, u"Pop    "_s},      // 3 characters and 4 blanks
-        {u"5"_s, u"Muzyka "_s},      // "Muzyka taneczna" cut
-        {QString(), u"       "_s},   // no category id
-        {u"77"_s, u"       "_s},     // no such category
+        {u"4"_s, u"Pop    "_s},    // 3 characters and 4 blanks
+        {u"5"_s, u"Muzyka "_s},    // "Muzyka taneczna" cut
+        {QString(), u"       "_s}, // no category id
+        {u"77"_s, u"       "_s},   // no such category
     };
     for (const auto &[Category, Padded] : Cases) {
         TResultSongData Row;
@@ -72,4 +72,4 @@ TEST_F(TextExportTest, WriteErrorIsLoggedAndReported)
     EXPECT_EQ(Log.count(u"Błąd przy zapisie pliku mix. ("_s), 2);
 }
 
-}  // namespace
+} // namespace

@@ -42,12 +42,13 @@ protected:
         QString Text = u"<CurrentRoot>\r\n"_s;
         int Hour = 0;
         for (const int Id : Songs) {
-            Text += uR"(  <Item songId="%1" ownHour="0" hour="%2" time="180000" dbtime="-1" categoryName="X" blank="%3" artist="a" title="t" sCat="%4" mixed="0" empty="0" catId="1"/>)"_s
-                        .arg(Id)
-                        .arg(Hour)
-                        .arg(Id == -1 ? 1 : 0)
-                        .arg(Id == -1 ? 3 : 1)
-                    + u"\r\n"_s;
+            Text +=
+                uR"(  <Item songId="%1" ownHour="0" hour="%2" time="180000" dbtime="-1" categoryName="X" blank="%3" artist="a" title="t" sCat="%4" mixed="0" empty="0" catId="1"/>)"_s
+                    .arg(Id)
+                    .arg(Hour)
+                    .arg(Id == -1 ? 1 : 0)
+                    .arg(Id == -1 ? 3 : 1) +
+                u"\r\n"_s;
             Hour += 180000;
         }
         Text += u"</CurrentRoot>\r\n"_s;
@@ -88,7 +89,7 @@ TEST_F(ZaiksReportTest, BackwardsRangeAndSecondRunCountOnTheirOwn)
 TEST_F(ZaiksReportTest, OnlyJinglesAndBlanksGiveNoDataAndNoFile)
 {
     WriteDay(8, {7, -1, 7});
-    Report().SetDates(Day(8), Day(10));  // days without playlists add nothing
+    Report().SetDates(Day(8), Day(10)); // days without playlists add nothing
     EXPECT_EQ(Report().Generate(Target(), Messages), TZaiksReport::TResult::NoData);
     EXPECT_EQ(Messages.Infos, QStringList{u"Brak danych w wybranym zakresie czasowym."_s});
     EXPECT_FALSE(QFileInfo::exists(Target()));
@@ -136,7 +137,7 @@ TEST_F(ZaiksReportTest, FolderThatCannotBeMadeIsReported)
 TEST_F(ZaiksReportTest, WriteErrorIsReportedAndNotSuccess)
 {
     WriteDay(8, {10});
-    QDir().mkpath(Target());  // a folder where the report should go
+    QDir().mkpath(Target()); // a folder where the report should go
     Report().SetDates(Day(8), Day(8));
     EXPECT_EQ(Report().Generate(Target(), Messages), TZaiksReport::TResult::Failed);
     ASSERT_EQ(Messages.Errors.size(), 1);
@@ -144,4 +145,4 @@ TEST_F(ZaiksReportTest, WriteErrorIsReportedAndNotSuccess)
     EXPECT_TRUE(Messages.Infos.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -12,18 +12,17 @@ void SetMusicMix(const QString &Text)
 } // namespace
 
 class DriverFitTest : public TDriverTest
-{
-};
+{};
 
 TEST_F(DriverFitTest, CategoryPairsDecideOverlapAndLength)
 {
     struct TCase
     {
         const char *Name;
-        QString Mix;      // what music may mix into
-        int Mix0;         // the song's own mix point
+        QString Mix; // what music may mix into
+        int Mix0;    // the song's own mix point
         bool Cut;
-        int PlayLength;   // of a cut song
+        int PlayLength; // of a cut song
         int NextCategory;
         int Length;
         int Overlap;
@@ -32,7 +31,8 @@ TEST_F(DriverFitTest, CategoryPairsDecideOverlapAndLength)
     };
     const std::vector<TCase> Cases = {
         {"fixed pair overlap", QStringLiteral("1(5)"), 4000, false, 0, 1, 195000, 5000, true, true},
-        {"pair without seconds keeps the song's mix", QStringLiteral("1"), 4000, false, 0, 1, 196000, 4000, false, true},
+        {"pair without seconds keeps the song's mix", QStringLiteral("1"), 4000, false, 0, 1, 196000, 4000, false,
+         true},
         {"no pair: no overlap", QString(), 4000, false, 0, 1, 200000, 0, false, false},
         {"pair to another category only", QStringLiteral("3(2)"), 4000, false, 0, 1, 200000, 0, false, false},
         {"pair towards commercials", QStringLiteral("3(2)"), 4000, false, 0, 3, 198000, 2000, true, true},
@@ -94,8 +94,7 @@ struct TFinalFitCase
 };
 
 class DriverFinalFitTest : public TDriverTest, public ::testing::WithParamInterface<TFinalFitCase>
-{
-};
+{};
 
 TEST_P(DriverFinalFitTest, RangesAreCutToTheirLengthWithinLimits)
 {
@@ -131,25 +130,26 @@ TEST_P(DriverFinalFitTest, RangesAreCutToTheirLengthWithinLimits)
     EXPECT_EQ(Timer->Ranges[1]->Item(0)->StartTime, Case.Duration) << "a fixed start never moves";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DriverFinalFitTest,
-    ::testing::Values(
-        // 50 s too long: the longest song loses the excess (and its 3 s fade).
-        TFinalFitCase{"excess_within_a_quarter", QStringLiteral("1"), 600000, 400000, 250000, true,
-                      350000, 353000, true, 250000, 250000, false},
-        // 200 s too long: neither song may lose more than a quarter of its length.
-        TFinalFitCase{"excess_shared_by_two_songs", QStringLiteral("1"), 600000, 400000, 400000, true,
-                      300000, 303000, true, 300000, 303000, true},
-        TFinalFitCase{"excess_beyond_the_limits_stays", QStringLiteral("1"), 400000, 400000, 400000, true,
-                      300000, 303000, true, 300000, 303000, true},
-        // Without a pair the cut song's fade is no overlap: the second song gives up 3 s more.
-        TFinalFitCase{"cut_without_category_pair", QString(), 600000, 400000, 250000, true,
-                      353000, 353000, true, 247000, 250000, true},
-        TFinalFitCase{"positions_that_may_not_be_cut", QStringLiteral("1"), 600000, 400000, 250000, false,
-                      400000, 400000, false, 250000, 250000, false},
-        TFinalFitCase{"exact_fit_is_left_alone", QStringLiteral("1"), 600000, 350000, 250000, true,
-                      350000, 350000, false, 250000, 250000, false}),
-    [](const ::testing::TestParamInfo<TFinalFitCase> &Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DriverFinalFitTest,
+                         ::testing::Values(
+                             // 50 s too long: the longest song loses the excess (and its 3 s fade).
+                             TFinalFitCase{"excess_within_a_quarter", QStringLiteral("1"), 600000, 400000, 250000, true,
+                                           350000, 353000, true, 250000, 250000, false},
+                             // 200 s too long: neither song may lose more than a quarter of its length.
+                             TFinalFitCase{"excess_shared_by_two_songs", QStringLiteral("1"), 600000, 400000, 400000,
+                                           true, 300000, 303000, true, 300000, 303000, true},
+                             TFinalFitCase{"excess_beyond_the_limits_stays", QStringLiteral("1"), 400000, 400000,
+                                           400000, true, 300000, 303000, true, 300000, 303000, true},
+                             // Without a pair the cut song's fade is no overlap: the second song gives up 3 s more.
+                             TFinalFitCase{"cut_without_category_pair", QString(), 600000, 400000, 250000, true, 353000,
+                                           353000, true, 247000, 250000, true},
+                             TFinalFitCase{"positions_that_may_not_be_cut", QStringLiteral("1"), 600000, 400000, 250000,
+                                           false, 400000, 400000, false, 250000, 250000, false},
+                             TFinalFitCase{"exact_fit_is_left_alone", QStringLiteral("1"), 600000, 350000, 250000, true,
+                                           350000, 350000, false, 250000, 250000, false}),
+                         [](const ::testing::TestParamInfo<TFinalFitCase> &Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 TEST_F(DriverFitTest, ShortRangeGetsBackTimeCutFromItsMostCutSong)
 {
@@ -163,10 +163,10 @@ TEST_F(DriverFitTest, ShortRangeGetsBackTimeCutFromItsMostCutSong)
     TTimerRange &Range = *Timer->Ranges[0];
     auto A = MakeItem(1, 250000);
     A->Cut = true;
-    A->Song->PlayLength = 230000;  // 20 s cut
+    A->Song->PlayLength = 230000; // 20 s cut
     auto B = MakeItem(2, 260000);
     B->Cut = true;
-    B->Song->PlayLength = 200000;  // 60 s cut: the most cut
+    B->Song->PlayLength = 200000; // 60 s cut: the most cut
     Range.SetItem(0, std::move(A));
     Range.SetItem(1, std::move(B));
     Range.SetItem(2, MakeItem(3, 100000));
@@ -237,25 +237,40 @@ TEST_F(DriverFitTest, PassIsFittedOnlyWhenItLeavesTheRangeShortOrFarTooLong)
         const char *Name;
         quint8 Classes[2];
         int Lengths[2];
-        int Replacement;  // what a re-draw offers each position once
+        int Replacement; // what a re-draw offers each position once
         QString Redraws[2];
         int FinalLengths[2];
     };
     const std::vector<TCase> Cases = {
-        {"short pass is lengthened until it fits", {4, 4}, {280000, 280000}, 310000, {u"L"_s, u"L"_s},
+        {"short pass is lengthened until it fits",
+         {4, 4},
+         {280000, 280000},
+         310000,
+         {u"L"_s, u"L"_s},
          {310000, 310000}},
-        {"short pass without longer songs stays short", {4, 4}, {280000, 280000}, -1, {u"L"_s, u"L"_s},
+        {"short pass without longer songs stays short",
+         {4, 4},
+         {280000, 280000},
+         -1,
+         {u"L"_s, u"L"_s},
          {280000, 280000}},
         // 20 s over, within a quarter of the last song (at most 30 s): left to the final fit.
-        {"overshoot within the allowance is accepted", {4, 4}, {300000, 320000}, 310000, {u""_s, u""_s},
+        {"overshoot within the allowance is accepted",
+         {4, 4},
+         {300000, 320000},
+         310000,
+         {u""_s, u""_s},
          {300000, 320000}},
         // Too long always fills the range, so only a category slot's replacement could shorten it.
-        {"overshoot beyond the allowance fills the range", {4, 4}, {350000, 350000}, 310000, {u""_s, u""_s},
+        {"overshoot beyond the allowance fills the range",
+         {4, 4},
+         {350000, 350000},
+         310000,
+         {u""_s, u""_s},
          {350000, 350000}},
         {"exact-time pass is never fitted", {2, 2}, {280000, 280000}, 310000, {u""_s, u""_s}, {280000, 280000}},
         // The high-priority pass is not the range's last; the plain one is fitted alone.
-        {"only the range's last pass is fitted", {1, 4}, {280000, 280000}, 330000, {u""_s, u"L"_s},
-         {280000, 330000}},
+        {"only the range's last pass is fitted", {1, 4}, {280000, 280000}, 330000, {u""_s, u"L"_s}, {280000, 330000}},
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);

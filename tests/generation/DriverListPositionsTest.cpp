@@ -118,8 +118,8 @@ TEST_F(DriverListPositionsTest, PreviousDayMustHaveAPlaylistAfterTheStartDay)
     struct TCase
     {
         const char *Name;
-        int PreviousKind;  // day file of the day before, 0 for none
-        TDateTime First;   // the program's start day
+        int PreviousKind; // day file of the day before, 0 for none
+        TDateTime First;  // the program's start day
         bool Refused;
     };
     const std::vector<TCase> Cases = {

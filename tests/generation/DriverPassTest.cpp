@@ -24,8 +24,7 @@ public:
 } // namespace
 
 class DriverPassTest : public TDriverTest
-{
-};
+{};
 
 TEST_F(DriverPassTest, PassesFillClassesInFallingPriorityOverAllRanges)
 {
@@ -58,8 +57,8 @@ TEST_F(DriverPassTest, PassesFillClassesInFallingPriorityOverAllRanges)
     QList<int> Starts;
     for (const TDrawnPosition &P : Drawn)
         Starts.append(P.Start);
-    EXPECT_EQ(Starts, (QList<int>{0, 720000, 1440000, 2160000, 2880000, H * 1000, H * 1000 + 180000,
-                                  H * 1000 + 360000}));
+    EXPECT_EQ(Starts,
+              (QList<int>{0, 720000, 1440000, 2160000, 2880000, H * 1000, H * 1000 + 180000, H * 1000 + 360000}));
     EXPECT_TRUE(Drawn[0].StartsRange);
     EXPECT_FALSE(Drawn[1].StartsRange);
     EXPECT_TRUE(Drawn[5].StartsRange);
@@ -122,15 +121,14 @@ struct TFailureCase
     bool WithQuestions;
     TRandErrorAction Answer;
     bool DontAsk;
-    int Questions;                  // how often the user is asked
-    std::vector<int> Draws;         // slots asked for a song, in order
+    int Questions;          // how often the user is asked
+    std::vector<int> Draws; // slots asked for a song, in order
     bool Cancelled;
     TRandErrorAction SettingAfter;
 };
 
 class DriverFailureRuleTest : public TDriverTest, public ::testing::WithParamInterface<TFailureCase>
-{
-};
+{};
 
 TEST_P(DriverFailureRuleTest, EmptyDrawFollowsTheSettingOrTheAnswer)
 {
@@ -148,7 +146,8 @@ TEST_P(DriverFailureRuleTest, EmptyDrawFollowsTheSettingOrTheAnswer)
 
     EXPECT_EQ(Questions->EmptyDrawMessages.size(), Case.Questions);
     if (Case.Questions > 0)
-        EXPECT_EQ(Questions->EmptyDrawMessages.first(), QStringLiteral("Brak dostepnej pozycji dla kategorii: Ballady"));
+        EXPECT_EQ(Questions->EmptyDrawMessages.first(),
+                  QStringLiteral("Brak dostepnej pozycji dla kategorii: Ballady"));
     EXPECT_EQ(DrawLog, Case.Draws);
     EXPECT_EQ(Timer->Cancelled, Case.Cancelled);
     EXPECT_EQ(RandErrorAction, Case.SettingAfter);
@@ -178,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"continue", reContinue, true, reStop, false, 0, {1, 2, 3, 4}, false, reContinue},
         TFailureCase{"ask, stop", reAsk, true, reStop, false, 1, {1, 2}, true, reAsk},
         TFailureCase{"ask, continue each time", reAsk, true, reContinue, false, 2, {1, 2, 3, 4}, false, reAsk},
-        TFailureCase{"ask, continue and do not ask again", reAsk, true, reContinue, true, 1, {1, 2, 3, 4}, false,
-                     reContinue},
+        TFailureCase{
+            "ask, continue and do not ask again", reAsk, true, reContinue, true, 1, {1, 2, 3, 4}, false, reContinue},
         TFailureCase{"ask, stop and do not ask again", reAsk, true, reStop, true, 1, {1, 2}, true, reStop},
         TFailureCase{"ask with nobody to answer", reAsk, false, reContinue, false, 0, {1, 2}, true, reAsk}),
     [](const ::testing::TestParamInfo<TFailureCase> &Info) {

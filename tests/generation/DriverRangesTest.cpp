@@ -24,8 +24,8 @@ struct TRangesCase
     const char *Name;
     std::vector<TSlotSpec> Slots;
     std::vector<TRangeSpec> Ranges;
-    std::vector<bool> ExactTime;  // per slot, after building
-    std::vector<int> PlayTimes;   // per slot, after building
+    std::vector<bool> ExactTime; // per slot, after building
+    std::vector<int> PlayTimes;  // per slot, after building
 };
 
 constexpr int H = 3600;
@@ -33,22 +33,29 @@ constexpr int H = 3600;
 } // namespace
 
 class DriverRangesTest : public TDriverTest
-{
-};
+{};
 
 TEST_F(DriverRangesTest, RangesAreCutAtEveryFixedStart)
 {
     const std::vector<TRangesCase> Cases = {
         {"hourly fixed starts with positions in between",
-         {{6 * H, 180000, true}, {6 * H + 180, 180000, false}, {6 * H + 360, 180000, false},
-          {7 * H, 180000, true}, {7 * H + 180, 180000, false}, {8 * H, 240000, true}},
+         {{6 * H, 180000, true},
+          {6 * H + 180, 180000, false},
+          {6 * H + 360, 180000, false},
+          {7 * H, 180000, true},
+          {7 * H + 180, 180000, false},
+          {8 * H, 240000, true}},
          {{6 * H * 1000, 7 * H * 1000, 3}, {7 * H * 1000, 8 * H * 1000, 2}, {8 * H * 1000, 8 * H * 1000 + 240000, 1}},
          {false, false, false, false, false, true},
          {180000, 180000, 180000, 180000, 180000, 240000}},
         {"a lone position between fixed starts stretches to the next one",
-         {{6 * H, 180000, true}, {6 * H + 180, 180000, false}, {7 * H, 180000, true}, {7 * H + 1800, 180000, true},
+         {{6 * H, 180000, true},
+          {6 * H + 180, 180000, false},
+          {7 * H, 180000, true},
+          {7 * H + 1800, 180000, true},
           {7 * H + 1980, 180000, false}},
-         {{6 * H * 1000, 7 * H * 1000, 2}, {7 * H * 1000, 7 * H * 1000 + 1800000, 1},
+         {{6 * H * 1000, 7 * H * 1000, 2},
+          {7 * H * 1000, 7 * H * 1000 + 1800000, 1},
           {7 * H * 1000 + 1800000, 7 * H * 1000 + 1980000 + 180000, 2}},
          {false, false, true, false, false},
          {180000, 180000, 1800000, 180000, 180000}},

@@ -19,8 +19,8 @@ TEST(SlotTolerance, AllowanceIsAQuarterAtMostThirtySeconds)
 {
     EXPECT_EQ(LengthAllowance(100000), 25000);
     EXPECT_EQ(LengthAllowance(200000), 30000);
-    EXPECT_EQ(LengthAllowance(10), 2);  // 2.5 rounds to even
-    EXPECT_EQ(LengthAllowance(14), 4);  // 3.5 rounds to even
+    EXPECT_EQ(LengthAllowance(10), 2); // 2.5 rounds to even
+    EXPECT_EQ(LengthAllowance(14), 4); // 3.5 rounds to even
 }
 
 TEST(SlotTolerance, SongsShorterThanTheTargetNeverFitAndLongerOnesWithinTheAllowance)
@@ -30,14 +30,10 @@ TEST(SlotTolerance, SongsShorterThanTheTargetNeverFitAndLongerOnesWithinTheAllow
         int Length, Tolerance;
         bool Fits;
     } Cases[] = {
-        {200000, -2, true},   // allowance 30000 covers 20000
-        {200000, 0, true},
-        {215000, -2, false},  // 35000 over, allowance only 30000
-        {215000, 34999, false},
-        {215000, 35000, true},
-        {179999, -2, false},
-        {179999, 100000, false},
-        {179999, -1, true},   // -1 takes any length
+        {200000, -2, true},                           // allowance 30000 covers 20000
+        {200000, 0, true},       {215000, -2, false}, // 35000 over, allowance only 30000
+        {215000, 34999, false},  {215000, 35000, true}, {179999, -2, false},
+        {179999, 100000, false}, {179999, -1, true}, // -1 takes any length
         {180000, -2, true},
     };
     for (const TCase &C : Cases) {
@@ -63,12 +59,12 @@ TEST_F(SlotDraw, NearestModeWalksToTheNextCandidateAndAppliesTheTolerance)
     EXPECT_FALSE(Slot->DrawItem(180000, 600, -2, 1, 0, false));
     EXPECT_TRUE(Slot->DrawItem(180000, 600, 60000, 1, 0, false));
     EXPECT_FALSE(Slot->DrawItem(0, 600, -1, 1, 0, false));
-    EXPECT_EQ(Slot->Candidates.Count(), 0);  // emptied after every draw
+    EXPECT_EQ(Slot->Candidates.Count(), 0); // emptied after every draw
 }
 
 TEST_F(SlotDraw, ExactTimeDrawsOnlyLongEnoughSongsAndPlaysThemForThePlayTime)
 {
-    AddSongs(6, 150000, 20000);  // 150000 .. 250000
+    AddSongs(6, 150000, 20000); // 150000 .. 250000
     auto Slot = MakeSlot();
     Slot->PlayTime = 200000;
     Slot->SetExactTime(true);
@@ -95,7 +91,7 @@ TEST_F(SlotDraw, APositionWithoutConditionsDrawsFromItsWholeCategory)
     EXPECT_EQ(Slot->Query->Count(), 3);
     Slot->Types = {7};
     Library->Songs[1]->Chars.TypeId = 7;
-    Slot->SetExactTime(true);  // any change of the condition's inputs is picked up on rebuild
+    Slot->SetExactTime(true); // any change of the condition's inputs is picked up on rebuild
     Slot->SetExactTime(false);
     Slot->BuildCondition();
     EXPECT_EQ(Slot->Query->Count(), 1);
@@ -117,7 +113,7 @@ TEST_F(SlotDraw, CandidateListsKeepEqualLengthsAndSubtractTheMix)
 
 TEST_F(SlotDraw, SlotsOfOneConditionShareTheirCandidatesButNotTheirDraws)
 {
-    AddSongs(5, 180000, 10000);  // 180000 .. 220000
+    AddSongs(5, 180000, 10000); // 180000 .. 220000
     Library->Songs[5]->Cues.Mix = 30000;
     auto First = MakeSlot();
     auto Second = MakeSlot();
@@ -145,8 +141,7 @@ TEST_F(SlotDraw, SlotsOfOneConditionShareTheirCandidatesButNotTheirDraws)
 
     // The exact-time condition is another condition: only songs long enough for it.
     Exact->BuildCandidates(false);
-    EXPECT_EQ(Entries(Exact->Candidates),
-              (std::vector<std::pair<int, int>>{{200000, 3}, {210000, 4}, {220000, 5}}));
+    EXPECT_EQ(Entries(Exact->Candidates), (std::vector<std::pair<int, int>>{{200000, 3}, {210000, 4}, {220000, 5}}));
 }
 
 // ---- Draw by length ---------------------------------------------------------------------------
@@ -184,9 +179,9 @@ TEST_F(SlotDraw, WithoutAStartPositionOnTheAskedSideNothingIsDrawn)
         int Side, Target;
         bool Found;
     } Cases[] = {
-        {1, 170000, false},  // nothing longer
-        {0, 400000, true},   // side 0 falls back to the longest
-        {2, 100000, false},  // nothing shorter
+        {1, 170000, false}, // nothing longer
+        {0, 400000, true},  // side 0 falls back to the longest
+        {2, 100000, false}, // nothing shorter
         {2, 100001, true},
     };
     auto Slot = MakeSlot();
@@ -197,7 +192,7 @@ TEST_F(SlotDraw, WithoutAStartPositionOnTheAskedSideNothingIsDrawn)
 TEST_F(SlotDraw, PhaseTwoCollectsAtMostTwoHundredFiftyBelowAndTwoHundredAbove)
 {
     const int N = 1000;
-    AddSongs(N, 100000, 1000);  // song k has 99000 + 1000 k
+    AddSongs(N, 100000, 1000); // song k has 99000 + 1000 k
     ArDisabledLabels->Add(QStringLiteral("L"), 1);
     for (auto &Entry : Library->Songs)
         Entry.second->Label1_Id = 1;
@@ -212,7 +207,7 @@ TEST_F(SlotDraw, PhaseTwoCollectsAtMostTwoHundredFiftyBelowAndTwoHundredAbove)
         if (Trials > N)
             ++Phase2Trials;
     };
-    const int Target = 599500;  // start position: song 501 (600000), index 500
+    const int Target = 599500; // start position: song 501 (600000), index 500
     std::set<int> Seen;
     for (quint32 Seed = 1; Seed <= 30; ++Seed) {
         Trials = 0;
@@ -227,7 +222,7 @@ TEST_F(SlotDraw, PhaseTwoCollectsAtMostTwoHundredFiftyBelowAndTwoHundredAbove)
         EXPECT_LE(Id, 501 + 200);
         Seen.insert(Id);
     }
-    EXPECT_GT(Seen.size(), 20u);  // a uniform pick, not a fixed one
+    EXPECT_GT(Seen.size(), 20u); // a uniform pick, not a fixed one
 }
 
 TEST_F(SlotDraw, NothingPassesNothingIsDrawn)
@@ -245,10 +240,10 @@ TEST_F(SlotDraw, NothingPassesNothingIsDrawn)
 
 TEST_F(SlotDraw, ShorterAndLongerTakeTheNearestAcceptedSongOnTheirSide)
 {
-    AddSongs(5, 100000, 10000);  // 100000 .. 140000
+    AddSongs(5, 100000, 10000); // 100000 .. 140000
     auto Slot = MakeSlot();
     Draw(2, 0);
-    ArFreqGroups->SetGlobSongGr(AddGroup(1, fpDays));  // drawn songs are refused
+    ArFreqGroups->SetGlobSongGr(AddGroup(1, fpDays)); // drawn songs are refused
 
     auto Shorter = Slot->DrawShorter(130000, 4, false, 600);
     ASSERT_TRUE(Shorter);
@@ -269,16 +264,16 @@ TEST_F(SlotDraw, NearLengthSearchesWithTheMixSubtracted)
 {
     AddSongs(5, 100000, 10000);
     for (auto &Entry : Library->Songs)
-        Entry.second->Cues.Mix = 5000;  // keys 95000 .. 135000
+        Entry.second->Cues.Mix = 5000; // keys 95000 .. 135000
     auto Slot = MakeSlot();
-    auto Shorter = Slot->DrawNearLength(600, 120000, true);  // longest not longer
+    auto Shorter = Slot->DrawNearLength(600, 120000, true); // longest not longer
     ASSERT_TRUE(Shorter);
     EXPECT_EQ(Shorter->Song->SongId, 3);
     EXPECT_EQ(Shorter->Song->PlayLength, 115000);
-    auto Longer = Slot->DrawNearLength(600, 118000, false);  // shortest not shorter
+    auto Longer = Slot->DrawNearLength(600, 118000, false); // shortest not shorter
     ASSERT_TRUE(Longer);
     EXPECT_EQ(Longer->Song->SongId, 4);
-    auto Any = Slot->DrawNearLength(600, -1, false);  // one of the five shortest
+    auto Any = Slot->DrawNearLength(600, -1, false); // one of the five shortest
     ASSERT_TRUE(Any);
     EXPECT_EQ(TBlankObj().DrawNearLength(600, 1, false), nullptr);
 }

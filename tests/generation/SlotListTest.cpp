@@ -40,7 +40,7 @@ TEST_F(SlotList, WithoutFullCyclesAUsedUpListYieldsNothing)
     auto Slot = MakeList(Data, false);
     EXPECT_EQ(DrawMany(*Slot, 5), QList<int>({1, 2, 3, -1, -1}));
     EXPECT_EQ(Data.LastSongId, 3);
-    EXPECT_EQ(Data.LastIndex, 3);  // the number of used songs
+    EXPECT_EQ(Data.LastIndex, 3); // the number of used songs
 }
 
 TEST_F(SlotList, WithFullCyclesTheListStartsOver)
@@ -50,7 +50,7 @@ TEST_F(SlotList, WithFullCyclesTheListStartsOver)
     auto Slot = MakeList(Data, true);
     EXPECT_EQ(DrawMany(*Slot, 5), QList<int>({1, 2, 3, 1, 2}));
     EXPECT_EQ(Data.LastSongId, 2);
-    EXPECT_EQ(Data.LastIndex, 1);  // the index used
+    EXPECT_EQ(Data.LastIndex, 1); // the index used
     EXPECT_EQ(Data.PositionLine(), QStringLiteral("7=2,1"));
 }
 
@@ -106,11 +106,11 @@ TEST_F(SlotList, FullCyclesRestoreThePreviousDaysPosition)
         bool FullCycles;
         QList<int> Played;
     } Cases[] = {
-        {{QStringLiteral("5=1,0"), QStringLiteral("7=2,0")}, true, {1, 2}},  // by song, last occurrence
-        {{QStringLiteral("7=99,2")}, true, {1, 2, 3}},  // unknown song: by index
-        {{QStringLiteral("7=99,3")}, true, {}},         // index outside the list
+        {{QStringLiteral("5=1,0"), QStringLiteral("7=2,0")}, true, {1, 2}}, // by song, last occurrence
+        {{QStringLiteral("7=99,2")}, true, {1, 2, 3}},                      // unknown song: by index
+        {{QStringLiteral("7=99,3")}, true, {}},                             // index outside the list
         {{QStringLiteral("7=x")}, true, {}},
-        {{QStringLiteral("7=2,0")}, false, {}},         // only lists with full cycles continue
+        {{QStringLiteral("7=2,0")}, false, {}}, // only lists with full cycles continue
     };
     for (const TCase &C : Cases) {
         TRandListData Data;

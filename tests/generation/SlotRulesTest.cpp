@@ -19,14 +19,14 @@ TEST(SlotHistory, KeepsDrawsOfAKeyTogetherAndMovesOrRemovesThemBySerial)
     EXPECT_EQ(History.DrawCount(7), 2);
     EXPECT_EQ(History.IndexOfKey(6), -1);
 
-    History.Add(A, 900);  // same serial: moved, not added
+    History.Add(A, 900); // same serial: moved, not added
     EXPECT_EQ(History.DrawCount(7), 2);
     int Latest = 0;
     ASSERT_TRUE(History.LatestMinute(7, Latest));
     EXPECT_EQ(Latest, 900);
 
     History.Remove(A.Serial);
-    History.Remove(A.Serial);  // a second removal changes nothing
+    History.Remove(A.Serial); // a second removal changes nothing
     EXPECT_EQ(History.DrawCount(7), 1);
     EXPECT_EQ(History.Count(), 2);
     EXPECT_EQ(History.FindSerial(A.Serial), nullptr);
@@ -52,26 +52,23 @@ TEST(SlotHistory, ContextRecordsBothHistoriesAndReportsTheLatestDrawAsAMoment)
 // ---- Song frequency and maximum ------------------------------------------------------------
 
 class SlotFrequency : public TSlotTest
-{
-};
+{};
 
 TEST_F(SlotFrequency, HourGapBlocksCloserDrawsAndAnEarlierDrawAtExactlyTheGap)
 {
     ArFreqGroups->SetGlobSongGr(AddGroup(2, fpHours));
     Library->Add(1, 180000);
     auto Slot = MakeSlot();
-    Draw(1, 600);  // 10:00
+    Draw(1, 600); // 10:00
 
     struct TCase
     {
         int Minute;
         bool Accepted;
     } Cases[] = {
-        {720, false},  // 12:00: an earlier draw blocks up to the gap inclusive
-        {721, true},
-        {480, true},   // 08:00: a later draw blocks only while closer than the gap
-        {481, false},
-        {600, false},
+        {720, false},              // 12:00: an earlier draw blocks up to the gap inclusive
+        {721, true},  {480, true}, // 08:00: a later draw blocks only while closer than the gap
+        {481, false}, {600, false},
     };
     for (const TCase &C : Cases)
         EXPECT_EQ(Accepts(*Slot, 1, C.Minute), C.Accepted) << C.Minute;
@@ -103,13 +100,10 @@ TEST_F(SlotFrequency, MaximumCountsDrawsStrictlyInsideThePeriod)
         int Minute;
         bool Accepted;
     } Cases[] = {
-        {mpDay, 2, {60, 1300}, 700, false},  // a third draw within 24 hours
-        {mpDay, 3, {60, 1300}, 700, true},
-        {mpHour, 1, {600}, 660, true},       // exactly one hour apart is outside
-        {mpHour, 1, {600}, 659, false},
-        {mpHour, 1, {600}, 541, false},
-        {mpHour, 1, {600}, 540, true},
-        {7, 1, {600}, 600, true},            // an unknown period never blocks
+        {mpDay, 2, {60, 1300}, 700, false},                                // a third draw within 24 hours
+        {mpDay, 3, {60, 1300}, 700, true},  {mpHour, 1, {600}, 660, true}, // exactly one hour apart is outside
+        {mpHour, 1, {600}, 659, false},     {mpHour, 1, {600}, 541, false},
+        {mpHour, 1, {600}, 540, true},      {7, 1, {600}, 600, true}, // an unknown period never blocks
     };
     for (const TCase &C : Cases) {
         ArFreqGroups->Clear();
@@ -143,7 +137,7 @@ TEST_F(SlotArtist, RelatedArtistsShareTheDailyBlock)
     const int Daily = AddGroup(1, fpDays);
     Context.Artists[10] = {Daily, {20}};
     auto Slot = MakeSlot();
-    Draw(2, 60);  // artist 20, an alias of 10
+    Draw(2, 60); // artist 20, an alias of 10
     EXPECT_FALSE(Accepts(*Slot, 1, 1000));
     // Artist 30 has no group of its own and no global group exists.
     Context.Artists[30] = {-1, {}};
@@ -162,7 +156,7 @@ TEST_F(SlotArtist, HourGapAndMaximumRunOverTheArtistAndItsRelatedArtists)
     Draw(2, 600);
     EXPECT_FALSE(Accepts(*Slot, 1, 659));
     EXPECT_TRUE(Accepts(*Slot, 1, 661));
-    Draw(3, 800);  // two draws of related artists within the day reach the maximum
+    Draw(3, 800); // two draws of related artists within the day reach the maximum
     EXPECT_FALSE(Accepts(*Slot, 1, 1200));
 }
 
@@ -180,8 +174,7 @@ TEST_F(SlotArtist, AnUnknownPeriodPassesWithoutTheMaximumTest)
 // ---- Labels, time restrictions and the bypass ------------------------------------------------
 
 class SlotRestrictions : public TSlotTest
-{
-};
+{};
 
 TEST_F(SlotRestrictions, LabelsAndTimeRestrictionsRejectUnlessIgnored)
 {
@@ -227,8 +220,8 @@ TEST_F(SlotRestrictions, AcceptedSongTakesItsLengthsFromTheMarks)
         {200000, -1, -1, 5000, false, 200000, 200000, 5000},
         {200000, -1, -1, 5000, true, 200000, 195000, 5000},
         {200000, 10000, 150000, -1, false, 140000, 140000, 0},
-        {200000, 10000, -1, -1, false, 200000, 200000, 0},  // one mark alone does not shorten
-        {200000, 0, 250000, -1, false, 200000, 200000, 0},   // marks beyond the song
+        {200000, 10000, -1, -1, false, 200000, 200000, 0},    // one mark alone does not shorten
+        {200000, 0, 250000, -1, false, 200000, 200000, 0},    // marks beyond the song
         {200000, 90000, 10000, -1, false, 200000, 200000, 0}, // reversed marks are ignored
     };
     for (const TCase &C : Cases) {
@@ -254,12 +247,9 @@ TEST(SlotLengths, CandidateKeyFollowsTheMarks)
     {
         int SongTime, NBegin, NEnd, Key;
     } Cases[] = {
-        {200000, -1, -1, 200000},
-        {200000, 10000, 150000, 140000},
-        {200000, 0, 250000, 200000},
-        {200000, 20000, -1, 180000},
-        {200000, -1, 150000, 150000},
-        {200000, 90000, 10000, 200000},  // negative: the song's time
+        {200000, -1, -1, 200000},     {200000, 10000, 150000, 140000},
+        {200000, 0, 250000, 200000},  {200000, 20000, -1, 180000},
+        {200000, -1, 150000, 150000}, {200000, 90000, 10000, 200000}, // negative: the song's time
     };
     for (const TCase &C : Cases) {
         TDBSong Song(1);
@@ -275,7 +265,7 @@ TEST(SlotLengths, CandidateKeyFollowsTheMarks)
 TEST_F(SlotRestrictions, PriorityClassesOfTheThreeKinds)
 {
     auto Plain = MakeSlot();
-    Plain->Years = {3};  // year ranges do not make a condition slot
+    Plain->Years = {3}; // year ranges do not make a condition slot
     Plain->Prepare();
     EXPECT_EQ(Plain->PriorityClass, 4);
     Plain->Label2 = QStringLiteral("X");
@@ -317,7 +307,7 @@ TEST_F(SlotRestrictions, CuttingNeedsTheSettingMusicAndNoExactTime)
     EXPECT_FALSE(Slot->CanBeCut());
 
     TPlayListObj List;
-    List.SetExactTime(true);  // no exact-time term for lists
+    List.SetExactTime(true); // no exact-time term for lists
     EXPECT_TRUE(List.CanBeCut());
     List.SetSongCategory(2);
     EXPECT_FALSE(List.CanBeCut());

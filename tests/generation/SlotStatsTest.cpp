@@ -34,8 +34,8 @@ public:
         Date = *std::max_element(List.begin(), List.end());
         return true;
     }
-    std::optional<std::vector<TPlayStat>> PlayStats(const QList<int> &Ids, bool IsArtist, TDateTime From,
-                                                    TDateTime To, bool Total) override
+    std::optional<std::vector<TPlayStat>> PlayStats(const QList<int> &Ids, bool IsArtist, TDateTime From, TDateTime To,
+                                                    bool Total) override
     {
         std::vector<TPlayStat> Stats;
         for (int Id : Ids) {
@@ -49,8 +49,7 @@ public:
         }
         return Stats;
     }
-    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To,
-                                                      bool Total) override
+    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To, bool Total) override
     {
         auto Stats = PlayStats(Keys(Plays(IsArtist)), IsArtist, From, To, Total);
         std::erase_if(*Stats, [](const TPlayStat &Stat) { return Stat.Count == 0; });
@@ -71,7 +70,10 @@ private:
     }
 };
 
-TDateTime Hm(int Hours, int Minutes) { return (Hours * 60 + Minutes) / 1440.0; }
+TDateTime Hm(int Hours, int Minutes)
+{
+    return (Hours * 60 + Minutes) / 1440.0;
+}
 
 } // namespace
 
@@ -122,7 +124,7 @@ TEST_F(SlotStats, SeparationKeepsASongAwayFromItsTimeOnThePreviousDays)
     Slot->IgnoreRestrictions = true;
     EXPECT_FALSE(Accepts(*Slot, 1, 8 * 60 + 15));
 
-    History->SongPlays[1] = {Context.Day - 2 + Hm(8, 0)};  // the second day back still counts
+    History->SongPlays[1] = {Context.Day - 2 + Hm(8, 0)}; // the second day back still counts
     EXPECT_FALSE(Accepts(*Slot, 1, 8 * 60 + 15));
     History->SongPlays[1] = {Context.Day - 3 + Hm(8, 0)};
     EXPECT_TRUE(Accepts(*Slot, 1, 8 * 60 + 15));
@@ -141,15 +143,14 @@ TEST_F(SlotStats, StoredPlaysBlockByHoursOrByWholeDays)
     struct TCase
     {
         int Freq, FPeriod;
-        TDateTime PlayedAgo;  // before the day's start
+        TDateTime PlayedAgo; // before the day's start
         int Minute;
         bool Accepted;
     } Cases[] = {
-        {2, fpHours, Hm(1, 0), 60, false},   // 23:00 yesterday, slot 01:00: exactly two hours
-        {2, fpHours, Hm(1, 0), 61, true},
-        {3, fpDays, 2 - Hm(0, 10), 600, false},  // two days back at 00:10
-        {3, fpDays, 2 + Hm(0, 10), 600, true},   // before the window's first day
-        {1, fpDays, Hm(0, 10), 600, true},       // once a day: only this day's draws count
+        {2, fpHours, Hm(1, 0), 60, false}, // 23:00 yesterday, slot 01:00: exactly two hours
+        {2, fpHours, Hm(1, 0), 61, true},      {3, fpDays, 2 - Hm(0, 10), 600, false}, // two days back at 00:10
+        {3, fpDays, 2 + Hm(0, 10), 600, true},                                         // before the window's first day
+        {1, fpDays, Hm(0, 10), 600, true}, // once a day: only this day's draws count
     };
     for (const TCase &C : Cases) {
         ArFreqGroups->Clear();
@@ -168,8 +169,8 @@ TEST_F(SlotStats, MaximumAddsThePreviousDaysPlaysThatTheWindowReaches)
     auto Slot = MakeStatsSlot();
     History->SongPlays[1] = {Context.Day - 1 + Hm(7, 0)};
     Draw(1, 30);
-    EXPECT_FALSE(Accepts(*Slot, 1, 6 * 60));  // one stored play and one draw
-    History->SongPlays[1] = {Context.Day - 1 + Hm(5, 59)};  // before the 24 hours
+    EXPECT_FALSE(Accepts(*Slot, 1, 6 * 60));               // one stored play and one draw
+    History->SongPlays[1] = {Context.Day - 1 + Hm(5, 59)}; // before the 24 hours
     EXPECT_TRUE(Accepts(*Slot, 1, 6 * 60));
 }
 
@@ -206,7 +207,7 @@ TEST_F(SlotStats, OldestPlayGroupsAreTriedOldestFirst)
 
     // A never-played song joins the first group of played ones.
     Library->Add(5, 185000);
-    auto Fresh = MakeStatsSlot();  // a slot's query is run once, so the new song needs a new slot
+    auto Fresh = MakeStatsSlot(); // a slot's query is run once, so the new song needs a new slot
     EXPECT_EQ(DrawnSongs(*Fresh, 30), (std::set<int>{5}));
     Library->Songs[1]->Label1_Id = -1;
     EXPECT_EQ(DrawnSongs(*Fresh, 40), (std::set<int>{1, 5}));
@@ -217,7 +218,7 @@ TEST_F(SlotStats, PlaysOfTheLastFortnightPushASongBack)
     Library->Add(1, 180000);
     Library->Add(2, 180000);
     History->SongPlays[1] = {Context.Day - 3};
-    History->SongPlays[2] = {Context.Day - 15};  // outside the fourteen days
+    History->SongPlays[2] = {Context.Day - 15}; // outside the fourteen days
     auto Slot = MakeStatsSlot();
     EXPECT_EQ(DrawnSongs(*Slot, 20), (std::set<int>{2}));
 }
@@ -226,14 +227,14 @@ TEST_F(SlotStats, EveryFourthDrawTakesTheTieWithTheOldestPlay)
 {
     for (int Id = 1; Id <= 4; ++Id) {
         Library->Add(Id, 180000);
-        History->SongPlays[Id] = {Context.Day - 20 - Id * 5};  // song 4 played longest ago
+        History->SongPlays[Id] = {Context.Day - 20 - Id * 5}; // song 4 played longest ago
     }
     auto Slot = MakeStatsSlot();
     std::set<int> Rhythm;
     std::set<int> Other;
     for (quint32 Seed = 1; Seed <= 24; ++Seed) {
         Context.Seed(Seed);
-        RandDrawCounter = 3;  // this draw is the fourth
+        RandDrawCounter = 3; // this draw is the fourth
         Rhythm.insert(Slot->DrawItem(180000, 600, -1, 0, 1, false)->Song->SongId);
         RandDrawCounter = 4;
         Other.insert(Slot->DrawItem(180000, 600, -1, 0, 1, false)->Song->SongId);
@@ -274,7 +275,7 @@ protected:
     {
         SlotStats::SetUp();
         QuantitativeRequirements = std::make_unique<TQuantitativeRequirements>();
-        TQRequirementEdit *Req = QuantitativeRequirements->Add();  // language 18, the whole day
+        TQRequirementEdit *Req = QuantitativeRequirements->Add(); // language 18, the whole day
         Req->SetBegin(6);
         Req->SetEnd(10);
         QuantitativeRequirements->Sort();
@@ -292,7 +293,7 @@ protected:
     }
     std::unique_ptr<TRandObj> MakeRequirementSlot(int Hour, int Category = 1)
     {
-        Context.CandidatePool.Clear();  // a new library state, as in MakeSlot
+        Context.CandidatePool.Clear(); // a new library state, as in MakeSlot
         auto Slot = std::make_unique<TRandObj>(WatchDog);
         Slot->Timer = &Context;
         Slot->Separation = 1;
@@ -316,7 +317,7 @@ TEST_F(SlotRequirement, MusicSlotsRegisterOnceAndTakeTheirHoursRequirement)
     EXPECT_FALSE(Outside->HasRequirement);
     auto Jingle = MakeRequirementSlot(7, 2);
     EXPECT_FALSE(Jingle->HasRequirement);
-    EXPECT_EQ(WatchDog->Registered, QList<int>({7, 11}));  // the jingle never counts as music
+    EXPECT_EQ(WatchDog->Registered, QList<int>({7, 11})); // the jingle never counts as music
 }
 
 TEST_F(SlotRequirement, MatchingSongsArePreferredUntilTheHourIsSatisfied)

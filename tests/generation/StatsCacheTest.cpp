@@ -24,7 +24,7 @@ public:
 class StatsCacheTest : public StatsTestEnv
 {
 protected:
-    const TDateTime D = Day(2024, 3, 10);  // the last accepted day
+    const TDateTime D = Day(2024, 3, 10); // the last accepted day
 
     std::unique_ptr<TRecordingCache> NewCache() { return std::make_unique<TRecordingCache>(History, Library); }
 
@@ -56,14 +56,14 @@ TEST_F(StatsCacheTest, WithoutFilesEveryQuestionGoesToTheServer)
     EXPECT_TRUE(Cache->SongPlayedBetween(5, At(D, 11), At(D, 13)));
     EXPECT_FALSE(Cache->SongPlayedBetween(5, At(D, 13), At(D, 14)));
     EXPECT_EQ(Cache->SongPlayCount(5, false, D, D + 1), 1);
-    EXPECT_EQ(Cache->SongPlayCount(5, false, D, 0), 1);  // an open end is no bound
+    EXPECT_EQ(Cache->SongPlayCount(5, false, D, 0), 1); // an open end is no bound
     EXPECT_EQ(Cache->SongPlayCount(5, false, D + 1, 0), 0);
     EXPECT_EQ(History->Requests, 5);
 }
 
 TEST_F(StatsCacheTest, OpenDaysRunFromTheDayAfterTheLastAcceptedOne)
 {
-    WriteCurrentDay(D - 5, {{1, 0}});  // older than the first open day: ignored
+    WriteCurrentDay(D - 5, {{1, 0}}); // older than the first open day: ignored
     auto Cache = LoadedCache();
     EXPECT_EQ(Cache->FirstDay(), D + 1);
     EXPECT_EQ(Cache->LastMoment(), At(D + 3, 23, 59, 59));
@@ -108,14 +108,14 @@ TEST_F(StatsCacheTest, WindowsBeforeTheOpenDaysAskTheServer)
     {
         TDateTime From, To;
         bool Played;
-        int Requests;  // server questions the answer took
+        int Requests; // server questions the answer took
     };
     const TCase Cases[] = {
-        {At(D + 1, 7), At(D + 1, 8), true, 0},      // open day: the cache alone, play at the bound
-        {At(D + 1, 8, 0, 1), At(D + 3, 6), false, 0},  // inside the open days, nothing cached
-        {At(D, 19), At(D, 21), true, 1},            // before the first open day
-        {At(D, 21), At(D + 1, 7), false, 1},        // straddling: cache first, then the server
-        {At(D, 21), At(D + 1, 9), true, 0},         // straddling, found in the cache
+        {At(D + 1, 7), At(D + 1, 8), true, 0},        // open day: the cache alone, play at the bound
+        {At(D + 1, 8, 0, 1), At(D + 3, 6), false, 0}, // inside the open days, nothing cached
+        {At(D, 19), At(D, 21), true, 1},              // before the first open day
+        {At(D, 21), At(D + 1, 7), false, 1},          // straddling: cache first, then the server
+        {At(D, 21), At(D + 1, 9), true, 0},           // straddling, found in the cache
     };
     for (const TCase &Case : Cases) {
         const int Before = History->Requests;
@@ -184,12 +184,12 @@ TEST_F(StatsCacheTest, CountCachedPlaysBounds)
         int Count;
     };
     const TCase Cases[] = {
-        {0, 0, 2},                          // both open: every moment
-        {At(D + 2, 0), 0, 1},               // open end
-        {At(D + 1, 8), At(D + 1, 8), 1},    // closed bounds
+        {0, 0, 2},                       // both open: every moment
+        {At(D + 2, 0), 0, 1},            // open end
+        {At(D + 1, 8), At(D + 1, 8), 1}, // closed bounds
         {At(D + 1, 8, 0, 1), At(D + 3, 6, 59, 59), 0},
-        {D - 10, D, 0},                     // ends before the first open day
-        {D + 4, D + 5, 0},                  // starts after the last moment
+        {D - 10, D, 0},    // ends before the first open day
+        {D + 4, D + 5, 0}, // starts after the last moment
     };
     for (const TCase &Case : Cases)
         EXPECT_EQ(Cache->CountCachedPlays(1, true, Case.From, Case.To), Case.Count) << Case.From << " " << Case.To;
@@ -205,8 +205,8 @@ TEST_F(StatsCacheTest, PlayCountsJoinCacheAndServer)
     auto Cache = LoadedCache();
 
     EXPECT_EQ(Cache->SongPlayCount(1, false, D - 14, D + 10), 3);
-    EXPECT_EQ(Cache->SongPlayCount(1, false, D + 1, D + 10), 2);  // the server is not asked
-    EXPECT_EQ(Cache->SongPlayCount(1, false, 0, 0), 4);            // everything
+    EXPECT_EQ(Cache->SongPlayCount(1, false, D + 1, D + 10), 2); // the server is not asked
+    EXPECT_EQ(Cache->SongPlayCount(1, false, 0, 0), 4);          // everything
     EXPECT_EQ(Cache->ArtistPlayCount(100, D - 1, D + 10), 3);
 
     // The memo is keyed by the song alone.
@@ -223,7 +223,7 @@ TEST_F(StatsCacheTest, LastSongPlayPrefersTheCacheAndRemembers)
     History->Add(1, false, At(D, 9));
     History->Add(7, false, At(D - 3, 9));
     auto Cache = LoadedCache();
-    Cache->AddSongPlay(1, At(D + 2, 6));  // added after loading, older than the newest
+    Cache->AddSongPlay(1, At(D + 2, 6)); // added after loading, older than the newest
 
     TDateTime Moment = 0;
     ASSERT_TRUE(Cache->LastSongPlay(1, Moment));
@@ -237,7 +237,7 @@ TEST_F(StatsCacheTest, LastSongPlayPrefersTheCacheAndRemembers)
 
     EXPECT_FALSE(Cache->LastSongPlay(9, Moment));
     EXPECT_FALSE(Cache->LastSongPlay(9, Moment));
-    EXPECT_EQ(History->Requests, Before + 2);  // nothing found is not remembered
+    EXPECT_EQ(History->Requests, Before + 2); // nothing found is not remembered
 }
 
 TEST_F(StatsCacheTest, RemoveSongPlayTakesOneEqualMoment)
@@ -270,10 +270,10 @@ TEST_F(StatsCacheTest, DailyWindowLooksAtEachOfTheDaysBefore)
     History->Add(1, false, At(D - 2, 10));
     TStatsCache Cache(History, Library);
     const TDateTime From = At(0, 9), To = At(0, 11);
-    EXPECT_TRUE(Cache.PlayedInDailyWindow(1, 2, D, From, To));   // D and D-1
-    EXPECT_FALSE(Cache.PlayedInDailyWindow(1, 3, D, From, To));  // reaches D-2
+    EXPECT_TRUE(Cache.PlayedInDailyWindow(1, 2, D, From, To));  // D and D-1
+    EXPECT_FALSE(Cache.PlayedInDailyWindow(1, 3, D, From, To)); // reaches D-2
     EXPECT_TRUE(Cache.PlayedInDailyWindow(1, 3, D, At(0, 10, 0, 1), At(0, 12)));
-    EXPECT_FALSE(Cache.PlayedInDailyWindow(1, 1, D - 2, At(D + 7, 9), At(D + 7, 11)));  // only the times count
+    EXPECT_FALSE(Cache.PlayedInDailyWindow(1, 1, D - 2, At(D + 7, 9), At(D + 7, 11))); // only the times count
     EXPECT_TRUE(Cache.PlayedInDailyWindow(1, 0, D - 2, From, To));
 }
 
@@ -291,7 +291,7 @@ TEST_F(StatsCacheTest, PreloadedPlaysAnswerAsThePerSongQuestions)
             History->Add(1000 + Id % 10, true, T);
         }
     }
-    History->Add(500, false, At(D - 5, 5));  // a song unknown to the library
+    History->Add(500, false, At(D - 5, 5)); // a song unknown to the library
 
     auto Direct = std::make_shared<TFakePlayHistory>(*History);
     TStatsCache Plain(Direct, Library);
@@ -302,7 +302,7 @@ TEST_F(StatsCacheTest, PreloadedPlaysAnswerAsThePerSongQuestions)
     QList<TDateTime> Bounds;
     for (int Hour = 0; Hour < 24 * 45; Hour += 7)
         Bounds.append(At(D - 40, 0) + Hour / 24.0);
-    for (const int Id : {1, 2, 3, 7, 14, 21, 42, 999, 500}) {  // 999 has no play at all
+    for (const int Id : {1, 2, 3, 7, 14, 21, 42, 999, 500}) { // 999 has no play at all
         for (qsizetype I = 0; I + 3 < Bounds.size(); I += 3) {
             const TDateTime From = Bounds[I], To = Bounds[I + 3];
             ASSERT_EQ(Fast.SongPlayedBetween(Id, From, To), Plain.SongPlayedBetween(Id, From, To)) << Id << " " << From;
@@ -348,7 +348,7 @@ TEST_F(StatsCacheTest, PreloadedPlaysFetchRepeatedPlaysInOneExchange)
         {4, D - 10, D, 1},
         {5, D - 10, D, 0},
         {1, D - 1, D - 1, 0},
-        {1, D - 2, 0, 2},  // open end
+        {1, D - 2, 0, 2}, // open end
         {4, D, 0, 0},
     };
     for (const TCase &C : Cases)
@@ -364,9 +364,9 @@ TEST_F(StatsCacheTest, ClearMemosDropsThePreloadedPlays)
     TDateTime Last = 0;
     EXPECT_FALSE(Cache.SongPlayedBetween(1, D - 1, D + 1));
     EXPECT_FALSE(Cache.LastSongPlay(1, Last));
-    EXPECT_FALSE(Cache.LastSongPlay(1, Last));  // remembered: no question of its own
+    EXPECT_FALSE(Cache.LastSongPlay(1, Last)); // remembered: no question of its own
     EXPECT_EQ(History->Requests, 0);
-    History->Add(1, false, D);  // accepted meanwhile
+    History->Add(1, false, D); // accepted meanwhile
     Cache.ClearMemos();
     EXPECT_TRUE(Cache.SongPlayedBetween(1, D - 1, D + 1));
     EXPECT_TRUE(Cache.LastSongPlay(1, Last));
@@ -384,11 +384,12 @@ TEST_F(StatsCacheTest, HistoryStatsListsThePeriodOnce)
 
     THistoryStats Stats(History, Library);
     Stats.LoadPeriod(D - 1, D + 1 + 0.5);
-    Stats.LoadPeriod(D - 1, D + 2 + 0.5);  // overlaps: D+1 must not be read twice
+    Stats.LoadPeriod(D - 1, D + 2 + 0.5); // overlaps: D+1 must not be read twice
     QStringList List{QStringLiteral("old")};
     Stats.SongPlayTimes(1, List);
-    EXPECT_EQ(List, QStringList({QStringLiteral("11.03.2024 08:00:00"), QStringLiteral("12.03.2024"),
-                                 QStringLiteral("10.03.2024 12:30:00")}));
+    EXPECT_EQ(List,
+              QStringList({QStringLiteral("11.03.2024 08:00:00"), QStringLiteral("12.03.2024"),
+                           QStringLiteral("10.03.2024 12:30:00")}));
     Stats.ArtistPlayTimes(100, List);
     EXPECT_EQ(List.size(), 2);
     Stats.SongPlayTimes(2, List);

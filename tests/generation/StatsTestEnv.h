@@ -17,7 +17,7 @@
 class TFakePlayHistory : public IPlayHistory
 {
 public:
-    std::map<std::pair<bool, int>, QList<TDateTime>> Plays;  // (artist?, id) -> moments
+    std::map<std::pair<bool, int>, QList<TDateTime>> Plays; // (artist?, id) -> moments
     int Requests = 0;
     int BatchRequests = 0;
 
@@ -74,14 +74,13 @@ public:
             Lists.push_back(Within(Id, IsArtist, From, To, Total));
         return Lists;
     }
-    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To,
-                                                      bool Total) override
+    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To, bool Total) override
     {
         ++BatchRequests;
         std::vector<TPlayStat> Stats;
         for (const auto &[Key, Moments] : Plays) {
-            const QList<TDateTime> In = Key.first == IsArtist ? Within(Key.second, IsArtist, From, To, Total)
-                                                                : QList<TDateTime>();
+            const QList<TDateTime> In =
+                Key.first == IsArtist ? Within(Key.second, IsArtist, From, To, Total) : QList<TDateTime>();
             if (!In.isEmpty())
                 Stats.push_back({Key.second, int(In.size()), In.last()});
         }
@@ -108,7 +107,10 @@ class StatsTestEnv : public TTestEnv
 {
 protected:
     static TDateTime Day(int Y, int M, int D) { return EncodeDate(QDate(Y, M, D)); }
-    static TDateTime At(TDateTime Day, int H, int Min = 0, int S = 0) { return Day + (H * 3600 + Min * 60 + S) / 86400.0; }
+    static TDateTime At(TDateTime Day, int H, int Min = 0, int S = 0)
+    {
+        return Day + (H * 3600 + Min * 60 + S) / 86400.0;
+    }
 
     // A current day file with one item per (song id, start in ms).
     void WriteCurrentDay(TDateTime Date, const QList<QPair<int, int>> &Items)

@@ -43,13 +43,13 @@ protected:
     {
         TTestEnv::SetUp();
         Options = std::make_shared<TYearOptions>();
-        Options->Years = {{1, QStringLiteral("1990-1999")}, {2, QStringLiteral("2005")},
-                          {3, QStringLiteral(" 1980 - x ")}};
+        Options->Years = {
+            {1, QStringLiteral("1990-1999")}, {2, QStringLiteral("2005")}, {3, QStringLiteral(" 1980 - x ")}};
         SetCharOptionLists(Options);
         Source = std::make_shared<TMemorySongSource>();
 
         TDBSong &A = Source->Add(1);
-        A.Chars = {3, 4, -1, -1, 18, 5, 2};  // type, tempo, in, out, language, mood, vocal
+        A.Chars = {3, 4, -1, -1, 18, 5, 2}; // type, tempo, in, out, language, mood, vocal
         A.SYear = 1990;
         TDBSong &B = Source->Add(2);
         B.Chars.LanguageId = 18;
@@ -74,7 +74,8 @@ protected:
 
 TEST_F(WatchdogTest, ItemsCoverEachHourOfEachRequirement)
 {
-    TRequirementWatchDog Dog({Requirement(8, 11, 4, 18, 30), Requirement(5, 5, 0, 1, 50), Requirement(9, 10, 0, 3, 60)});
+    TRequirementWatchDog Dog(
+        {Requirement(8, 11, 4, 18, 30), Requirement(5, 5, 0, 1, 50), Requirement(9, 10, 0, 3, 60)});
     ASSERT_EQ(Dog.Items().size(), 4u);
     EXPECT_EQ(Dog.Items()[0].Begin(), 8);
     EXPECT_EQ(Dog.Items()[0].End(), 9);
@@ -123,9 +124,9 @@ TEST_F(WatchdogTest, EarlierRequirementRulesAnOverlappingHour)
     for (int I = 0; I < 4; ++I)
         Dog.RegisterSlot(9, true);
     Dog.RegisterSlot(10, true);
-    EXPECT_EQ(Dog.Items()[1].Slots, 4);  // the first requirement's hour 9
+    EXPECT_EQ(Dog.Items()[1].Slots, 4); // the first requirement's hour 9
     EXPECT_EQ(Dog.Items()[1].Needed, 3);
-    EXPECT_EQ(Dog.Items()[2].Slots, 0);  // the second one's hour 9 is never used
+    EXPECT_EQ(Dog.Items()[2].Slots, 0); // the second one's hour 9 is never used
     EXPECT_EQ(Dog.Items()[3].Slots, 1);
     EXPECT_EQ(Dog.Items()[3].Needed, 2);
 }
@@ -138,13 +139,14 @@ TEST_F(WatchdogTest, SongCacheMatchesEveryKind)
         int Song, Kind, Value;
         bool Matches;
     };
-    const TCase Cases[] = {
-        {1, 0, 3, true},   {1, 1, 5, true},   {1, 2, 4, true},   {1, 3, 2, true},  {1, 4, 18, true},
-        {1, 0, 4, false},  {3, 4, 18, false}, {4, 0, -1, true},  {1, 6, 3, false}, {1, -1, 3, false},
-        {1, 5, 1, true},   {2, 5, 1, true},   {3, 5, 1, false},  {3, 5, 2, true},  {4, 5, 2, false},
-        {4, 5, 3, true},   // "1980 - x": the unreadable end counts as 2000
-        {9, 4, 18, false}, // not in the library
-    };
+    const TCase Cases[] =
+        {
+            {1, 0, 3, true},   {1, 1, 5, true},   {1, 2, 4, true},  {1, 3, 2, true},  {1, 4, 18, true},
+            {1, 0, 4, false},  {3, 4, 18, false}, {4, 0, -1, true}, {1, 6, 3, false}, {1, -1, 3, false},
+            {1, 5, 1, true},   {2, 5, 1, true},   {3, 5, 1, false}, {3, 5, 2, true},  {4, 5, 2, false},
+            {4, 5, 3, true},   // "1980 - x": the unreadable end counts as 2000
+            {9, 4, 18, false}, // not in the library
+        };
     for (const TCase &Case : Cases)
         EXPECT_EQ(Cache.Matches(Case.Song, Case.Kind, Case.Value), Case.Matches)
             << Case.Song << " " << Case.Kind << " " << Case.Value;
@@ -193,20 +195,20 @@ TEST_F(WatchdogTest, RequirementsTaskReportsEveryRequirement)
     Task.AddPlay(9, 3);
     Task.AddPlay(10, 4);
     Task.AddPlay(11, 1);
-    Task.AddPlay(9, 77);  // left the library: not counted
+    Task.AddPlay(9, 77); // left the library: not counted
 
     std::vector<TQRequirementStat> Results;
     EXPECT_FALSE(Task.GetResults(Results));
     Task.Execute();
     ASSERT_TRUE(Task.GetResults(Results));
     ASSERT_EQ(Results.size(), 4u);
-    EXPECT_EQ(Results[0].Total, 3);  // hours 8 and 9 (songs 1, 2, 3)
+    EXPECT_EQ(Results[0].Total, 3); // hours 8 and 9 (songs 1, 2, 3)
     EXPECT_EQ(Results[0].Matched, 2);
     EXPECT_EQ(Results[0].AchievedPercent(), 67);
-    EXPECT_EQ(Results[1].Total, 4);  // years 1990-1999: songs 2 and 1
+    EXPECT_EQ(Results[1].Total, 4); // years 1990-1999: songs 2 and 1
     EXPECT_EQ(Results[1].Matched, 2);
-    EXPECT_EQ(Results[2].Total, 0);  // unknown kind
-    EXPECT_EQ(Results[3].Total, 0);  // no music in those hours
+    EXPECT_EQ(Results[2].Total, 0); // unknown kind
+    EXPECT_EQ(Results[3].Total, 0); // no music in those hours
     EXPECT_EQ(Results[3].AchievedPercent(), 0);
     EXPECT_EQ(Task.GetName(), QStringLiteral("CalcRequirementsTask"));
 
@@ -225,8 +227,9 @@ TEST_F(WatchdogTest, CategorySummaryMostFrequentFirst)
     EXPECT_TRUE(Lines.isEmpty());
     Task.Execute();
     Task.GetResults(Lines);
-    EXPECT_EQ(Lines, QStringList({QStringLiteral("Hity=3"), QStringLiteral("Bez kategorii=2"),
-                                  QStringLiteral("Ballady=1"), QStringLiteral("Rock=1")}));
+    EXPECT_EQ(Lines,
+              QStringList({QStringLiteral("Hity=3"), QStringLiteral("Bez kategorii=2"), QStringLiteral("Ballady=1"),
+                           QStringLiteral("Rock=1")}));
     Lines.clear();
     Task.GetResults(Lines);
     EXPECT_TRUE(Lines.isEmpty());

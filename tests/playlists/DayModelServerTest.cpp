@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<TDayModel> ServerModel;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DayModelServer, AcceptRevertAcceptLeavesOnePlayPerSongAndArtist)
 {

@@ -12,7 +12,7 @@ const QString Incomplete = u"Play lista jest nie kompletna (nie obejmuje całego
 const QString PreviousFirst = u"Najpierw należy zaakceptować play liste na dzień poprzedni."_s;
 const QString DropPlaylist = u"Play lista zostanie skasowana. Czy kontynuować?"_s;
 const QString ClearClock = u"Zegar zostanie wyczyszczony. Czy kontynuować?"_s;
-}  // namespace
+} // namespace
 
 using DayModel = TDayTestEnv;
 
@@ -24,7 +24,7 @@ TEST_F(DayModel, TheDayFilesDecideThePage)
         TDayView Expected;
     };
     const TCase Cases[] = {
-        {false, false, false, dvEmpty}, {false, false, true, dvFuture}, {false, true, true, dvPending},
+        {false, false, false, dvEmpty}, {false, false, true, dvFuture},  {false, true, true, dvPending},
         {true, true, true, dvHistory},  {true, false, false, dvHistory},
     };
     int DayOfMarch = 10;
@@ -62,7 +62,7 @@ TEST_F(DayModel, EditsOfTheShownDaySurviveMovingToAnotherDay)
     Model->ShowDay(Day(2));
     Model->Playlist().FocusLine(3);
     ASSERT_TRUE(Model->Playlist().DeleteRow());
-    Model->ShowDay(Day(3), false);  // the calendar's unforced move between two pending days
+    Model->ShowDay(Day(3), false); // the calendar's unforced move between two pending days
 
     EXPECT_EQ(Model->Playlist().LineCount(), 4);
     Model->ShowDay(Day(2));
@@ -90,9 +90,9 @@ TEST_F(DayModel, AcceptingAPendingDayRecordsItsPlaysAndDropsItsWorkingFiles)
 
     const QList<std::pair<int, TDateTime>> Songs = History->Plays(false);
     const QList<std::pair<int, TDateTime>> ExpectedSongs = {{1, MinuteOf(Day(1), 0)},
-                                                             {2, MinuteOf(Day(1), SixHours)},
-                                                             {3, MinuteOf(Day(1), 2 * SixHours)},
-                                                             {4, MinuteOf(Day(1), 3 * SixHours)}};
+                                                            {2, MinuteOf(Day(1), SixHours)},
+                                                            {3, MinuteOf(Day(1), 2 * SixHours)},
+                                                            {4, MinuteOf(Day(1), 3 * SixHours)}};
     EXPECT_EQ(Songs, ExpectedSongs);
     EXPECT_EQ(History->Plays(true).size(), 4);
     EXPECT_EQ(History->Plays(true).first().first, 101);
@@ -260,7 +260,7 @@ TEST_F(DayModel, AcceptRevertAcceptKeepsOnePlayPerRow)
     ASSERT_EQ(FirstSongs.size(), 5);
 
     ASSERT_TRUE(Model->StepBack());
-    WriteCurrent(Day(1), Rows);  // generated again with the same outcome
+    WriteCurrent(Day(1), Rows); // generated again with the same outcome
     Model->ShowDay(Day(1));
     ASSERT_TRUE(Model->Accept());
     EXPECT_EQ(History->Plays(false), FirstSongs);

@@ -67,7 +67,7 @@ QList<const TResultSongData *> View(const std::vector<std::unique_ptr<TResultSon
     return List;
 }
 
-}  // namespace
+} // namespace
 
 class DayPlaylistFiles : public TPlaylistsTestEnv
 {
@@ -87,7 +87,8 @@ protected:
     QString WriteCurrent(const QString &Name, const QStringList &Items)
     {
         const QString Path = HomeFile(Name);
-        WriteFileBytes(Path, XmlLinesToBytes(QStringList{u"<CurrentRoot>"_s} + Items + QStringList{u"</CurrentRoot>"_s}));
+        WriteFileBytes(Path,
+                       XmlLinesToBytes(QStringList{u"<CurrentRoot>"_s} + Items + QStringList{u"</CurrentRoot>"_s}));
         return Path;
     }
 };
@@ -102,7 +103,8 @@ TEST_F(DayPlaylistFiles, HistoryFileIsWrittenExactlyWithClockItemForMissingArtis
 {
     const auto Rows = FixtureRows();
     ASSERT_TRUE(SaveHistoryFile(View(Rows), false, TestDay(), Dialogs.get()));
-    EXPECT_EQ(ReadFileBytes(DayFileName(dfHistory, TestDay())), ReadFileBytes(TestDataPath(u"playlists/history.plh"_s)));
+    EXPECT_EQ(ReadFileBytes(DayFileName(dfHistory, TestDay())),
+              ReadFileBytes(TestDataPath(u"playlists/history.plh"_s)));
 }
 
 TEST_F(DayPlaylistFiles, ExistingHistoryIsKeptWithoutOverwrite)
@@ -157,13 +159,15 @@ TEST_F(DayPlaylistFiles, FullReadTakesSongsFromLibraryAndTheRestFromFile)
 TEST_F(DayPlaylistFiles, FullReadDefaults)
 {
     Library->AddSong(5, 7, u"A"_s, u"T"_s, 180000);
-    const QString Path = WriteCurrent(u"cases.plp"_s, {
-        u"  <Item songId=\"-1\" hour=\"1000\" title=\"bez flagi\"/>"_s,
-        u"  <Item songId=\"5\" hour=\"2000\" time=\"100000\"/>"_s,
-        u"  <Item songId=\"5\" time=\"100000\" dbtime=\"-1\"/>"_s,
-        u"  <Item songId=\"5\" dbtime=\"90000\" playFile=\"D:\\Muzyka\\Utw&#243;r.\"/>"_s,
-        u"  <Item songId=\"x\"/>"_s,
-    });
+    const QString Path =
+        WriteCurrent(u"cases.plp"_s,
+                     {
+                         u"  <Item songId=\"-1\" hour=\"1000\" title=\"bez flagi\"/>"_s,
+                         u"  <Item songId=\"5\" hour=\"2000\" time=\"100000\"/>"_s,
+                         u"  <Item songId=\"5\" time=\"100000\" dbtime=\"-1\"/>"_s,
+                         u"  <Item songId=\"5\" dbtime=\"90000\" playFile=\"D:\\Muzyka\\Utw&#243;r.\"/>"_s,
+                         u"  <Item songId=\"x\"/>"_s,
+                     });
     const auto Rows = Read(Path, false);
     ASSERT_EQ(Rows.size(), 5u);
 
@@ -184,10 +188,12 @@ TEST_F(DayPlaylistFiles, FullReadDefaults)
 
 TEST_F(DayPlaylistFiles, DeletedSongIsDroppedOrKeptAsTheUserSays)
 {
-    const QString Path = WriteCurrent(u"deleted.plp"_s, {
-        u"  <Item songId=\"99\" hour=\"0\" time=\"1000\" artist=\"Zespół\" title=\"Stary\"/>"_s,
-        u"  <Item songId=\"-1\" hour=\"1000\" title=\"zostaje\"/>"_s,
-    });
+    const QString Path =
+        WriteCurrent(u"deleted.plp"_s,
+                     {
+                         u"  <Item songId=\"99\" hour=\"0\" time=\"1000\" artist=\"Zespół\" title=\"Stary\"/>"_s,
+                         u"  <Item songId=\"-1\" hour=\"1000\" title=\"zostaje\"/>"_s,
+                     });
     EXPECT_EQ(Read(Path, false).size(), 1u) << "without questions the row goes";
 
     Dialogs->Answers = {true};

@@ -44,7 +44,7 @@ protected:
     TResultModel *Model = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DayStatisticsLists, SongsAndArtistsWithTheirNamedAliases)
 {

@@ -45,7 +45,7 @@ public:
     std::deque<bool> Answers;
     QStringList Questions;
     QStringList Messages;
-    QList<std::pair<TDateTime, int>> MixExports;  // day and number of lines
+    QList<std::pair<TDateTime, int>> MixExports; // day and number of lines
     bool MixWorks = true;
 };
 
@@ -123,8 +123,8 @@ protected:
         TResultModel Playlist(Dialogs, Library);
         Playlist.SetDay(Date);
         for (const auto &[SongId, Start] : Rows)
-            ASSERT_TRUE(Playlist.AddResultItem(SongId, Start, false, 0, false, 10, QString(), 3, false, SixHours,
-                                               SixHours));
+            ASSERT_TRUE(
+                Playlist.AddResultItem(SongId, Start, false, 0, false, 10, QString(), 3, false, SixHours, SixHours));
         ASSERT_TRUE(Playlist.SaveCurrentFile(DayFileName(dfCurrent, Date), true));
     }
     // Songs 1..4 back to back from midnight: a complete day.

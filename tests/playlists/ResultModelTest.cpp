@@ -17,7 +17,7 @@ TDateTime TestDay()
 {
     return EncodeDate(QDate(2021, 3, 14));
 }
-}  // namespace
+} // namespace
 
 // Songs 1, 2 (category 1, mix marks 5 s and 3 s), 3 (jingle, category 2) and 7..11 (category 3,
 // which never mixes, so their starts simply add up).
@@ -42,8 +42,8 @@ protected:
     {
         if (PlayLength < 0)
             PlayLength = Library->Songs.at(SongId)->Song_Time;
-        ASSERT_TRUE(Model->AddResultItem(SongId, Start, false, 0, false, 10, QString(), 1, OwnHour, PlayLength,
-                                         PlayLength));
+        ASSERT_TRUE(
+            Model->AddResultItem(SongId, Start, false, 0, false, 10, QString(), 1, OwnHour, PlayLength, PlayLength));
     }
 
     QList<int> Hours() const
@@ -141,11 +141,11 @@ TEST_F(ResultModel, NextStartFollowsTheMixTable)
 
 TEST_F(ResultModel, DeletingBetweenMixableSongsChainsThemUpToAFixedStart)
 {
-    AddSong(1, 0);                     // 3:00, mixes into the next song with 5 s
-    AddSong(3, T("00:03:00"));         // jingle
+    AddSong(1, 0);             // 3:00, mixes into the next song with 5 s
+    AddSong(3, T("00:03:00")); // jingle
     AddSong(2, T("00:03:30"));
     AddSong(8, T("00:07:30"));
-    AddSong(9, T("00:10:00"), true);   // fixed start
+    AddSong(9, T("00:10:00"), true); // fixed start
     AddSong(10, T("00:11:10"));
     Model->FocusLine(1);
 
@@ -191,9 +191,9 @@ TEST_F(ResultModel, DeletingAtTheEdgesAndRefusing)
 
 TEST_F(ResultModel, MovingUpAndDown)
 {
-    AddSong(7, 0);        // 100 s
-    AddSong(9, 100000);   // 70 s
-    AddSong(8, 170000);   // 50 s
+    AddSong(7, 0);      // 100 s
+    AddSong(9, 100000); // 70 s
+    AddSong(8, 170000); // 50 s
 
     Model->FocusLine(2);
     ASSERT_TRUE(Model->MoveRowUp());
@@ -214,11 +214,11 @@ TEST_F(ResultModel, MovingUpAndDown)
 
 TEST_F(ResultModel, MovingUpPastAFixedStartKeepsItAndRechainsTheRest)
 {
-    AddSong(7, 0);                // 100 s
-    AddSong(11, 100000, true);    // 150 s, fixed
-    AddSong(9, 250000);           // 70 s
-    AddSong(8, 320000);           // 50 s
-    AddSong(10, 400000, true);    // fixed, stays
+    AddSong(7, 0);             // 100 s
+    AddSong(11, 100000, true); // 150 s, fixed
+    AddSong(9, 250000);        // 70 s
+    AddSong(8, 320000);        // 50 s
+    AddSong(10, 400000, true); // fixed, stays
 
     Model->FocusLine(2);
     ASSERT_TRUE(Model->MoveRowUp());
@@ -228,10 +228,10 @@ TEST_F(ResultModel, MovingUpPastAFixedStartKeepsItAndRechainsTheRest)
 
 TEST_F(ResultModel, SwappingDistantRowsRetimesBothPlaces)
 {
-    AddSong(7, 0);        // 100 s
-    AddSong(9, 100000);   // 70 s
-    AddSong(8, 170000);   // 50 s
-    AddSong(10, 220000);  // 30 s
+    AddSong(7, 0);       // 100 s
+    AddSong(9, 100000);  // 70 s
+    AddSong(8, 170000);  // 50 s
+    AddSong(10, 220000); // 30 s
     Model->SetSelectedLines({2, 0});
     ASSERT_TRUE(Model->CanSwap());
 
@@ -257,12 +257,12 @@ TEST_F(ResultModel, SwappingNeighboursIsMovingTheSecondUp)
 
 TEST_F(ResultModel, ReplacingByAShorterSongMovesTheFollowingEarlier)
 {
-    AddSong(7, 0);        // 100 s
+    AddSong(7, 0); // 100 s
     AddSong(9, 100000);
     AddSong(10, 170000);
     Model->FocusLine(0);
     EXPECT_EQ(Model->FillCaption(), u"Wymień utwór"_s);
-    Dialogs->Pick = 8;    // 50 s
+    Dialogs->Pick = 8; // 50 s
 
     ASSERT_TRUE(Model->FillRow());
     EXPECT_EQ(Dialogs->PickedFor, QStringList{u"Przeboje"_s});
@@ -286,7 +286,7 @@ TEST_F(ResultModel, ReplacingByALongerSongLeavesTheFollowingInPlace)
     AddSong(7, 0);
     AddSong(9, 100000);
     Model->FocusLine(1);
-    Dialogs->Pick = 11;   // 150 s instead of 70 s
+    Dialogs->Pick = 11; // 150 s instead of 70 s
     ASSERT_TRUE(Model->FillRow());
     EXPECT_EQ(Hours(), (QList<int>{0, 100000}));
     EXPECT_EQ(Model->Line(1)->PlayTime, 150000);
@@ -337,7 +337,7 @@ TEST_F(ResultModel, InsertingInTheMiddleCompletesTheDay)
     AddSong(9, T("12:00:00"), false, T("11:59:10"));
     EXPECT_FALSE(Model->IsComplete());
     Model->FocusLine(0);
-    Dialogs->Pick = 8;    // 50 s of category 3
+    Dialogs->Pick = 8; // 50 s of category 3
 
     ASSERT_TRUE(Model->InsertSong());
     EXPECT_EQ(SongIds(), (QList<int>{7, 8, 9}));
@@ -373,7 +373,7 @@ TEST_F(ResultModel, InsertingBlankItems)
 
 TEST_F(ResultModel, EditingAPlayTimeLongerThanTheLibraryAsksFirst)
 {
-    AddSong(1, 0);        // 3:00
+    AddSong(1, 0); // 3:00
     AddSong(8, T("00:03:00"));
     TResultModel::TRowEdit Edit = Model->EditValues(0);
     Edit.PlayTime = T("00:03:20");
@@ -395,7 +395,7 @@ TEST_F(ResultModel, EditingAPlayTimeLongerThanTheLibraryAsksFirst)
 
 TEST_F(ResultModel, EditingABlankRowAndTheHour)
 {
-    ASSERT_TRUE(Model->InsertBlank(20));   // 60 s
+    ASSERT_TRUE(Model->InsertBlank(20)); // 60 s
     AddSong(8, 60000);
     TResultModel::TRowEdit Edit = Model->EditValues(0);
     Edit.PlayTime = 90000;

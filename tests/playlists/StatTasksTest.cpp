@@ -66,7 +66,7 @@ public:
     TDateTime PreloadedFrom = 0;
 };
 
-}  // namespace
+} // namespace
 
 class StatTasks : public TPlaylistsTestEnv
 {
@@ -148,7 +148,7 @@ TEST_F(StatTasks, AFilesPlaysComeAndGo)
 
     TDoubleIntegerList Starts;
     Starts.AddPair(1, First.Hour);
-    Starts.AddPair(2, 1);  // never recorded at that moment
+    Starts.AddPair(2, 1); // never recorded at that moment
     TRemoveSongsPlay(LastPlay, Starts, TestDay(), Library).Execute();
     EXPECT_TRUE(Cache->Plays[1].isEmpty());
     EXPECT_EQ(Song(1).PlayCount, 0);

@@ -96,9 +96,9 @@ TEST_F(Options, CategoriesLoadWithMixTableAndAttributions)
         int From, To;
         bool Allowed;
         int Seconds;
-    } Mix[] = {{1, 3, true, 255}, {1, 5, true, 4}, {1, 1, false, 255}, {1, 14, false, 255},
-               {5, 1, true, 44},  // seconds are kept as a byte
-               {3, 1, false, 255}, {14, 1, false, 255}};
+    } Mix[] = {{1, 3, true, 255},   {1, 5, true, 4},    {1, 1, false, 255},
+               {1, 14, false, 255}, {5, 1, true, 44}, // seconds are kept as a byte
+               {3, 1, false, 255},  {14, 1, false, 255}};
     for (const auto &M : Mix) {
         const int From = C.IndexOfId(M.From), To = C.IndexOfId(M.To);
         EXPECT_EQ(C.MixAllowed(From, To), M.Allowed) << M.From << "->" << M.To;
@@ -109,13 +109,13 @@ TEST_F(Options, CategoriesLoadWithMixTableAndAttributions)
 
     const TCategoryAttribution *Ads = C.Attribution(3);
     ASSERT_NE(Ads, nullptr);
-    EXPECT_EQ(Ads->descr, u"Reklamy"_s);  // the first of equal ids wins
+    EXPECT_EQ(Ads->descr, u"Reklamy"_s); // the first of equal ids wins
     EXPECT_EQ(Ads->defItem, 3);
     EXPECT_EQ(Ads->Items, (QList<int>{3, 14}));
     ASSERT_NE(C.Attribution(1), nullptr);
     EXPECT_EQ(C.Attribution(1)->Items, (QList<int>{1, 5}));
-    EXPECT_EQ(C.Attribution(10), nullptr);  // no items
-    EXPECT_TRUE(C.Modified());              // gained the service category
+    EXPECT_EQ(C.Attribution(10), nullptr); // no items
+    EXPECT_TRUE(C.Modified());             // gained the service category
 }
 
 TEST_F(Options, ShutdownWritesTheCategoryFileOnlyWhenModified)
@@ -131,7 +131,7 @@ TEST_F(Options, ShutdownWritesTheCategoryFileOnlyWhenModified)
     InitArOptions();
     EXPECT_FALSE(ArOptions->Categories().Modified());
     EXPECT_EQ(ArOptions->Categories().Count(), 5);
-    ArOptions->SetMixCSong(true);  // reaches the file only with another change
+    ArOptions->SetMixCSong(true); // reaches the file only with another change
     EXPECT_FALSE(ArOptions->Categories().Modified());
     ArOptions->SetCanCut(true);
     EXPECT_FALSE(ArOptions->Categories().Modified());
@@ -146,8 +146,9 @@ TEST_F(Options, ShutdownWritesTheCategoryFileOnlyWhenModified)
 TEST_F(Options, MissingFilesAlertAndLeaveEmptyLists)
 {
     InitArOptions();
-    EXPECT_EQ(Alerts(), (QStringList{u"Brak pliku \"%1\"."_s.arg(HomeFile(u"charakterystyki.xml"_s)),
-                                     u"Brak pliku \"%1\"."_s.arg(HomeFile(u"dnkat.xml"_s))}));
+    EXPECT_EQ(Alerts(),
+              (QStringList{u"Brak pliku \"%1\"."_s.arg(HomeFile(u"charakterystyki.xml"_s)),
+                           u"Brak pliku \"%1\"."_s.arg(HomeFile(u"dnkat.xml"_s))}));
     EXPECT_EQ(OptionsOf(0)->Count(), 0);
     EXPECT_EQ(ArOptions->Categories().Count(), 0);
     EXPECT_EQ(ArOptions->DefaultPlayTimeSeconds(), 210);
@@ -164,7 +165,7 @@ TEST_F(Options, FileWithoutCategoriesGainsNoServiceCategory)
     InitArOptions();
     EXPECT_EQ(ArOptions->Categories().Count(), 0);
     EXPECT_TRUE(ArOptions->GetMixCSong());
-    EXPECT_TRUE(ArOptions->GetCanCut());  // unreadable flag keeps the current value
+    EXPECT_TRUE(ArOptions->GetCanCut()); // unreadable flag keeps the current value
     EXPECT_FALSE(ArOptions->Categories().Modified());
 }
 
@@ -193,7 +194,7 @@ TEST_F(Options, MixTextParsing)
     const struct
     {
         const char16_t *Text;
-        QList<int> Seconds;  // per target index, -1 when not allowed
+        QList<int> Seconds; // per target index, -1 when not allowed
     } Cases[] = {
         {u"3,5(4)", {-1, 255, 4}},
         {u" 1 ( 7 ) , x, 9(2), 5(abc", {7, -1, 255}},
@@ -201,7 +202,7 @@ TEST_F(Options, MixTextParsing)
         {u"", {-1, -1, -1}},
     };
     for (const auto &Case : Cases) {
-        C.ParseMixText(0, u"1(9)"_s);  // the row is reset before each parse
+        C.ParseMixText(0, u"1(9)"_s); // the row is reset before each parse
         C.ParseMixText(0, QString::fromUtf16(Case.Text));
         for (int To = 0; To < 3; ++To) {
             const int Expected = Case.Seconds[To];
@@ -219,10 +220,13 @@ TEST(OptionsColors, NamedAndNumericColoursConvertBothWays)
         TColor Value;
         QString Written;
     } Cases[] = {
-        {u"clGreen"_s, 0x008000, u"clGreen"_s},     {u"CLNONE"_s, clNone, u"clNone"_s},
+        {u"clGreen"_s, 0x008000, u"clGreen"_s},
+        {u"CLNONE"_s, clNone, u"clNone"_s},
         {u"clBtnFace"_s, TColor(0xFF00000F), u"clBtnFace"_s},
-        {u"$00123456"_s, 0x123456, u"$00123456"_s}, {u"$000000FF"_s, 0xFF, u"clRed"_s},
-        {u"16777215"_s, 0xFFFFFF, u"clWhite"_s},    {u"-16777201"_s, TColor(0xFF00000F), u"clBtnFace"_s},
+        {u"$00123456"_s, 0x123456, u"$00123456"_s},
+        {u"$000000FF"_s, 0xFF, u"clRed"_s},
+        {u"16777215"_s, 0xFFFFFF, u"clWhite"_s},
+        {u"-16777201"_s, TColor(0xFF00000F), u"clBtnFace"_s},
     };
     for (const auto &C : Cases) {
         EXPECT_EQ(TextToColor(C.Text), C.Value) << C.Text.toStdString();
@@ -272,7 +276,7 @@ TEST_F(Options, AliasesLoadSortedAndAreWrittenBackOnDestruction)
     }
     EXPECT_EQ(ReadFileBytes(HomeFile(u"type.als"_s)), QByteArray("Akustyk=Ballada\r\npop=Pop\r\nrock=Rock\r\n"));
     EXPECT_EQ(ReadFileBytes(HomeFile(u"language.als"_s)), QByteArray("angielski=Angielski\r\n"));
-    EXPECT_FALSE(QFile::exists(HomeFile(u"vocal.als"_s)));  // never loaded, never written
+    EXPECT_FALSE(QFile::exists(HomeFile(u"vocal.als"_s))); // never loaded, never written
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(RequirementsTest, ReadsFixtureSortedAndWritesItBackByteForByte)
     EXPECT_EQ(Night->Percent(), 50);
     EXPECT_EQ(Night->Kind(), 4);
     EXPECT_EQ(List.ItemAt(1)->Kind(), 0);
-    EXPECT_EQ(List.LastId(), 3);  // each element read takes an id first
+    EXPECT_EQ(List.LastId(), 3); // each element read takes an id first
 
     ASSERT_TRUE(List.Save());
     const QByteArray Written = HomeBytes(FileName);
@@ -53,18 +53,18 @@ TEST_F(RequirementsTest, ReadsFixtureSortedAndWritesItBackByteForByte)
 
 TEST_F(RequirementsTest, IncompleteRequirementsAreDroppedButCountTowardsLastId)
 {
-    WriteReqs(QStringLiteral(
-        "    <Req begin=\"6\" val=\"3\" id=\"1\" reqVal=\"30\" end=\"18\" characteristic=\"2\"/>\r\n"
-        "    <Req begin=\"0\" val=\"3\" id=\"2\" end=\"6\" characteristic=\"2\"/>\r\n"
-        "    <Req begin=\"x\" val=\"3\" id=\"3\" reqVal=\"30\" end=\"6\"/>\r\n"
-        "    <Group>\r\n"
-        "      <Req begin=\"0\" val=\"7\" id=\"1\" reqVal=\"40\" end=\"6\"/>\r\n"
-        "    </Group>\r\n"));
+    WriteReqs(
+        QStringLiteral("    <Req begin=\"6\" val=\"3\" id=\"1\" reqVal=\"30\" end=\"18\" characteristic=\"2\"/>\r\n"
+                       "    <Req begin=\"0\" val=\"3\" id=\"2\" end=\"6\" characteristic=\"2\"/>\r\n"
+                       "    <Req begin=\"x\" val=\"3\" id=\"3\" reqVal=\"30\" end=\"6\"/>\r\n"
+                       "    <Group>\r\n"
+                       "      <Req begin=\"0\" val=\"7\" id=\"1\" reqVal=\"40\" end=\"6\"/>\r\n"
+                       "    </Group>\r\n"));
     TQuantitativeRequirements List;
     List.Load();
     ASSERT_EQ(List.Count(), 2);
     EXPECT_EQ(List.ItemAt(0)->Begin(), 0);
-    EXPECT_EQ(List.ItemAt(0)->Kind(), 0);  // without characteristic: type
+    EXPECT_EQ(List.ItemAt(0)->Kind(), 0); // without characteristic: type
     EXPECT_EQ(List.ItemAt(0)->Value(), 7);
     EXPECT_EQ(List.ItemAt(1)->Kind(), 2);
     // Four elements were read, so the next id is past the count even though the highest id is 1.
@@ -88,7 +88,7 @@ TEST_F(RequirementsTest, RequirementForHourTakesTheFirstCoveringInSortedOrder)
         int Kind;
         int Option;
     };
-    const TCase Cases[] = {{0, true, 1, 5}, {5, true, 1, 5}, {6, true, 2, 9},  {7, true, 2, 9},
+    const TCase Cases[] = {{0, true, 1, 5}, {5, true, 1, 5},  {6, true, 2, 9},   {7, true, 2, 9},
                            {8, true, 4, 3}, {17, true, 4, 3}, {18, false, 0, 0}, {20, false, 0, 0}};
     for (const TCase &C : Cases) {
         int Kind = -7;
@@ -126,7 +126,7 @@ TEST(RequirementsStat, AchievedPercentRoundsHalfToEven)
         int Total;
         int Percent;
     };
-    const TCase Cases[] = {{3, 8, 38}, {1, 8, 12}, {0, 0, 0}, {4, -1, 0}, {1, 3, 33},
+    const TCase Cases[] = {{3, 8, 38}, {1, 8, 12},  {0, 0, 0},   {4, -1, 0}, {1, 3, 33},
                            {2, 3, 67}, {8, 8, 100}, {1, 200, 0}, {3, 200, 2}};
     for (const TCase &C : Cases) {
         TQRequirementStat Stat;
@@ -166,7 +166,7 @@ TEST_F(RequirementsTest, ListenersAreToldAfterANotifyingReloadWithTheLockRelease
     TQuantitativeRequirements List;
     auto Listener = std::make_shared<TCountingListener>();
     List.AddListener(Listener);
-    List.AddListener(Listener);  // registered once
+    List.AddListener(Listener); // registered once
 
     List.Load(false);
     EXPECT_EQ(Listener->Calls, 0);
@@ -227,7 +227,7 @@ TEST_F(RequirementsTest, MissingFileGivesAnEmptyListSilently)
     EXPECT_TRUE(LoggedLines().isEmpty());
     DoneQuantitativeRequirements();
     EXPECT_FALSE(QuantitativeRequirements);
-    EXPECT_FALSE(QFileInfo::exists(HomeFile(FileName)));  // never saved at exit
+    EXPECT_FALSE(QFileInfo::exists(HomeFile(FileName))); // never saved at exit
 }
 
 TEST_F(RequirementsTest, UnreadableFileIsLoggedUnderWymagania)
@@ -250,4 +250,4 @@ TEST_F(RequirementsTest, UnreadableFileIsLoggedUnderWymagania)
     EXPECT_TRUE(Alerts().isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -9,8 +9,7 @@ namespace {
 const QString FileName = QStringLiteral("profileczasowe.xml");
 
 class RequirementsTimeProfiles : public TRuleFilesTest
-{
-};
+{};
 
 TEST_F(RequirementsTimeProfiles, ReadsFixtureAndWritesItBackByteForByte)
 {
@@ -46,11 +45,12 @@ TEST_F(RequirementsTimeProfiles, NamesAreUniqueIgnoringCaseAndKeptInNameOrder)
 
 TEST_F(RequirementsTimeProfiles, RepeatedNameInTheFileIsSkippedWithItsRanges)
 {
-    WriteText(FileName, QStringLiteral(
-        "<profiles>\r\n"
-        "  <profile name=\"A\">\r\n    <range start=\"1:00\" stop=\"2:00:00\"/>\r\n  </profile>\r\n"
-        "  <profile name=\"a\">\r\n    <range start=\"3:00\" stop=\"4:00\"/>\r\n  </profile>\r\n"
-        "</profiles>\r\n"));
+    WriteText(
+        FileName,
+        QStringLiteral("<profiles>\r\n"
+                       "  <profile name=\"A\">\r\n    <range start=\"1:00\" stop=\"2:00:00\"/>\r\n  </profile>\r\n"
+                       "  <profile name=\"a\">\r\n    <range start=\"3:00\" stop=\"4:00\"/>\r\n  </profile>\r\n"
+                       "</profiles>\r\n"));
     TTimeProfilesManager Profiles;
     ASSERT_TRUE(Profiles.Load());
     ASSERT_EQ(Profiles.Count(), 1);
@@ -60,12 +60,13 @@ TEST_F(RequirementsTimeProfiles, RepeatedNameInTheFileIsSkippedWithItsRanges)
 
 TEST_F(RequirementsTimeProfiles, AnInvalidTimeStopsTheLoadAndKeepsWhatCameBefore)
 {
-    WriteText(FileName, QStringLiteral(
-        "<profiles>\r\n"
-        "  <profile name=\"A\">\r\n    <range start=\"06:00:00\" stop=\"07:00:00\"/>\r\n  </profile>\r\n"
-        "  <profile name=\"B\">\r\n    <range start=\"szósta\" stop=\"07:00:00\"/>\r\n  </profile>\r\n"
-        "  <profile name=\"C\">\r\n  </profile>\r\n"
-        "</profiles>\r\n"));
+    WriteText(
+        FileName,
+        QStringLiteral("<profiles>\r\n"
+                       "  <profile name=\"A\">\r\n    <range start=\"06:00:00\" stop=\"07:00:00\"/>\r\n  </profile>\r\n"
+                       "  <profile name=\"B\">\r\n    <range start=\"szósta\" stop=\"07:00:00\"/>\r\n  </profile>\r\n"
+                       "  <profile name=\"C\">\r\n  </profile>\r\n"
+                       "</profiles>\r\n"));
     TTimeProfilesManager Profiles;
     EXPECT_FALSE(Profiles.Load());
     ASSERT_EQ(Profiles.Count(), 2);
@@ -102,9 +103,14 @@ TEST(RequirementsProfileTime, ReadsLongTimesAndRefusesTheRest)
         bool Ok;
         QTime Time;
     };
-    const TCase Cases[] = {{"06:30:15", true, QTime(6, 30, 15)}, {"6:05", true, QTime(6, 5)},
-                           {" 23:59:59 ", true, QTime(23, 59, 59)}, {"24:00:00", false, {}},
-                           {"12:60", false, {}}, {"12", false, {}}, {"", false, {}}, {"ab:cd", false, {}}};
+    const TCase Cases[] = {{"06:30:15", true, QTime(6, 30, 15)},
+                           {"6:05", true, QTime(6, 5)},
+                           {" 23:59:59 ", true, QTime(23, 59, 59)},
+                           {"24:00:00", false, {}},
+                           {"12:60", false, {}},
+                           {"12", false, {}},
+                           {"", false, {}},
+                           {"ab:cd", false, {}}};
     for (const TCase &C : Cases) {
         QTime Time;
         EXPECT_EQ(TextToProfileTime(QString::fromUtf8(C.Text), Time), C.Ok) << C.Text;
@@ -115,4 +121,4 @@ TEST(RequirementsProfileTime, ReadsLongTimesAndRefusesTheRest)
     EXPECT_EQ(ProfileTimeToText(QTime(6, 5)), QStringLiteral("06:05:00"));
 }
 
-}  // namespace
+} // namespace

@@ -16,8 +16,8 @@ TEST(RestrictionsMaxPeriodHours, FollowsThePeriodAndNoLimitWithoutMax)
         int MPeriod;
         int Hours;
     };
-    const TCase Cases[] = {{-1, 1, -1}, {2, 0, 1}, {2, 1, 24}, {2, 2, 168}, {2, 3, 720},
-                           {2, 7, -1},  {2, -1, -1}, {0, 1, 24}};
+    const TCase Cases[] = {{-1, 1, -1}, {2, 0, 1},  {2, 1, 24},  {2, 2, 168},
+                           {2, 3, 720}, {2, 7, -1}, {2, -1, -1}, {0, 1, 24}};
     for (const TCase &C : Cases) {
         TArFreqGroup Group;
         Group.Max = C.Max;
@@ -27,8 +27,7 @@ TEST(RestrictionsMaxPeriodHours, FollowsThePeriodAndNoLimitWithoutMax)
 }
 
 class RestrictionsFreqGroups : public TRuleFilesTest
-{
-};
+{};
 
 TEST_F(RestrictionsFreqGroups, ReadsFixtureAndWritesItBackByteForByte)
 {
@@ -63,21 +62,21 @@ TEST_F(RestrictionsFreqGroups, ReadsFixtureAndWritesItBackByteForByte)
 
 TEST_F(RestrictionsFreqGroups, MissingAndMalformedAttributesTakeTheirDefaults)
 {
-    WriteText(FileName, QStringLiteral(
-        "<groups lastId=\"7\" globSongGr=\"abc\">\r\n"
-        "  <section>\r\n"
-        "    <group name=\"bez id\" freq=\"x\" max=\"\"/>\r\n"
-        "  </section>\r\n"
-        "  <group id=\"7\" name=\"pierwsza\" freq=\"1\"/>\r\n"
-        "  <group id=\"7\" name=\"druga\" freq=\"2\"/>\r\n"
-        "</groups>\r\n"));
+    WriteText(FileName,
+              QStringLiteral("<groups lastId=\"7\" globSongGr=\"abc\">\r\n"
+                             "  <section>\r\n"
+                             "    <group name=\"bez id\" freq=\"x\" max=\"\"/>\r\n"
+                             "  </section>\r\n"
+                             "  <group id=\"7\" name=\"pierwsza\" freq=\"1\"/>\r\n"
+                             "  <group id=\"7\" name=\"druga\" freq=\"2\"/>\r\n"
+                             "</groups>\r\n"));
     TArFreqGroups Groups;
     Groups.Load();
     EXPECT_EQ(Groups.GlobSongGr(), -1);
     EXPECT_EQ(Groups.DefSongGr(), -1);
     ASSERT_EQ(Groups.Count(), 2);
 
-    const TArFreqGroup *Nested = Groups.FindById(8);  // no id: the next after lastId
+    const TArFreqGroup *Nested = Groups.FindById(8); // no id: the next after lastId
     ASSERT_TRUE(Nested);
     EXPECT_EQ(Nested->Name, QStringLiteral("bez id"));
     EXPECT_EQ(Nested->Freq, -1);
@@ -99,7 +98,7 @@ TEST_F(RestrictionsFreqGroups, SongAndArtistFallBackToTheGlobalGroups)
         Groups.Add(std::move(Group));
     }
     EXPECT_EQ(Groups.SongGroup(3)->Id, 3);
-    EXPECT_EQ(Groups.SongGroup(9), nullptr);  // no global group: nothing applies
+    EXPECT_EQ(Groups.SongGroup(9), nullptr); // no global group: nothing applies
     EXPECT_EQ(Groups.ArtistGroup(-1), nullptr);
 
     Groups.SetGlobSongGr(1);
@@ -109,7 +108,7 @@ TEST_F(RestrictionsFreqGroups, SongAndArtistFallBackToTheGlobalGroups)
     EXPECT_EQ(Groups.SongGroup(3)->Id, 3);
     EXPECT_EQ(Groups.ArtistGroup(-1)->Id, 2);
 
-    Groups.SetGlobSongGr(5);  // names no group
+    Groups.SetGlobSongGr(5); // names no group
     EXPECT_EQ(Groups.SongGroup(9), nullptr);
 }
 
@@ -142,4 +141,4 @@ TEST_F(RestrictionsFreqGroups, MissingFileIsAWarning)
     EXPECT_TRUE(Alerts().isEmpty());
 }
 
-}  // namespace
+} // namespace

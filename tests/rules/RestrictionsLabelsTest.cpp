@@ -9,8 +9,7 @@ namespace {
 const QString FileName = QStringLiteral("etykiety.xml");
 
 class RestrictionsLabels : public TRuleFilesTest
-{
-};
+{};
 
 TEST_F(RestrictionsLabels, EitherLabelOfASongDisablesIt)
 {
@@ -32,7 +31,9 @@ TEST_F(RestrictionsLabels, EitherLabelOfASongDisablesIt)
 
 TEST_F(RestrictionsLabels, AnEntryWithoutIdDoesNotDisableSongsWithoutLabels)
 {
-    WriteText(FileName, QStringLiteral("<labels>\r\n  <lab val=\"uszkodzona\"/>\r\n  <lab id=\"4\" val=\"EMI\"/>\r\n</labels>\r\n"));
+    WriteText(
+        FileName,
+        QStringLiteral("<labels>\r\n  <lab val=\"uszkodzona\"/>\r\n  <lab id=\"4\" val=\"EMI\"/>\r\n</labels>\r\n"));
     TArDisabledLabels Labels;
     Labels.Load();
     ASSERT_EQ(Labels.Count(), 2);
@@ -68,7 +69,7 @@ TEST_F(RestrictionsLabels, KeepsNameOrderAndSavesAtShutdownOnlyWhenModified)
     Labels.Add(QStringLiteral("zeta"), 1);
     Labels.Add(QStringLiteral("Alfa"), 2);
     Labels.Add(QStringLiteral("beta"), 3);
-    Labels.Add(QStringLiteral("alfa again"), 2);  // the same label once
+    Labels.Add(QStringLiteral("alfa again"), 2); // the same label once
     ASSERT_EQ(Labels.Count(), 3);
     EXPECT_EQ(Labels.LabelIdAt(0), 2);
     EXPECT_EQ(Labels.LabelIdAt(1), 3);
@@ -89,4 +90,4 @@ TEST_F(RestrictionsLabels, MissingFileIsAWarning)
     EXPECT_TRUE(Alerts().isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,7 @@ namespace {
 const QString FileName = QStringLiteral("rozklad.xml");
 
 class RestrictionsSeparations : public TRuleFilesTest
-{
-};
+{};
 
 TEST_F(RestrictionsSeparations, ReadsFixtureAndWritesOnlyWhenModified)
 {
@@ -33,7 +32,7 @@ TEST_F(RestrictionsSeparations, ReadsFixtureAndWritesOnlyWhenModified)
     EXPECT_EQ(FromCp1250(HomeBytes(FileName)), QStringLiteral("changed behind our back"));
 
     Schedule.SetHours(5);
-    Schedule.SetHours(2);  // changed and back: still a change to write
+    Schedule.SetHours(2); // changed and back: still a change to write
     EXPECT_TRUE(Schedule.Modified());
     Schedule.Shutdown();
     EXPECT_FALSE(Schedule.Modified());
@@ -59,10 +58,10 @@ TEST_F(RestrictionsSeparations, WindowStaysWithinTheDay)
 {
     TArSeparations Schedule;
     Schedule.SetHours(2);
-    EXPECT_EQ(Schedule.WindowStartMs(60), 0);                 // 01:00 checks from 00:00 ...
-    EXPECT_EQ(Schedule.WindowEndMs(60), 3 * 3600 * 1000);     // ... to 03:00
+    EXPECT_EQ(Schedule.WindowStartMs(60), 0);             // 01:00 checks from 00:00 ...
+    EXPECT_EQ(Schedule.WindowEndMs(60), 3 * 3600 * 1000); // ... to 03:00
     EXPECT_EQ(Schedule.WindowStartMs(12 * 60), 10 * 3600 * 1000);
-    EXPECT_EQ(Schedule.WindowEndMs(23 * 60), 86399999);       // not past 23:59:59.999
+    EXPECT_EQ(Schedule.WindowEndMs(23 * 60), 86399999); // not past 23:59:59.999
 }
 
 TEST_F(RestrictionsSeparations, MissingFileIsAWarningAndShutdownWritesNothing)
@@ -99,8 +98,9 @@ TEST_F(RestrictionsLifecycle, StartUpLoadsInOrderAndShutdownAlwaysWritesOnlyTheT
     for (const QString &Line : LoggedLines())
         if (Line.contains(QStringLiteral(" Opcje : Brak pliku")))
             Missing << Line.section(u'/', -1);
-    EXPECT_EQ(Missing, (QStringList{QStringLiteral("blokady.xml\"."), QStringLiteral("etykiety.xml\"."),
-                                    QStringLiteral("rozklad.xml\".")}));
+    EXPECT_EQ(Missing,
+              (QStringList{QStringLiteral("blokady.xml\"."), QStringLiteral("etykiety.xml\"."),
+                           QStringLiteral("rozklad.xml\".")}));
 
     // A second start-up call leaves the existing rule sets alone.
     TArFreqGroups *Before = ArFreqGroups.get();
@@ -116,4 +116,4 @@ TEST_F(RestrictionsLifecycle, StartUpLoadsInOrderAndShutdownAlwaysWritesOnlyTheT
     EXPECT_EQ(HomeBytes(QStringLiteral("grupy.xml")), Fixture(QStringLiteral("Restrictions_grupy.xml")));
 }
 
-}  // namespace
+} // namespace

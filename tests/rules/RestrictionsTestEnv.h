@@ -14,9 +14,6 @@ protected:
     {
         WriteFileBytes(HomeFile(Name), Fixture(FixtureName));
     }
-    void WriteText(const QString &Name, const QString &Text)
-    {
-        WriteFileBytes(HomeFile(Name), ToCp1250(Text));
-    }
+    void WriteText(const QString &Name, const QString &Text) { WriteFileBytes(HomeFile(Name), ToCp1250(Text)); }
     QByteArray HomeBytes(const QString &Name) const { return ReadFileBytes(HomeFile(Name)); }
 };

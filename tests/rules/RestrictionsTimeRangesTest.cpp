@@ -25,8 +25,7 @@ void PrintTo(const TIsFreeCase &Case, std::ostream *Os)
 }
 
 class RestrictionsTimeRangeIsFree : public ::testing::TestWithParam<TIsFreeCase>
-{
-};
+{};
 
 TEST_P(RestrictionsTimeRangeIsFree, BlocksExactlyTheGivenMoments)
 {
@@ -46,33 +45,31 @@ const QDate Wednesday(2023, 6, 14);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestrictionsTimeRangeIsFree,
-    ::testing::Values(
-        TIsFreeCase{"no rules", {}, {}, {}, Wednesday, 600, true},
-        TIsFreeCase{"6-9 at 05:59", {{6, 9}}, {}, {}, Wednesday, 359, true},
-        TIsFreeCase{"6-9 at 06:00", {{6, 9}}, {}, {}, Wednesday, 360, false},
-        TIsFreeCase{"6-9 at 09:00", {{6, 9}}, {}, {}, Wednesday, 540, false},
-        TIsFreeCase{"6-9 at 09:01", {{6, 9}}, {}, {}, Wednesday, 541, true},
-        TIsFreeCase{"0-24 at 00:00", {{0, 24}}, {}, {}, Wednesday, 0, false},
-        TIsFreeCase{"0-24 at 23:59", {{0, 24}}, {}, {}, Wednesday, 1439, false},
-        TIsFreeCase{"second hour range", {{1, 2}, {20, 21}}, {}, {}, Wednesday, 1230, false},
-        TIsFreeCase{"hours 9-6 never match", {{9, 6}}, {}, {}, Wednesday, 420, true},
-        TIsFreeCase{"Dec 2023: 30 Nov free", {}, {{335, 365}}, {}, QDate(2023, 11, 30), 0, true},
-        TIsFreeCase{"Dec 2023: 1 Dec", {}, {{335, 365}}, {}, QDate(2023, 12, 1), 0, false},
-        TIsFreeCase{"Dec 2023: 31 Dec", {}, {{335, 365}}, {}, QDate(2023, 12, 31), 0, false},
-        TIsFreeCase{"leap 2024: 30 Nov", {}, {{335, 365}}, {}, QDate(2024, 11, 30), 0, false},
-        TIsFreeCase{"leap 2024: 30 Dec", {}, {{335, 365}}, {}, QDate(2024, 12, 30), 0, false},
-        TIsFreeCase{"leap 2024: 31 Dec free", {}, {{335, 365}}, {}, QDate(2024, 12, 31), 0, true},
-        TIsFreeCase{"leap 2024: 29 Feb is day 60", {}, {{60, 60}}, {}, QDate(2024, 2, 29), 0, false},
-        TIsFreeCase{"common 2023: 1 Mar is day 60", {}, {{60, 60}}, {}, QDate(2023, 3, 1), 0, false},
-        TIsFreeCase{"dates 365-1 never match", {}, {{365, 1}}, {}, QDate(2023, 1, 1), 0, true},
-        TIsFreeCase{"Sunday forbidden on Sunday", {}, {}, {1}, QDate(2024, 1, 7), 600, false},
-        TIsFreeCase{"Sunday forbidden on Monday", {}, {}, {1}, QDate(2024, 1, 8), 600, true},
-        TIsFreeCase{"Saturday forbidden on Saturday", {}, {}, {7}, QDate(2024, 1, 6), 600, false},
-        TIsFreeCase{"Monday forbidden on Monday", {}, {}, {2}, QDate(2024, 1, 8), 600, false}));
+    ::testing::Values(TIsFreeCase{"no rules", {}, {}, {}, Wednesday, 600, true},
+                      TIsFreeCase{"6-9 at 05:59", {{6, 9}}, {}, {}, Wednesday, 359, true},
+                      TIsFreeCase{"6-9 at 06:00", {{6, 9}}, {}, {}, Wednesday, 360, false},
+                      TIsFreeCase{"6-9 at 09:00", {{6, 9}}, {}, {}, Wednesday, 540, false},
+                      TIsFreeCase{"6-9 at 09:01", {{6, 9}}, {}, {}, Wednesday, 541, true},
+                      TIsFreeCase{"0-24 at 00:00", {{0, 24}}, {}, {}, Wednesday, 0, false},
+                      TIsFreeCase{"0-24 at 23:59", {{0, 24}}, {}, {}, Wednesday, 1439, false},
+                      TIsFreeCase{"second hour range", {{1, 2}, {20, 21}}, {}, {}, Wednesday, 1230, false},
+                      TIsFreeCase{"hours 9-6 never match", {{9, 6}}, {}, {}, Wednesday, 420, true},
+                      TIsFreeCase{"Dec 2023: 30 Nov free", {}, {{335, 365}}, {}, QDate(2023, 11, 30), 0, true},
+                      TIsFreeCase{"Dec 2023: 1 Dec", {}, {{335, 365}}, {}, QDate(2023, 12, 1), 0, false},
+                      TIsFreeCase{"Dec 2023: 31 Dec", {}, {{335, 365}}, {}, QDate(2023, 12, 31), 0, false},
+                      TIsFreeCase{"leap 2024: 30 Nov", {}, {{335, 365}}, {}, QDate(2024, 11, 30), 0, false},
+                      TIsFreeCase{"leap 2024: 30 Dec", {}, {{335, 365}}, {}, QDate(2024, 12, 30), 0, false},
+                      TIsFreeCase{"leap 2024: 31 Dec free", {}, {{335, 365}}, {}, QDate(2024, 12, 31), 0, true},
+                      TIsFreeCase{"leap 2024: 29 Feb is day 60", {}, {{60, 60}}, {}, QDate(2024, 2, 29), 0, false},
+                      TIsFreeCase{"common 2023: 1 Mar is day 60", {}, {{60, 60}}, {}, QDate(2023, 3, 1), 0, false},
+                      TIsFreeCase{"dates 365-1 never match", {}, {{365, 1}}, {}, QDate(2023, 1, 1), 0, true},
+                      TIsFreeCase{"Sunday forbidden on Sunday", {}, {}, {1}, QDate(2024, 1, 7), 600, false},
+                      TIsFreeCase{"Sunday forbidden on Monday", {}, {}, {1}, QDate(2024, 1, 8), 600, true},
+                      TIsFreeCase{"Saturday forbidden on Saturday", {}, {}, {7}, QDate(2024, 1, 6), 600, false},
+                      TIsFreeCase{"Monday forbidden on Monday", {}, {}, {2}, QDate(2024, 1, 8), 600, false}));
 
 class RestrictionsTimeRanges : public TRuleFilesTest
-{
-};
+{};
 
 TEST_F(RestrictionsTimeRanges, ReadsFixtureInKeyTextOrder)
 {
@@ -120,22 +117,22 @@ TEST_F(RestrictionsTimeRanges, SaveWritesTheFileByteForByteAndReadsBackAlike)
 
 TEST_F(RestrictionsTimeRanges, RangesWithoutIdOrWithARepeatedIdAreAddedAsTheListAdds)
 {
-    WriteText(FileName, QStringLiteral(
-        "<ranges lastId=\"4\" first=\"45000.5\">\r\n"
-        "  <range id=\"1\" name=\"first\">\r\n"
-        "  </range>\r\n"
-        "  <range name=\"no id\">\r\n"
-        "  </range>\r\n"
-        "  <range id=\"1\" name=\"replaces the first\">\r\n"
-        "    <hours count=\"1\">\r\n"
-        "      <Item start=\"x\" stop=\"3\"/>\r\n"
-        "    </hours>\r\n"
-        "  </range>\r\n"
-        "</ranges>"));
+    WriteText(FileName,
+              QStringLiteral("<ranges lastId=\"4\" first=\"45000.5\">\r\n"
+                             "  <range id=\"1\" name=\"first\">\r\n"
+                             "  </range>\r\n"
+                             "  <range name=\"no id\">\r\n"
+                             "  </range>\r\n"
+                             "  <range id=\"1\" name=\"replaces the first\">\r\n"
+                             "    <hours count=\"1\">\r\n"
+                             "      <Item start=\"x\" stop=\"3\"/>\r\n"
+                             "    </hours>\r\n"
+                             "  </range>\r\n"
+                             "</ranges>"));
     TArTimeRanges Ranges;
     Ranges.Load();
 
-    EXPECT_DOUBLE_EQ(Ranges.First(), 45000.5);  // a point reads as well as a comma
+    EXPECT_DOUBLE_EQ(Ranges.First(), 45000.5); // a point reads as well as a comma
     ASSERT_EQ(Ranges.Count(), 2);
     const TArTimeRange *NoId = Ranges.FindById(5);
     ASSERT_TRUE(NoId);
@@ -146,27 +143,27 @@ TEST_F(RestrictionsTimeRanges, RangesWithoutIdOrWithARepeatedIdAreAddedAsTheList
     ASSERT_TRUE(Replaced);
     EXPECT_EQ(Replaced->Name, QStringLiteral("replaces the first"));
     ASSERT_EQ(Replaced->HourRangeCount(), 1);
-    EXPECT_EQ(Replaced->HourRange(0), (TArSmallRange{0, 3}));  // a malformed start reads 0
+    EXPECT_EQ(Replaced->HourRange(0), (TArSmallRange{0, 3})); // a malformed start reads 0
 }
 
 TEST_F(RestrictionsTimeRanges, CountLimitsItemsAndFewerItemsLowerTheCount)
 {
-    WriteText(FileName, QStringLiteral(
-        "<ranges lastId=\"1\" first=\"45000\">\r\n"
-        "  <range id=\"1\" name=\"a\">\r\n"
-        "    <hours count=\"0\">\r\n"
-        "      <Item start=\"1\" stop=\"2\"/>\r\n"
-        "    </hours>\r\n"
-        "    <dates count=\"5\">\r\n"
-        "      <Item start=\"10\" stop=\"20\"/>\r\n"
-        "      <Item start=\"30\"/>\r\n"
-        "    </dates>\r\n"
-        "    <days>\r\n"
-        "    <Item/>\r\n"
-        "    <Item id=\"3\"/>\r\n"
-        "    </days>\r\n"
-        "  </range>\r\n"
-        "</ranges>\r\n"));
+    WriteText(FileName,
+              QStringLiteral("<ranges lastId=\"1\" first=\"45000\">\r\n"
+                             "  <range id=\"1\" name=\"a\">\r\n"
+                             "    <hours count=\"0\">\r\n"
+                             "      <Item start=\"1\" stop=\"2\"/>\r\n"
+                             "    </hours>\r\n"
+                             "    <dates count=\"5\">\r\n"
+                             "      <Item start=\"10\" stop=\"20\"/>\r\n"
+                             "      <Item start=\"30\"/>\r\n"
+                             "    </dates>\r\n"
+                             "    <days>\r\n"
+                             "    <Item/>\r\n"
+                             "    <Item id=\"3\"/>\r\n"
+                             "    </days>\r\n"
+                             "  </range>\r\n"
+                             "</ranges>\r\n"));
     TArTimeRanges Ranges;
     Ranges.Load();
     const TArTimeRange *Range = Ranges.FindById(1);
@@ -207,7 +204,9 @@ TEST_F(RestrictionsTimeRanges, FirstTextUsesDecimalCommaAndReadsBothSeparators)
 
 TEST_F(RestrictionsTimeRanges, AnIdAboveLastIdIsNotHandedOutAgain)
 {
-    WriteText(FileName, QStringLiteral("<ranges lastId=\"1\">\r\n  <range id=\"2\" name=\"kept\">\r\n  </range>\r\n</ranges>\r\n"));
+    WriteText(
+        FileName,
+        QStringLiteral("<ranges lastId=\"1\">\r\n  <range id=\"2\" name=\"kept\">\r\n  </range>\r\n</ranges>\r\n"));
     TArTimeRanges Ranges;
     Ranges.Load();
     const int NewId = Ranges.Add(std::make_unique<TArTimeRange>());
@@ -244,8 +243,7 @@ TEST_F(RestrictionsTimeRanges, MissingFileIsAWarningAndShutdownStillWritesIt)
     Ranges.Load();
     EXPECT_EQ(Ranges.Count(), 0);
     EXPECT_EQ(Ranges.LastId(), 0);
-    EXPECT_TRUE(Logged(QStringLiteral("Opcje"),
-                       QStringLiteral("Brak pliku \"%1\".").arg(HomeFile(FileName))));
+    EXPECT_TRUE(Logged(QStringLiteral("Opcje"), QStringLiteral("Brak pliku \"%1\".").arg(HomeFile(FileName))));
     EXPECT_TRUE(Alerts().isEmpty());
 
     Ranges.Shutdown();
@@ -278,7 +276,7 @@ TEST_F(RestrictionsTimeRanges, UnreadableFileIsALoadError)
 
     Ranges.MarkModified();
     EXPECT_FALSE(Ranges.Save());
-    EXPECT_FALSE(Ranges.Modified());  // cleared even though the write failed
+    EXPECT_FALSE(Ranges.Modified()); // cleared even though the write failed
     Found = false;
     for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Opcje : Błąd podczas zapisywania pliku \"%1\". (").arg(Path));
@@ -286,4 +284,4 @@ TEST_F(RestrictionsTimeRanges, UnreadableFileIsALoadError)
     EXPECT_TRUE(Alerts().isEmpty());
 }
 
-}  // namespace
+} // namespace

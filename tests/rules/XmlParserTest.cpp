@@ -38,11 +38,11 @@ QStringList TagNames(const TTagNodeList &List)
 
 TEST_F(XmlParserTest, ReadsElementsAttributesAndKinds)
 {
-    TTagNode *Root = Parse(QStringLiteral(
-        "<!DOCTYPE x>\r\n<root a=\"1\" b='say \"hi\"' c = \"2\">\r\n"
-        "  <!-- note -->\r\n  <opt id=\"3\" val=\"A&amp;B\"/>\r\n  <![CDATA[ raw <x> ]]>\r\n"
-        "  <p>text</p>\r\n</root>"));
-    ASSERT_EQ(Root->ChildCount(), 3);  // declaration, line break text, root
+    TTagNode *Root =
+        Parse(QStringLiteral("<!DOCTYPE x>\r\n<root a=\"1\" b='say \"hi\"' c = \"2\">\r\n"
+                             "  <!-- note -->\r\n  <opt id=\"3\" val=\"A&amp;B\"/>\r\n  <![CDATA[ raw <x> ]]>\r\n"
+                             "  <p>text</p>\r\n</root>"));
+    ASSERT_EQ(Root->ChildCount(), 3); // declaration, line break text, root
     EXPECT_EQ(Root->Child(0)->Kind, nkDeclaration);
     EXPECT_EQ(Root->Child(0)->Name, u"!DOCTYPE");
     EXPECT_EQ(Root->Child(0)->Text, u"x");
@@ -93,8 +93,8 @@ TEST_F(XmlParserTest, LastElementWithoutFinalLineBreakIsKept)
 
 TEST_F(XmlParserTest, FindTagsWalksPreOrderAtAnyDepth)
 {
-    TTagNode *Root = Parse(QStringLiteral(
-        "<Item n=\"1\"><Item n=\"2\"><x/><item n=\"3\"/></Item></Item><Item n=\"4\"/>"));
+    TTagNode *Root =
+        Parse(QStringLiteral("<Item n=\"1\"><Item n=\"2\"><x/><item n=\"3\"/></Item></Item><Item n=\"4\"/>"));
     QStringList Ns;
     for (const TTagNode *N : FindTags(Root, QStringLiteral("ITEM")))
         Ns << N->Attr(QStringLiteral("n"));
@@ -103,7 +103,7 @@ TEST_F(XmlParserTest, FindTagsWalksPreOrderAtAnyDepth)
     TTagNodeList List{Root};
     FindTags(Root, QStringLiteral("none"), List);
     EXPECT_TRUE(List.isEmpty());
-    EXPECT_EQ(FindChildTag(Root, QStringLiteral("x")), nullptr);  // only direct children
+    EXPECT_EQ(FindChildTag(Root, QStringLiteral("x")), nullptr); // only direct children
 }
 
 TEST_F(XmlParserTest, HtmlRulesCloseParagraphsAndVoidElements)
@@ -113,8 +113,8 @@ TEST_F(XmlParserTest, HtmlRulesCloseParagraphsAndVoidElements)
     ASSERT_NE(Body, nullptr);
     // the second <p> closes the first, <div> closes the open <p>, <br> needs no end tag
     EXPECT_EQ(TagNames(FindTags(Body, QStringLiteral("*"))),
-              (QStringList{u"p"_s, u"PCDATA"_s, u"p"_s, u"PCDATA"_s, u"div"_s, u"br"_s,
-                           u"li"_s, u"PCDATA"_s, u"li"_s, u"PCDATA"_s}));
+              (QStringList{u"p"_s, u"PCDATA"_s, u"p"_s, u"PCDATA"_s, u"div"_s, u"br"_s, u"li"_s, u"PCDATA"_s, u"li"_s,
+                           u"PCDATA"_s}));
     EXPECT_EQ(Body->ChildCount(), 3);
     TTagNode *Div = FindChildTag(Body, QStringLiteral("div"));
     EXPECT_TRUE(FindChildTag(Div, QStringLiteral("br"))->Closed);
@@ -126,7 +126,7 @@ TEST_F(XmlParserTest, MalformedTextWarnsAndStillGivesATree)
     const struct
     {
         const char16_t *Text;
-        const char16_t *Warning;  // start of the expected warning, or empty
+        const char16_t *Warning; // start of the expected warning, or empty
         int Tags;
     } Cases[] = {
         {u"<a>x > y</a>", u"Unexpected \">\" encountered [Row:1,Col:", 1},

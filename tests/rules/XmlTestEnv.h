@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        FlushLog();  // while the program folder still exists
+        FlushLog(); // while the program folder still exists
         SetAlertHandler({});
         TTestEnv::TearDown();
     }

@@ -24,7 +24,7 @@ TEST(XmlText, UnescapeDecodesReferencesAndDropsOnlyTheAmpersandOfUnknownOnes)
     } Cases[] = {
         {u"A&amp;B"_s, u"A&B"_s},
         {u"&lt;&gt;&quot;&apos;"_s, u"<>\"'"_s},
-        {u"&#65;&#322;"_s, u"A#322;"_s},   // only byte values make a reference
+        {u"&#65;&#322;"_s, u"A#322;"_s}, // only byte values make a reference
         {u"&nbsp;"_s, u"\u00A0"_s},
         {u"&eacute;&Oacute;&oacute;"_s, u"éÓó"_s},
         // named entities stand for code page bytes: 0xC0 and 0xAF are Ŕ and Ż in Windows-1250
@@ -34,8 +34,8 @@ TEST(XmlText, UnescapeDecodesReferencesAndDropsOnlyTheAmpersandOfUnknownOnes)
         {u"&unknown;"_s, u"unknown;"_s},
         {u"&#0;x"_s, u"#0;x"_s},
         {u"&amp"_s, u"amp"_s},
-        {u"&abcdefghijk;"_s, u"abcdefghijk;"_s},  // longer than 10 characters
-        {u"&AMP;"_s, u"AMP;"_s},                  // names are case-sensitive
+        {u"&abcdefghijk;"_s, u"abcdefghijk;"_s}, // longer than 10 characters
+        {u"&AMP;"_s, u"AMP;"_s},                 // names are case-sensitive
         {u"&"_s, QString()},
     };
     for (const auto &C : Cases)
@@ -44,8 +44,8 @@ TEST(XmlText, UnescapeDecodesReferencesAndDropsOnlyTheAmpersandOfUnknownOnes)
 
 TEST(XmlText, EscapedTextReadsBackUnchanged)
 {
-    for (const QString &S : {u"Rock & Roll <live>"_s, u"\"cytat\" i 'apostrof'"_s, u"&amp; już"_s,
-                             u"Żółta łódź ĘĄŚĆŃ"_s, QString()})
+    for (const QString &S :
+         {u"Rock & Roll <live>"_s, u"\"cytat\" i 'apostrof'"_s, u"&amp; już"_s, u"Żółta łódź ĘĄŚĆŃ"_s, QString()})
         EXPECT_EQ(UnescapeXmlText(EscapeXmlText(S)), S) << S.toStdString();
 }
 
@@ -63,7 +63,7 @@ TEST(XmlText, AttributeAccessIgnoresCaseAndEmptyValuesRemoveEntries)
     A.Add(u"val=a=b"_s);
     A.Add(u"bare"_s);
     EXPECT_EQ(A.Value(u"ID"_s), u"3"_s);
-    EXPECT_EQ(A.Value(u"val"_s), u"a=b"_s);  // only the first "=" separates
+    EXPECT_EQ(A.Value(u"val"_s), u"a=b"_s); // only the first "=" separates
     EXPECT_EQ(A.Value(u"bare"_s), QString());
     EXPECT_EQ(A.Value(u"none"_s), QString());
     A.SetValue(u"id"_s, u"4"_s);
@@ -99,7 +99,7 @@ protected:
         TTagNode *Clock = Root->AddTag(u"clock"_s);
         Clock->SetAttrText(u"name"_s, u"Ranek & wieczór"_s);
         Clock->SetAttrInt(u"id"_s, 5);
-        Clock->SetAttrText(u"empty"_s, QString());  // never printed
+        Clock->SetAttrText(u"empty"_s, QString()); // never printed
         TTagNode *Item = Clock->AddTag(u"item"_s);
         Item->SetAttrInt(u"a"_s, 1);
         Item->SetAttr(u"q"_s, u"say \"hi\""_s);

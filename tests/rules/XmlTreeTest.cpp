@@ -40,7 +40,7 @@ protected:
 TEST_F(XmlTree, MovesKeepOrderDepthAndIndex)
 {
     THierarchyNode *A = Node(0), *B = Node(1), *C = Node(2);
-    EXPECT_NE(dynamic_cast<TCountedNode *>(A), nullptr);  // AddNew uses the virtual constructor
+    EXPECT_NE(dynamic_cast<TCountedNode *>(A), nullptr); // AddNew uses the virtual constructor
     C->SetParent(A);
     EXPECT_EQ(ChildNames(Root.get()), (QStringList{u"a"_s, u"b"_s}));
     EXPECT_EQ(C->GetParent(), A);
@@ -62,7 +62,7 @@ TEST_F(XmlTree, NoCyclesAndNoSelfParent)
 {
     THierarchyNode *A = Node(0), *B = Node(1);
     B->SetParent(A);
-    A->SetParent(B);  // would put a inside its own child
+    A->SetParent(B); // would put a inside its own child
     A->SetParent(A);
     EXPECT_EQ(A->GetParent(), Root.get());
     EXPECT_EQ(B->GetParent(), A);
@@ -75,11 +75,11 @@ TEST_F(XmlTree, RemovedNodesBelongToTheCallerAndDeletedNodesUnlink)
     std::unique_ptr<THierarchyNode> Removed = Root->RemoveChild(B);
     ASSERT_EQ(Removed.get(), B);
     EXPECT_EQ(B->GetParent(), nullptr);
-    EXPECT_EQ(Root->RemoveChild(B), nullptr);  // not a child any more
+    EXPECT_EQ(Root->RemoveChild(B), nullptr); // not a child any more
     Removed.reset();
     EXPECT_EQ(Destroyed, 2);
 
-    delete Node(0);  // a node freed directly leaves its parent consistent
+    delete Node(0); // a node freed directly leaves its parent consistent
     EXPECT_EQ(ChildNames(Root.get()), QStringList{u"c"_s});
     Root->Clear();
     EXPECT_EQ(Destroyed, 4);

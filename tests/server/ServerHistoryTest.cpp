@@ -22,7 +22,7 @@ QJsonArray Dates(std::initializer_list<double> Values)
     return A;
 }
 
-}
+} // namespace
 
 // Songs and artists keep separate histories behind the same questions.
 class ServerHistoryTest : public TServerTest, public ::testing::WithParamInterface<TKind>
@@ -34,12 +34,13 @@ protected:
         // Id 1 played three times (sent out of order), id 2 once, id 3 never; the other kind's
         // history holds plays of id 3 that must not leak into this one.
         QJsonArray Plays;
-        for (const auto &[PlayId, Date] : std::initializer_list<std::pair<int, double>>{
-                 {1, 102.0}, {1, 100.25}, {2, 101.0}, {1, 101.5}})
+        for (const auto &[PlayId, Date] :
+             std::initializer_list<std::pair<int, double>>{{1, 102.0}, {1, 100.25}, {2, 101.0}, {1, 101.5}})
             Plays.append(QJsonObject{{Id, PlayId}, {QStringLiteral("date"), Date}});
         FClient->Data(GetParam().Add, Plays);
-        const QString OtherAdd = GetParam().Add == QStringLiteral("addSongsPlayTime") ? QStringLiteral("addArtistsPlayTime")
-                                                                                      : QStringLiteral("addSongsPlayTime");
+        const QString OtherAdd = GetParam().Add == QStringLiteral("addSongsPlayTime")
+            ? QStringLiteral("addArtistsPlayTime")
+            : QStringLiteral("addSongsPlayTime");
         FClient->Data(OtherAdd, QJsonArray{QJsonObject{{Id, 3}, {QStringLiteral("date"), 101.0}}});
     }
 
@@ -79,8 +80,9 @@ TEST_P(ServerHistoryTest, NewestAndAny)
         EXPECT_EQ(Newest.value(QStringLiteral("exists")).toBool(), C.Exists) << C.PlayId;
         if (C.Exists)
             EXPECT_EQ(Newest.value(QStringLiteral("playDate")).toDouble(), C.Newest) << C.PlayId;
-        EXPECT_EQ(Ask({{Id, C.PlayId}, {QStringLiteral("any"), true}}).toObject().value(QStringLiteral("exists")).toBool(),
-                  C.Exists);
+        EXPECT_EQ(
+            Ask({{Id, C.PlayId}, {QStringLiteral("any"), true}}).toObject().value(QStringLiteral("exists")).toBool(),
+            C.Exists);
     }
 }
 
@@ -106,7 +108,8 @@ TEST_P(ServerHistoryTest, ManyIdsAtOnceAgreeWithThePerIdQuestions)
         const QJsonArray ManyStats = FClient->Data(GetParam().Stats, Params).toArray();
         ASSERT_EQ(ManyStats.size(), ManyIds.size());
         for (int I = 0; I < ManyIds.size(); ++I)
-            EXPECT_EQ(ManyStats[I], I < Ids.size() ? Stats[I] : QJsonObject({{Id, ManyIds[I]}, {QStringLiteral("count"), 0}}));
+            EXPECT_EQ(ManyStats[I],
+                      I < Ids.size() ? Stats[I] : QJsonObject({{Id, ManyIds[I]}, {QStringLiteral("count"), 0}}));
 
         // The played-only form: the answers with a play, once per id, ascending (no other id has
         // a play in this fixture).
@@ -161,8 +164,8 @@ TEST_P(ServerHistoryTest, ManyIdsPlayDatesAgreeWithThePerIdQuestions)
             }
         }
     }
-    EXPECT_EQ(FClient->Data(GetParam().Times, QJsonObject{{QStringLiteral("ids"), QJsonArray()},
-                                                           {QStringLiteral("total"), true}}),
+    EXPECT_EQ(FClient->Data(GetParam().Times,
+                            QJsonObject{{QStringLiteral("ids"), QJsonArray()}, {QStringLiteral("total"), true}}),
               QJsonArray());
 }
 
@@ -171,18 +174,18 @@ TEST_P(ServerHistoryTest, ClearHistoryForgetsEveryPlay)
     FClient->Data(QStringLiteral("clearHistory"), QJsonObject());
     for (const int PlayId : {1, 2, 3}) {
         EXPECT_TRUE(Ask({{Id, PlayId}, {QStringLiteral("total"), true}}).toArray().isEmpty());
-        const QString Other = GetParam().Ask == QStringLiteral("getSongPlayTimes") ? QStringLiteral("getArtistPlayTimes")
-                                                                                  : QStringLiteral("getSongPlayTimes");
-        EXPECT_TRUE(FClient->Data(Other, QJsonObject{{Id, PlayId}, {QStringLiteral("total"), true}}).toArray().isEmpty());
+        const QString Other = GetParam().Ask == QStringLiteral("getSongPlayTimes")
+            ? QStringLiteral("getArtistPlayTimes")
+            : QStringLiteral("getSongPlayTimes");
+        EXPECT_TRUE(
+            FClient->Data(Other, QJsonObject{{Id, PlayId}, {QStringLiteral("total"), true}}).toArray().isEmpty());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ServerHistoryTest,
-                         ::testing::Values(TKind{"songs", QStringLiteral("addSongsPlayTime"),
-                                                 QStringLiteral("getSongPlayTimes"), QStringLiteral("getSongsPlayStats"),
-                                                 QStringLiteral("getSongsPlayTimes")},
-                                           TKind{"artists", QStringLiteral("addArtistsPlayTime"),
-                                                 QStringLiteral("getArtistPlayTimes"),
-                                                 QStringLiteral("getArtistsPlayStats"),
-                                                 QStringLiteral("getArtistsPlayTimes")}),
-                         [](const ::testing::TestParamInfo<TKind> &Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ServerHistoryTest,
+    ::testing::Values(TKind{"songs", QStringLiteral("addSongsPlayTime"), QStringLiteral("getSongPlayTimes"),
+                            QStringLiteral("getSongsPlayStats"), QStringLiteral("getSongsPlayTimes")},
+                      TKind{"artists", QStringLiteral("addArtistsPlayTime"), QStringLiteral("getArtistPlayTimes"),
+                            QStringLiteral("getArtistsPlayStats"), QStringLiteral("getArtistsPlayTimes")}),
+    [](const ::testing::TestParamInfo<TKind> &Info) { return std::string(Info.param.Name); });

@@ -32,7 +32,7 @@ QJsonObject Song(const QString &Title, int ArtistId = -1, int AlbumId = -1)
     return S;
 }
 
-}
+} // namespace
 
 class ServerLibraryTest : public TServerTest
 {
@@ -90,11 +90,7 @@ TEST_F(ServerLibraryTest, PagingContinuesAfterPrevIdEvenWhenThatRecordIsGone)
         QList<int> Expected;
     };
     const TCase Cases[] = {
-        {-1, {1, 2, 5, 6, 7, 8, 9}},
-        {2, {5, 6, 7, 8, 9}},
-        {3, {5, 6, 7, 8, 9}},
-        {9, {}},
-        {1000, {}},
+        {-1, {1, 2, 5, 6, 7, 8, 9}}, {2, {5, 6, 7, 8, 9}}, {3, {5, 6, 7, 8, 9}}, {9, {}}, {1000, {}},
     };
     for (const TCase &C : Cases) {
         const QJsonObject Data =
@@ -116,8 +112,9 @@ TEST_F(ServerLibraryTest, SongIsStoredAsSentAndReplacedWhole)
         {QStringLiteral("createDate"), 45123.5625},
         {QStringLiteral("mode"), 2},
         {QStringLiteral("songCategoryId"), QStringLiteral("14")},
-        {QStringLiteral("addFields"), QJsonArray{QJsonObject{{QStringLiteral("n"), QStringLiteral("Nośnik")},
-                                                            {QStringLiteral("v"), QStringLiteral("CD \"1\"\\2")}}}},
+        {QStringLiteral("addFields"),
+         QJsonArray{QJsonObject{{QStringLiteral("n"), QStringLiteral("Nośnik")},
+                                {QStringLiteral("v"), QStringLiteral("CD \"1\"\\2")}}}},
         {Id, -1},
     };
     const int NewId = Create(QStringLiteral("updateSong"), Full);
@@ -170,7 +167,8 @@ TEST_F(ServerLibraryTest, UpdateSongsStoresTheBatchAndRepliesItsIds)
 {
     const int Existing = Create(QStringLiteral("updateSong"), Song(QStringLiteral("old")));
     const QJsonArray Batch{WithId(Song(QStringLiteral("changed")), Existing), Song(QStringLiteral("new"))};
-    const QJsonArray Ids = FClient->Data(QStringLiteral("updateSongs"), Batch).toObject().value(QStringLiteral("ids")).toArray();
+    const QJsonArray Ids =
+        FClient->Data(QStringLiteral("updateSongs"), Batch).toObject().value(QStringLiteral("ids")).toArray();
     ASSERT_EQ(Ids.size(), 2);
     EXPECT_EQ(Ids[0].toInt(), Existing);
     const QJsonArray All = AllRecords(QStringLiteral("getNextSongs"));
@@ -180,7 +178,8 @@ TEST_F(ServerLibraryTest, UpdateSongsStoresTheBatchAndRepliesItsIds)
 
 TEST_F(ServerLibraryTest, ArtistAndAlbumMembersComeBackAsSent)
 {
-    const QJsonObject Artist{{QStringLiteral("name"), QStringLiteral("Żuk")}, {QStringLiteral("alias2"), 7},
+    const QJsonObject Artist{{QStringLiteral("name"), QStringLiteral("Żuk")},
+                             {QStringLiteral("alias2"), 7},
                              {QStringLiteral("freqGroup"), 3}};
     const int ArtistId = Create(QStringLiteral("updateArtist"), Artist);
     EXPECT_EQ(AllRecords(QStringLiteral("getNextArtists")), QJsonArray{WithId(Artist, ArtistId)});
@@ -190,7 +189,8 @@ TEST_F(ServerLibraryTest, ArtistAndAlbumMembersComeBackAsSent)
     Create(QStringLiteral("updateArtist"), Changed);
     EXPECT_EQ(AllRecords(QStringLiteral("getNextArtists")), QJsonArray{Changed});
 
-    const QJsonObject Album{{QStringLiteral("title"), QStringLiteral("A")}, {QStringLiteral("artistId"), ArtistId},
+    const QJsonObject Album{{QStringLiteral("title"), QStringLiteral("A")},
+                            {QStringLiteral("artistId"), ArtistId},
                             {QStringLiteral("year"), -1}};
     const int AlbumId = Create(QStringLiteral("updateAlbum"), Album);
     EXPECT_EQ(AllRecords(QStringLiteral("getNextAlbums")), QJsonArray{WithId(Album, AlbumId)});
@@ -198,12 +198,14 @@ TEST_F(ServerLibraryTest, ArtistAndAlbumMembersComeBackAsSent)
 
 TEST_F(ServerLibraryTest, UpdateAlbumNeverChangesItsArtist)
 {
-    const int AlbumId = Create(QStringLiteral("updateAlbum"), QJsonObject{{QStringLiteral("title"), QStringLiteral("A")},
-                                                                           {QStringLiteral("artistId"), 7},
-                                                                           {Id, -1}});
+    const int AlbumId =
+        Create(QStringLiteral("updateAlbum"),
+               QJsonObject{{QStringLiteral("title"), QStringLiteral("A")}, {QStringLiteral("artistId"), 7}, {Id, -1}});
     const QJsonObject Edits[] = {
         {{QStringLiteral("title"), QStringLiteral("B")}, {Id, AlbumId}, {QStringLiteral("year"), 1999}},
-        {{QStringLiteral("title"), QStringLiteral("C")}, {Id, AlbumId}, {QStringLiteral("year"), 2001},
+        {{QStringLiteral("title"), QStringLiteral("C")},
+         {Id, AlbumId},
+         {QStringLiteral("year"), 2001},
          {QStringLiteral("artistId"), 9}},
     };
     for (const QJsonObject &Edit : Edits) {
@@ -228,10 +230,12 @@ TEST_F(ServerLibraryTest, DeleteArtistTakesSongsAlbumsAndAliasReferencesWithIt)
     const int Gone = Artist(QStringLiteral("Gone"), -1, -1);
     const int Kept = Artist(QStringLiteral("Kept"), Gone, -1);
     const int Other = Artist(QStringLiteral("Other"), Kept, Gone);
-    const int GoneAlbum = Create(QStringLiteral("updateAlbum"), QJsonObject{{QStringLiteral("title"), QStringLiteral("g")},
-                                                                            {QStringLiteral("artistId"), Gone}});
-    const int KeptAlbum = Create(QStringLiteral("updateAlbum"), QJsonObject{{QStringLiteral("title"), QStringLiteral("k")},
-                                                                            {QStringLiteral("artistId"), Kept}});
+    const int GoneAlbum =
+        Create(QStringLiteral("updateAlbum"),
+               QJsonObject{{QStringLiteral("title"), QStringLiteral("g")}, {QStringLiteral("artistId"), Gone}});
+    const int KeptAlbum =
+        Create(QStringLiteral("updateAlbum"),
+               QJsonObject{{QStringLiteral("title"), QStringLiteral("k")}, {QStringLiteral("artistId"), Kept}});
     Create(QStringLiteral("updateSong"), Song(QStringLiteral("g1"), Gone, GoneAlbum));
     Create(QStringLiteral("updateSong"), Song(QStringLiteral("g2"), Gone));
     const int KeptSong = Create(QStringLiteral("updateSong"), Song(QStringLiteral("k1"), Kept, GoneAlbum));
@@ -239,9 +243,11 @@ TEST_F(ServerLibraryTest, DeleteArtistTakesSongsAlbumsAndAliasReferencesWithIt)
     FClient->Data(QStringLiteral("deleteArtist"), QJsonObject{{Id, Gone}});
 
     const QJsonArray Artists = AllRecords(QStringLiteral("getNextArtists"));
-    EXPECT_EQ(Artists, (QJsonArray{QJsonObject{{Id, Kept}, {QStringLiteral("name"), QStringLiteral("Kept")}},
-                                   QJsonObject{{Id, Other}, {QStringLiteral("name"), QStringLiteral("Other")},
-                                               {QStringLiteral("alias1"), Kept}}}));
+    EXPECT_EQ(Artists,
+              (QJsonArray{QJsonObject{{Id, Kept}, {QStringLiteral("name"), QStringLiteral("Kept")}},
+                          QJsonObject{{Id, Other},
+                                      {QStringLiteral("name"), QStringLiteral("Other")},
+                                      {QStringLiteral("alias1"), Kept}}}));
     const QJsonArray Albums = AllRecords(QStringLiteral("getNextAlbums"));
     ASSERT_EQ(Albums.size(), 1);
     EXPECT_EQ(Albums[0].toObject().value(Id).toInt(), KeptAlbum);
@@ -253,17 +259,21 @@ TEST_F(ServerLibraryTest, DeleteArtistTakesSongsAlbumsAndAliasReferencesWithIt)
 
 TEST_F(ServerLibraryTest, DeleteAlbumLeavesItsSongsAlone)
 {
-    const int AlbumId = Create(QStringLiteral("updateAlbum"), QJsonObject{{QStringLiteral("title"), QStringLiteral("a")}});
+    const int AlbumId =
+        Create(QStringLiteral("updateAlbum"), QJsonObject{{QStringLiteral("title"), QStringLiteral("a")}});
     const int SongId = Create(QStringLiteral("updateSong"), Song(QStringLiteral("s"), -1, AlbumId));
     FClient->Data(QStringLiteral("deleteAlbum"), QJsonObject{{Id, AlbumId}});
     EXPECT_TRUE(AllRecords(QStringLiteral("getNextAlbums")).isEmpty());
-    EXPECT_EQ(AllRecords(QStringLiteral("getNextSongs")), QJsonArray{WithId(Song(QStringLiteral("s"), -1, AlbumId), SongId)});
+    EXPECT_EQ(AllRecords(QStringLiteral("getNextSongs")),
+              QJsonArray{WithId(Song(QStringLiteral("s"), -1, AlbumId), SongId)});
 }
 
 TEST_F(ServerLibraryTest, LabelsAreCreatedRenamedAndDeleted)
 {
-    const int A = Create(QStringLiteral("updateLabel"), QJsonObject{{QStringLiteral("value"), QStringLiteral("A")}, {Id, -1}});
-    const int B = Create(QStringLiteral("updateLabel"), QJsonObject{{QStringLiteral("value"), QStringLiteral("B")}, {Id, -1}});
+    const int A =
+        Create(QStringLiteral("updateLabel"), QJsonObject{{QStringLiteral("value"), QStringLiteral("A")}, {Id, -1}});
+    const int B =
+        Create(QStringLiteral("updateLabel"), QJsonObject{{QStringLiteral("value"), QStringLiteral("B")}, {Id, -1}});
     Create(QStringLiteral("updateLabel"), QJsonObject{{QStringLiteral("value"), QStringLiteral("Ą")}, {Id, A}});
     FClient->Data(QStringLiteral("deleteLabel"), QJsonObject{{Id, B}});
     EXPECT_EQ(AllRecords(QStringLiteral("getNextLabels")),
@@ -272,7 +282,8 @@ TEST_F(ServerLibraryTest, LabelsAreCreatedRenamedAndDeleted)
 
 TEST_F(ServerLibraryTest, ClearAllEmptiesTheLibraryButKeepsTheHistory)
 {
-    const int ArtistId = Create(QStringLiteral("updateArtist"), QJsonObject{{QStringLiteral("name"), QStringLiteral("a")}});
+    const int ArtistId =
+        Create(QStringLiteral("updateArtist"), QJsonObject{{QStringLiteral("name"), QStringLiteral("a")}});
     Create(QStringLiteral("updateAlbum"), QJsonObject{{QStringLiteral("title"), QStringLiteral("a")}});
     Create(QStringLiteral("updateLabel"), QJsonObject{{QStringLiteral("value"), QStringLiteral("a")}});
     const int SongId = Create(QStringLiteral("updateSong"), Song(QStringLiteral("a"), ArtistId));
@@ -285,5 +296,6 @@ TEST_F(ServerLibraryTest, ClearAllEmptiesTheLibraryButKeepsTheHistory)
                                    QStringLiteral("getNextLabels"), QStringLiteral("getNextSongs")})
         EXPECT_TRUE(AllRecords(Request).isEmpty()) << Request.toStdString();
     const QJsonObject Any{{Id, SongId}, {QStringLiteral("any"), true}};
-    EXPECT_TRUE(FClient->Data(QStringLiteral("getSongPlayTimes"), Any).toObject().value(QStringLiteral("exists")).toBool());
+    EXPECT_TRUE(
+        FClient->Data(QStringLiteral("getSongPlayTimes"), Any).toObject().value(QStringLiteral("exists")).toBool());
 }

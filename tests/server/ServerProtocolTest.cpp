@@ -11,7 +11,7 @@ QJsonObject Status(TLineClient &Client)
     return Client.Data(QStringLiteral("getStatus"), QJsonObject()).toObject();
 }
 
-}
+} // namespace
 
 using ServerProtocolTest = TServerTest;
 
@@ -70,8 +70,9 @@ TEST_F(ServerProtocolTest, EveryBadRequestGetsOneErrorReplyAndTheSessionGoesOn)
 
 TEST_F(ServerProtocolTest, RejectedBatchesChangeNothing)
 {
-    const QJsonArray Songs{QJsonObject{{QStringLiteral("title"), QStringLiteral("a")}},
-                           QJsonObject{{QStringLiteral("title"), QStringLiteral("b")}, {QStringLiteral("id"), QStringLiteral("x")}}};
+    const QJsonArray Songs{
+        QJsonObject{{QStringLiteral("title"), QStringLiteral("a")}},
+        QJsonObject{{QStringLiteral("title"), QStringLiteral("b")}, {QStringLiteral("id"), QStringLiteral("x")}}};
     EXPECT_TRUE(IsError(FClient->Request(QStringLiteral("updateSongs"), Songs)));
     EXPECT_TRUE(AllRecords(QStringLiteral("getNextSongs")).isEmpty());
 
@@ -79,7 +80,8 @@ TEST_F(ServerProtocolTest, RejectedBatchesChangeNothing)
                            QJsonObject{{QStringLiteral("id"), 1}}};
     EXPECT_TRUE(IsError(FClient->Request(QStringLiteral("addSongsPlayTime"), Plays)));
     const QJsonObject Any{{QStringLiteral("id"), 1}, {QStringLiteral("any"), true}};
-    EXPECT_FALSE(FClient->Data(QStringLiteral("getSongPlayTimes"), Any).toObject().value(QStringLiteral("exists")).toBool());
+    EXPECT_FALSE(
+        FClient->Data(QStringLiteral("getSongPlayTimes"), Any).toObject().value(QStringLiteral("exists")).toBool());
 }
 
 TEST_F(ServerProtocolTest, OverLongLineIsAnsweredOnceAndTheSessionGoesOn)
@@ -98,10 +100,20 @@ TEST_F(ServerProtocolTest, BlankLinesAndPipelinedRequestsStayInStep)
 {
     FClient->SendRaw("\r\n\r\n{\"req\": \"updateLabel\",\"params\": {\"value\":\"A\"}}\r\n"
                      "{\"req\": \"updateLabel\",\"params\": {\"value\":\"B\"}}\n");
-    EXPECT_EQ(QJsonDocument::fromJson(FClient->ReadLine()).object().value(QStringLiteral("data"))
-                  .toObject().value(QStringLiteral("id")).toInt(), 1);
-    EXPECT_EQ(QJsonDocument::fromJson(FClient->ReadLine()).object().value(QStringLiteral("data"))
-                  .toObject().value(QStringLiteral("id")).toInt(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(FClient->ReadLine())
+                  .object()
+                  .value(QStringLiteral("data"))
+                  .toObject()
+                  .value(QStringLiteral("id"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(QJsonDocument::fromJson(FClient->ReadLine())
+                  .object()
+                  .value(QStringLiteral("data"))
+                  .toObject()
+                  .value(QStringLiteral("id"))
+                  .toInt(),
+              2);
 }
 
 TEST_F(ServerProtocolTest, RepliesAreAsciiWithNonAsciiEscaped)
@@ -112,8 +124,12 @@ TEST_F(ServerProtocolTest, RepliesAreAsciiWithNonAsciiEscaped)
     for (const char C : Reply)
         ASSERT_LT(static_cast<unsigned char>(C), 0x80) << Reply.toStdString();
     EXPECT_TRUE(Reply.contains("\\u017c")) << Reply.toStdString();
-    const QJsonArray Content =
-        QJsonDocument::fromJson(Reply).object().value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toArray();
+    const QJsonArray Content = QJsonDocument::fromJson(Reply)
+                                   .object()
+                                   .value(QStringLiteral("data"))
+                                   .toObject()
+                                   .value(QStringLiteral("content"))
+                                   .toArray();
     ASSERT_EQ(Content.size(), 1);
     EXPECT_EQ(Content[0].toObject().value(QStringLiteral("title")).toString(), Title);
 }
@@ -139,10 +155,9 @@ TEST_F(ServerProtocolTest, LoadAcceptsOnlyTheServersOwnFolder)
         {QString(), false},
     };
     for (const TCase &C : Cases) {
-        const QJsonObject Reply = FClient->Request(QStringLiteral("load"), QJsonDocument(QJsonArray{C.Folder})
-                                                                               .toJson(QJsonDocument::Compact)
-                                                                               .mid(1)
-                                                                               .chopped(1));
+        const QJsonObject Reply =
+            FClient->Request(QStringLiteral("load"),
+                             QJsonDocument(QJsonArray{C.Folder}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
         EXPECT_EQ(!IsError(Reply), C.Accepted) << C.Folder.toStdString();
         const QJsonObject S = Status(*FClient);
         EXPECT_EQ(S.value(QStringLiteral("loaded")).toBool(), C.Accepted) << C.Folder.toStdString();

@@ -19,7 +19,8 @@ QString DatabaseFile(const QString &Folder)
 }
 
 // Runs Work on a connection of its own to the database file, closed before returning.
-template <typename F> void WithDatabase(const QString &File, F Work)
+template <typename F>
+void WithDatabase(const QString &File, F Work)
 {
     const QString Name = QStringLiteral("test_%1").arg(quintptr(&Work));
     {
@@ -32,7 +33,7 @@ template <typename F> void WithDatabase(const QString &File, F Work)
     QSqlDatabase::removeDatabase(Name);
 }
 
-}
+} // namespace
 
 class ServerStartupTest : public TTestEnv
 {
@@ -92,7 +93,8 @@ TEST_F(ServerStartupTest, HomeOptionPutsTheDefaultDatabaseInTheProgramFolder)
 {
     TServerProcess Server;
     const quint16 Port = FreeTcpPort();
-    ASSERT_TRUE(Server.Start({QStringLiteral("--home"), Home(), QString::number(Port)})) << Server.StdErr().toStdString();
+    ASSERT_TRUE(Server.Start({QStringLiteral("--home"), Home(), QString::number(Port)}))
+        << Server.StdErr().toStdString();
     TLineClient Client;
     ASSERT_TRUE(Client.Connect(Port));
     ASSERT_TRUE(Client.Greet());
@@ -105,7 +107,8 @@ TEST_F(ServerStartupTest, ConfirmedWritesSurviveAKilledServer)
     Start(DbFolder());
     const QJsonObject Song{{QStringLiteral("title"), QStringLiteral("Przetrwa")}, {QStringLiteral("playTime"), 1000}};
     const int SongId = FClient->Data(QStringLiteral("updateSong"), Song).toObject().value(Id).toInt(-1);
-    FClient->Data(QStringLiteral("addSongsPlayTime"), QJsonArray{QJsonObject{{Id, SongId}, {QStringLiteral("date"), 45000.25}}});
+    FClient->Data(QStringLiteral("addSongsPlayTime"),
+                  QJsonArray{QJsonObject{{Id, SongId}, {QStringLiteral("date"), 45000.25}}});
     FServer->Kill();
     EXPECT_EQ(FServer->ExitStatus(), QProcess::CrashExit);
 
@@ -117,9 +120,10 @@ TEST_F(ServerStartupTest, ConfirmedWritesSurviveAKilledServer)
                   .value(QStringLiteral("content"))
                   .toArray(),
               QJsonArray{Expected});
-    EXPECT_EQ(FClient->Data(QStringLiteral("getSongPlayTimes"), QJsonObject{{Id, SongId}, {QStringLiteral("total"), true}})
-                  .toArray(),
-              QJsonArray{45000.25});
+    EXPECT_EQ(
+        FClient->Data(QStringLiteral("getSongPlayTimes"), QJsonObject{{Id, SongId}, {QStringLiteral("total"), true}})
+            .toArray(),
+        QJsonArray{45000.25});
 }
 
 TEST_F(ServerStartupTest, OpensADatabaseOfTheFirstSchemaVersionAndUpgradesIt)
@@ -141,7 +145,8 @@ TEST_F(ServerStartupTest, OpensADatabaseOfTheFirstSchemaVersionAndUpgradesIt)
                   .value(QStringLiteral("content"))
                   .toArray(),
               QJsonArray{QJsonObject({{Id, 5}, {QStringLiteral("title"), QStringLiteral("Stara")}})});
-    EXPECT_EQ(FClient->Data(QStringLiteral("getSongPlayTimes"), QJsonObject{{Id, 5}, {QStringLiteral("total"), true}}).toArray(),
+    EXPECT_EQ(FClient->Data(QStringLiteral("getSongPlayTimes"), QJsonObject{{Id, 5}, {QStringLiteral("total"), true}})
+                  .toArray(),
               QJsonArray{44000.5});
     // Deleting the artist relies on what the upgrade added.
     FClient->Data(QStringLiteral("deleteArtist"), QJsonObject{{Id, 2}});

@@ -86,7 +86,8 @@ TEST_F(CliImportTest, ImportThenSyncBothWays)
     EXPECT_TRUE(Out.contains(u"#%1 Anna - Drugi\n  Nie znaleziono pliku DAT\n"_qs.arg(IdB))) << Output();
     EXPECT_FALSE(Out.contains(u"Pierwszy"_qs)) << Output();
 
-    Dat(u"in/a.dat"_qs, u"tyt=Pierwszy\r\nwyk=Anna\r\nTmc=Nowe tempo\r\nTot=03:00.000\r\nMix=00:02.000\r\nRok=1999\r\n"_qs);
+    Dat(u"in/a.dat"_qs,
+        u"tyt=Pierwszy\r\nwyk=Anna\r\nTmc=Nowe tempo\r\nTot=03:00.000\r\nMix=00:02.000\r\nRok=1999\r\n"_qs);
     ASSERT_EQ(Run({u"sync"_qs, u"--songs"_qs, IdA, u"--to-library"_qs, u"--dry-run"_qs}), 0) << Output();
     EXPECT_TRUE(Out.contains(u"  [x] Mix: bieżąca \"00:03.000\", DAT \"00:02.000\"\n"_qs)) << Output();
     EXPECT_TRUE(Out.contains(u"  [x] Rok wydania: bieżąca \"\", DAT \"1999\"\n"_qs)) << Output();
@@ -97,10 +98,12 @@ TEST_F(CliImportTest, ImportThenSyncBothWays)
     EXPECT_TRUE(Out.contains(u"Nie znaleziono róznic dla wybranych wpisów\n"_qs)) << Output();
     EXPECT_FALSE(Out.contains(u"Pierwszy"_qs)) << Output();
 
-    Dat(u"in/a.dat"_qs, u"tyt=Pierwszy\r\nwyk=Anna\r\nTmc=Nowe tempo\r\nTot=03:00.000\r\nMix=00:04.000\r\nRok=1999\r\n"_qs);
+    Dat(u"in/a.dat"_qs,
+        u"tyt=Pierwszy\r\nwyk=Anna\r\nTmc=Nowe tempo\r\nTot=03:00.000\r\nMix=00:04.000\r\nRok=1999\r\n"_qs);
     ASSERT_EQ(Run({u"sync"_qs, u"--songs"_qs, IdA, u"--to-dat"_qs}), 0) << Output();
-    EXPECT_EQ(ReadFileBytes(A), QByteArray("tyt=Pierwszy\r\nwyk=Anna\r\nTmc=Nowe tempo\r\nTot=03:00.000\r\n"
-                                           "Mix=00:02.000\r\nRok=1999\r\n"));
+    EXPECT_EQ(ReadFileBytes(A),
+              QByteArray("tyt=Pierwszy\r\nwyk=Anna\r\nTmc=Nowe tempo\r\nTot=03:00.000\r\n"
+                         "Mix=00:02.000\r\nRok=1999\r\n"));
 }
 
 TEST_F(CliImportTest, OverLongTextsAreSkippedUnlessCut)

@@ -7,8 +7,7 @@
 namespace {
 
 class DatFileTest : public TTestEnv
-{
-};
+{};
 
 QStringList LinesAsText(const TDatFile &F)
 {
@@ -108,4 +107,4 @@ TEST_F(DatFileTest, MissingFileAndUnwritablePathReportErrors)
     EXPECT_FALSE(Error.isEmpty());
 }
 
-}  // namespace
+} // namespace

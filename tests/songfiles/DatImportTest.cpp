@@ -97,17 +97,18 @@ TEST_F(DatImportTest, FolderScanListsMetadataFilesWithTheirStatus)
     const QString Loose = Dat(u"luzem.txt"_qs, u"Tyt=L\r\nWyk=W\r\n"_qs);
 
     const QStringList Files = CollectDatFiles({HomeFile(u"imp"_qs), Loose, HomeFile(u"nie ma.dat"_qs)});
-    EXPECT_EQ(Files, QStringList({HomeFile(u"imp/a.dat"_qs), HomeFile(u"imp/pod/b.DAT"_qs),
-                                  HomeFile(u"imp/pod/c.dat"_qs), Loose, HomeFile(u"nie ma.dat"_qs)}));
+    EXPECT_EQ(Files,
+              QStringList({HomeFile(u"imp/a.dat"_qs), HomeFile(u"imp/pod/b.DAT"_qs), HomeFile(u"imp/pod/c.dat"_qs),
+                           Loose, HomeFile(u"nie ma.dat"_qs)}));
 
     TDatImporter Importer(Library, UI);
     Importer.ReadCandidates(Files, TImportOptions());
     QStringList Status;
     for (const TDatFileEntry &E : Importer.Entries())
         Status << E.FileName + u'=' + E.StatusText();
-    EXPECT_EQ(Status, QStringList({u"a.dat=OK"_qs, u"b.DAT=Brak pliku muzycznego"_qs,
-                                   u"c.dat=Błąd w pliku"_qs, u"luzem.txt=Brak pliku muzycznego"_qs,
-                                   u"nie ma.dat=Błąd w pliku"_qs}));
+    EXPECT_EQ(Status,
+              QStringList({u"a.dat=OK"_qs, u"b.DAT=Brak pliku muzycznego"_qs, u"c.dat=Błąd w pliku"_qs,
+                           u"luzem.txt=Brak pliku muzycznego"_qs, u"nie ma.dat=Błąd w pliku"_qs}));
 }
 
 TEST_F(DatImportTest, LabelsComeFromQualityOrCodeAsTheOptionsSay)
@@ -150,9 +151,9 @@ TEST_F(DatImportTest, UnknownOptionsAreResolvedAsTheUserDecides)
 {
     const QString F1 = Dat(u"1.dat"_qs, u"Tyt=A\r\nWyk=W\r\nTmc=Presto\r\nGen=Chór\r\nTyp=ballada\r\n"_qs);
     const QString F2 = Dat(u"2.dat"_qs, u"Tyt=B\r\nWyk=W\r\nTmc=presto\r\nGen=Chór\r\nNas=Dziwny\r\n"_qs);
-    UI->Answers = {{IImportUI::uaReplace, u"Szybkie"_qs, true},  // tempo "Presto", kept as alias
-                   {IImportUI::uaAddToList, {}, false},          // vocal "Chór"
-                   {IImportUI::uaCancel, {}, false}};            // mood "Dziwny"
+    UI->Answers = {{IImportUI::uaReplace, u"Szybkie"_qs, true}, // tempo "Presto", kept as alias
+                   {IImportUI::uaAddToList, {}, false},         // vocal "Chór"
+                   {IImportUI::uaCancel, {}, false}};           // mood "Dziwny"
     TDatImporter Importer(Library, UI);
     Importer.ReadCandidates({F1, F2}, TImportOptions());
     EXPECT_EQ(Importer.Import(), 2);
@@ -225,4 +226,4 @@ TEST_F(DatImportTest, OptionsFallBackToDefaultsWhenAnyValueIsBad)
     EXPECT_FALSE(Read.Subfolders);
 }
 
-}  // namespace
+} // namespace

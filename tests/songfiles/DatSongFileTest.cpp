@@ -33,7 +33,7 @@ protected:
         S.ZAIKS.PublYear = 1999;
         S.Chars.TypeId = 1;
         S.Chars.TempoId = 11;
-        S.Chars.TempoOutId = 99;  // no such option: no line
+        S.Chars.TempoOutId = 99; // no such option: no line
         S.Chars.VocalId = 20;
         S.Chars.AtmosphereId = 30;
         S.Chars.LanguageId = 40;
@@ -63,7 +63,7 @@ TEST_F(DatSongFileTest, ReadsEveryFieldOfARealWorldFile)
     EXPECT_EQ(S.PublYear, 1999);
     EXPECT_EQ(S.Year, 1999);
     EXPECT_EQ(S.TypeStr, u"Ballada"_qs);
-    EXPECT_EQ(S.TempoStr, u" Szybkie"_qs);  // option names are taken as written
+    EXPECT_EQ(S.TempoStr, u" Szybkie"_qs); // option names are taken as written
     EXPECT_EQ(S.TempoInStr, u"Wolne"_qs);
     EXPECT_EQ(S.TempoOutStr, u"Szybkie"_qs);
     EXPECT_EQ(S.VocalStr, u"Męski"_qs);
@@ -89,9 +89,8 @@ TEST_F(DatSongFileTest, ReadsEveryFieldOfARealWorldFile)
 
     // The second "Tyt" line and the key with a space are fields of their own; a repeated field
     // name keeps its first place and takes the later value.
-    const QList<TAddFields::TItem> Expected = {{u"Tyt"_qs, u"Drugi tytuł"_qs},
-                                               {u"Pole dodatkowe"_qs, u"druga"_qs},
-                                               {u"Tyt "_qs, u"ze spacją"_qs}};
+    const QList<TAddFields::TItem> Expected = {
+        {u"Tyt"_qs, u"Drugi tytuł"_qs}, {u"Pole dodatkowe"_qs, u"druga"_qs}, {u"Tyt "_qs, u"ze spacją"_qs}};
     EXPECT_EQ(S.AddFields.Items(), Expected);
     EXPECT_TRUE(ArAdditionalFields->Contains(u"Pole dodatkowe"_qs));
     EXPECT_TRUE(ArAdditionalFields->Contains(u"Tyt "_qs));
@@ -174,8 +173,7 @@ TEST_F(DatSongFileTest, UpdatesAnExistingFileInPlaceKeepingForeignLines)
     const QString Path = HomeFile(u"song.dat"_qs);
     WriteFileBytes(Path, ReadFileBytes(TestDataPath(u"songfiles/song_existing.dat"_qs)));
     SaveSongToDatFile(SampleSong(), Path);
-    EXPECT_EQ(ReadFileBytes(Path),
-              ReadFileBytes(TestDataPath(u"songfiles/song_existing_updated.dat"_qs)));
+    EXPECT_EQ(ReadFileBytes(Path), ReadFileBytes(TestDataPath(u"songfiles/song_existing_updated.dat"_qs)));
 }
 
 TEST_F(DatSongFileTest, WrittenSongReadsBack)
@@ -190,7 +188,7 @@ TEST_F(DatSongFileTest, WrittenSongReadsBack)
     TSongData S;
     ASSERT_TRUE(LoadSongFromDatFile(S, Path));
     EXPECT_EQ(S.Title, Song.Title);
-    EXPECT_EQ(S.FadeIn, 0);  // unset is written as 00:00:000
+    EXPECT_EQ(S.FadeIn, 0); // unset is written as 00:00:000
     EXPECT_EQ(S.FadeOut, Song.Cues.FadeOut);
     EXPECT_EQ(S.Mix, 0);
     EXPECT_EQ(S.PlayTime, Song.Song_Time);
@@ -252,7 +250,7 @@ TEST_F(AudioFileSearchTest, ExtensionsAreTriedBeforeFolders)
 TEST_F(AudioFileSearchTest, SubfoldersAreSearchedOnlyWhenAskedAndDepthFirst)
 {
     const QString Dat = Touch(u"dat/b.c.dat"_qs);
-    Touch(u"dat/pod/b.c.wav"_qs);  // below the metadata file's own folder: never searched
+    Touch(u"dat/pod/b.c.wav"_qs); // below the metadata file's own folder: never searched
     Touch(u"s1/x/y/b.c.mp3"_qs);
     Touch(u"s1/z/b.c.mp3"_qs);
     Touch(u"s2/b.c.mp3"_qs);
@@ -295,4 +293,4 @@ TEST_F(AudioFileSearchTest, LoadingTakesTheAudioLocationOrTheFilesFolder)
     EXPECT_EQ(Kept.FileName, u"x.mp3"_qs);
 }
 
-}  // namespace
+} // namespace

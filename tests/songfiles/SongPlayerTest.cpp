@@ -86,27 +86,29 @@ TEST_F(SongPlayerTest, RefusesWithTheMessageOfTheFirstProblem)
     struct TCase
     {
         const char *Name;
-        QString Config;  // null: no configuration file
+        QString Config; // null: no configuration file
         QString FileName;
         QStringList Errors;
     };
-    const QString PatternError =
-        u"Błąd formatu parametru (\"%1\") dla odtwarzacza plików muzycznych."_qs;
+    const QString PatternError = u"Błąd formatu parametru (\"%1\") dla odtwarzacza plików muzycznych."_qs;
     const TCase Cases[] = {
-        {"no audio file name", FPlayer + u"\r\n%s"_qs, QString(),
+        {"no audio file name",
+         FPlayer + u"\r\n%s"_qs,
+         QString(),
          {u"Brak zdefiniowanego pliku muzycznego dla tego utworu.\""_qs}},
-        {"audio file missing", FPlayer + u"\r\n%s"_qs, u"brak.mp3"_qs,
-         {u"Nie mozna odtworzyć utworu. Plik \"%1\" nie istnieje."_qs.arg(FAudioFolder +
-                                                                         u"/brak.mp3"_qs)}},
-        {"empty player line", u"\r\n%s"_qs, u"song.mp3"_qs,
-         {u"Brak zdefiniowanego odtwarzacza plików muzycznych."_qs}},
-        {"player missing", HomeFile(u"nie ma"_qs) + u"\n%s"_qs, u"song.mp3"_qs,
+        {"audio file missing",
+         FPlayer + u"\r\n%s"_qs,
+         u"brak.mp3"_qs,
+         {u"Nie mozna odtworzyć utworu. Plik \"%1\" nie istnieje."_qs.arg(FAudioFolder + u"/brak.mp3"_qs)}},
+        {"empty player line", u"\r\n%s"_qs, u"song.mp3"_qs, {u"Brak zdefiniowanego odtwarzacza plików muzycznych."_qs}},
+        {"player missing",
+         HomeFile(u"nie ma"_qs) + u"\n%s"_qs,
+         u"song.mp3"_qs,
          {u"Brak pliku \"%1\"."_qs.arg(HomeFile(u"nie ma"_qs))}},
         {"single line", FPlayer, u"song.mp3"_qs, {PatternError.arg(QString())}},
         {"no %s", FPlayer + u"\r\n-play"_qs, u"song.mp3"_qs, {PatternError.arg(u"-play"_qs)}},
         {"%s twice", FPlayer + u"\r\n%s %s"_qs, u"song.mp3"_qs, {PatternError.arg(u"%s %s"_qs)}},
-        {"other percent", FPlayer + u"\r\n%s 50%"_qs, u"song.mp3"_qs,
-         {PatternError.arg(u"%s 50%"_qs)}},
+        {"other percent", FPlayer + u"\r\n%s 50%"_qs, u"song.mp3"_qs, {PatternError.arg(u"%s 50%"_qs)}},
         {"%d instead", FPlayer + u"\r\n%d"_qs, u"song.mp3"_qs, {PatternError.arg(u"%d"_qs)}},
     };
     for (const TCase &C : Cases) {
@@ -124,8 +126,8 @@ TEST_F(SongPlayerTest, MissingConfigurationReportsTheLoadErrorThenNoPlayer)
 {
     const QStringList Errors = Play(FAudioFolder, u"song.mp3"_qs);
     ASSERT_EQ(Errors.size(), 2);
-    const QString Prefix = u"Błąd podczas ładowania pliku configuracyjnego %1. "_qs.arg(
-        HomeFile(QString::fromUtf16(PlayerConfigName)));
+    const QString Prefix =
+        u"Błąd podczas ładowania pliku configuracyjnego %1. "_qs.arg(HomeFile(QString::fromUtf16(PlayerConfigName)));
     EXPECT_TRUE(Errors[0].startsWith(Prefix)) << Errors[0].toStdString();
     EXPECT_GT(Errors[0].size(), Prefix.size());
     EXPECT_EQ(Errors[1], u"Brak zdefiniowanego odtwarzacza plików muzycznych."_qs);
@@ -173,8 +175,7 @@ TEST_F(SongPlayerTest, PlayerThatCannotStartIsReported)
 }
 
 class ExecFileTest : public SongPlayerTest
-{
-};
+{};
 
 TEST_F(ExecFileTest, WaitsForTheProgramAndSplitsParametersLikeACommandLine)
 {
@@ -190,8 +191,7 @@ TEST_F(ExecFileTest, WaitsForTheProgramAndSplitsParametersLikeACommandLine)
         Exec.OnWaiting = [&Waited] { ++Waited; };
         ASSERT_TRUE(Exec.Execute());
         // Waiting means the program has finished writing when Execute returns.
-        EXPECT_EQ(DumpedArguments(),
-                  QStringList({u"one"_qs, u"two three"_qs, u"four five"_qs}));
+        EXPECT_EQ(DumpedArguments(), QStringList({u"one"_qs, u"two three"_qs, u"four five"_qs}));
         EXPECT_EQ(Exec.ExitCode(), 0);
         if (Style == wSuspend)
             EXPECT_EQ(Waited, 0);
@@ -217,11 +217,10 @@ TEST_F(ExecFileTest, FailureKeepsTheErrorAndFallsBackToTheShellHandler)
         QString Folder;
     };
     QList<TOpened> Opened;
-    TExecFile::SetShellOpenHandler(
-        [&Opened](const QString &File, const QStringList &Args, const QString &Folder) {
-            Opened.append({File, Args, Folder});
-            return true;
-        });
+    TExecFile::SetShellOpenHandler([&Opened](const QString &File, const QStringList &Args, const QString &Folder) {
+        Opened.append({File, Args, Folder});
+        return true;
+    });
     EXPECT_TRUE(Exec.Execute());
     Exec.Associate = true;
     EXPECT_TRUE(Exec.Execute());
@@ -237,4 +236,4 @@ TEST_F(ExecFileTest, FailureKeepsTheErrorAndFallsBackToTheShellHandler)
     EXPECT_TRUE(Opened[1].Folder.isEmpty());
 }
 
-}  // namespace
+} // namespace

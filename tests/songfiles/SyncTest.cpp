@@ -126,22 +126,24 @@ TEST_F(SyncTest, ListsOnlyRealDifferencesWithTheirDefaultChoice)
     });
     // Letter case, a numbered type, a BPM line and unset cue points are no differences; a
     // missing "Mix" reads as 3000 ms against the library's unset (0) mix point.
-    Dat(u"lato"_qs, u"Tyt=Lato\r\nwyk=anna\r\nPta=PŁYTA PIERWSZA\r\nTyp=1 - Ballada\r\nTmc=Szybkie\r\n"
-                    u"Ktg=Muzyka\r\nTot=03:00.000\r\nInt=00:05.000\r\nKom=Jan\r\nJak=hq\r\nBPM=120\r\n"
-                    u"Pole=b\r\n"_qs);
+    Dat(u"lato"_qs,
+        u"Tyt=Lato\r\nwyk=anna\r\nPta=PŁYTA PIERWSZA\r\nTyp=1 - Ballada\r\nTmc=Szybkie\r\n"
+        u"Ktg=Muzyka\r\nTot=03:00.000\r\nInt=00:05.000\r\nKom=Jan\r\nJak=hq\r\nBPM=120\r\n"
+        u"Pole=b\r\n"_qs);
 
     TSongsSynchronizer S;
     EXPECT_FALSE(S.BuildDifferences({Id}));
     const TSynchSong &Song = Only(S);
     EXPECT_FALSE(Song.NoFile());
     EXPECT_EQ(Song.DatFileName(), AudioFolder() + u"lato.dat"_qs);
-    ExpectDiffs(Song, {
-                          {u"Dodatkowe pola"_qs, u"\"Pole=a b\""_qs, u"Pole=b"_qs, true},
-                          {u"Kategoria"_qs, u"Jingle"_qs, u"Muzyka"_qs, true},
-                          {u"Mix"_qs, u"00:00.000"_qs, u"00:03.000"_qs, true},
-                          {u"Rok wydania"_qs, u"1999"_qs, QString(), false},
-                          {u"Tempo"_qs, u"Wolne"_qs, u"Szybkie"_qs, true},
-                      });
+    ExpectDiffs(Song,
+                {
+                    {u"Dodatkowe pola"_qs, u"\"Pole=a b\""_qs, u"Pole=b"_qs, true},
+                    {u"Kategoria"_qs, u"Jingle"_qs, u"Muzyka"_qs, true},
+                    {u"Mix"_qs, u"00:00.000"_qs, u"00:03.000"_qs, true},
+                    {u"Rok wydania"_qs, u"1999"_qs, QString(), false},
+                    {u"Tempo"_qs, u"Wolne"_qs, u"Szybkie"_qs, true},
+                });
 }
 
 TEST_F(SyncTest, KeepsSongsWithoutAFileAndDropsEqualOnesSortedByArtistAndTitle)
@@ -161,8 +163,9 @@ TEST_F(SyncTest, KeepsSongsWithoutAFileAndDropsEqualOnesSortedByArtistAndTitle)
     QStringList Kept;
     for (int I = 0; I < S.Count(); ++I)
         Kept << SynchSongText(S.Song(I)) + (S.Song(I).NoFile() ? u" !"_qs : QString());
-    EXPECT_EQ(Kept, QStringList({u" -  !"_qs, u"Anna - alfa"_qs, u"Anna - Brak !"_qs, u"Bartek - Zły plik !"_qs,
-                                 u"Zofia - Bez pliku !"_qs}));
+    EXPECT_EQ(Kept,
+              QStringList({u" -  !"_qs, u"Anna - alfa"_qs, u"Anna - Brak !"_qs, u"Bartek - Zły plik !"_qs,
+                           u"Zofia - Bez pliku !"_qs}));
     EXPECT_FALSE(S.Song(0).Exists());
     EXPECT_EQ(Captions(S.Song(1)), QStringList({u"Mix"_qs}));
 }
@@ -189,22 +192,25 @@ TEST_F(SyncTest, UpdatingTheFileSetsAndDeletesKeysInPlace)
         S.EnsureAddFields().SetValue(u"Pole"_qs, u"a"_qs);
         S.EnsureAddFields().SetValue(u"Tyt"_qs, u"nie nadpisuj"_qs);
     });
-    const QString File = Dat(u"lato"_qs, u"Tyt=Lato\r\nWyk=Anna\r\nKom=X\r\nTmc=Szybkie\r\nRok=2001\r\n"
-                                         u"Ktg=Muzyka\r\nTot=03:00.000\r\nPole=b\r\nExtra=1\r\nBPM=120\r\n"_qs);
+    const QString File = Dat(u"lato"_qs,
+                             u"Tyt=Lato\r\nWyk=Anna\r\nKom=X\r\nTmc=Szybkie\r\nRok=2001\r\n"
+                             u"Ktg=Muzyka\r\nTot=03:00.000\r\nPole=b\r\nExtra=1\r\nBPM=120\r\n"_qs);
     TSongsSynchronizer S;
     S.BuildDifferences({Id});
     TSynchSong &Song = Only(S);
-    ASSERT_EQ(Captions(Song), QStringList({u"Autor"_qs, u"Dodatkowe pola"_qs, u"Kompozytor"_qs, u"Mix"_qs,
-                                           u"Rok wydania"_qs, u"Tempo"_qs}));
+    ASSERT_EQ(
+        Captions(Song),
+        QStringList({u"Autor"_qs, u"Dodatkowe pola"_qs, u"Kompozytor"_qs, u"Mix"_qs, u"Rok wydania"_qs, u"Tempo"_qs}));
     // The author is missing from the file and so not chosen by default; here it is chosen.
     EXPECT_FALSE(Song.Difference(u"Autor"_qs)->CheckedByDefault());
 
     EXPECT_TRUE(S.UpdateDatFile(0, Captions(Song)));
     // Empty library values (composer, unset year) delete their lines; the library's own key
     // named like a file key and the file's extra lines are left alone.
-    EXPECT_EQ(ReadFileBytes(File), QByteArray("Tyt=Lato\r\nWyk=Anna\r\nTmc=Wolne\r\nKtg=Muzyka\r\n"
-                                              "Tot=03:00.000\r\nPole=a\r\nExtra=1\r\nBPM=120\r\n"
-                                              "Aut=Ewa\r\nMix=00:00.000\r\n"));
+    EXPECT_EQ(ReadFileBytes(File),
+              QByteArray("Tyt=Lato\r\nWyk=Anna\r\nTmc=Wolne\r\nKtg=Muzyka\r\n"
+                         "Tot=03:00.000\r\nPole=a\r\nExtra=1\r\nBPM=120\r\n"
+                         "Aut=Ewa\r\nMix=00:00.000\r\n"));
     // Compared again: only the lists differ still, as the file has a line the library lacks.
     EXPECT_EQ(Captions(Song), QStringList({u"Dodatkowe pola"_qs}));
 }
@@ -248,19 +254,21 @@ TEST_F(SyncTest, UpdatingTheLibraryAppliesFileValuesAndReachesTheServer)
         S.Cues.Mix = 1000;
         S.EnsureAddFields().SetValue(u"Pole"_qs, u"a"_qs);
     });
-    Dat(u"lato"_qs, u"Tyt=Lato zmienione\r\nWyk=Nowy Artysta\r\nPta=Nowa płyta\r\nTyp=Nieznany typ\r\n"
-                    u"Tmc=szybkie\r\nKtg=Nie ma takiej\r\nRok=2005\r\nMix=00:02.500\r\nTot=03:10.000\r\n"
-                    u"Kom=Jan\r\nPole=b\r\nDruga=c\r\n"_qs);
+    Dat(u"lato"_qs,
+        u"Tyt=Lato zmienione\r\nWyk=Nowy Artysta\r\nPta=Nowa płyta\r\nTyp=Nieznany typ\r\n"
+        u"Tmc=szybkie\r\nKtg=Nie ma takiej\r\nRok=2005\r\nMix=00:02.500\r\nTot=03:10.000\r\n"
+        u"Kom=Jan\r\nPole=b\r\nDruga=c\r\n"_qs);
     TSongsSynchronizer S;
     S.BuildDifferences({Id});
     TSynchSong &Song = Only(S);
     QString Error;
     ASSERT_TRUE(S.UpdateLibrary(0, TSongsSynchronizer::DefaultCaptions(Song), Error)) << Error.toStdString();
     // Names that are no option or category cannot be taken over; everything else was.
-    ExpectDiffs(Song, {
-                          {u"Kategoria"_qs, u"Muzyka"_qs, u"Nie ma takiej"_qs, true},
-                          {u"Typ"_qs, u"Ballada"_qs, u"Nieznany typ"_qs, true},
-                      });
+    ExpectDiffs(Song,
+                {
+                    {u"Kategoria"_qs, u"Muzyka"_qs, u"Nie ma takiej"_qs, true},
+                    {u"Typ"_qs, u"Ballada"_qs, u"Nieznany typ"_qs, true},
+                });
 
     StartLibrary();
     const TDBSong *Stored = SongsModule->FindSong(Id);
@@ -323,8 +331,7 @@ TEST_F(SyncTest, ChosenFileReplacesAMissingOne)
 
 // The list texts need no server.
 class SyncListTextTest : public TSongFilesEnv
-{
-};
+{};
 
 TEST_F(SyncListTextTest, QuotesItemsThatWouldNotSplitBack)
 {
@@ -357,7 +364,8 @@ TEST_F(SyncListTextTest, ListsDifferOnlyByContentIgnoringCase)
         return F;
     };
     EXPECT_FALSE(AddFieldsDiffer(List({}), List({})));
-    EXPECT_FALSE(AddFieldsDiffer(List({{u"a"_qs, u"X"_qs}, {u"b"_qs, u"2"_qs}}), List({{u"B"_qs, u"2"_qs}, {u"A"_qs, u"x"_qs}})));
+    EXPECT_FALSE(AddFieldsDiffer(List({{u"a"_qs, u"X"_qs}, {u"b"_qs, u"2"_qs}}),
+                                 List({{u"B"_qs, u"2"_qs}, {u"A"_qs, u"x"_qs}})));
     EXPECT_TRUE(AddFieldsDiffer(List({{u"a"_qs, u"1"_qs}}), List({})));
     EXPECT_TRUE(AddFieldsDiffer(List({}), List({{u"a"_qs, u"1"_qs}})));
     EXPECT_TRUE(AddFieldsDiffer(List({{u"a"_qs, u"1"_qs}}), List({{u"a"_qs, u"2"_qs}})));

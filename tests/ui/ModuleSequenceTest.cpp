@@ -82,7 +82,7 @@ TEST_F(ModuleSequenceTest, WritesTheStartUpLogWhenDone)
 struct TFailureCase
 {
     const char *Name;
-    TStartupStage FailingStage;   // the stage whose module throws; 0: the task processor
+    TStartupStage FailingStage; // the stage whose module throws; 0: the task processor
     bool StdException;
     QStringList EventsAfterFailure; // must not appear
 };
@@ -93,8 +93,7 @@ void PrintTo(const TFailureCase &Case, std::ostream *Os)
 }
 
 class ModuleSequenceFailureTest : public ModuleSequenceTest, public ::testing::WithParamInterface<TFailureCase>
-{
-};
+{};
 
 TEST_P(ModuleSequenceFailureTest, ShowsTheErrorStopsAndStillFlushesTheLog)
 {
@@ -132,8 +131,7 @@ TEST_P(ModuleSequenceFailureTest, ShowsTheErrorStopsAndStillFlushesTheLog)
 INSTANTIATE_TEST_SUITE_P(
     Stages, ModuleSequenceFailureTest,
     ::testing::Values(
-        TFailureCase{"TaskProcessor", TStartupStage(0), false,
-                     {u"progress Ładowanie..."_s, u"init songs"_s}},
+        TFailureCase{"TaskProcessor", TStartupStage(0), false, {u"progress Ładowanie..."_s, u"init songs"_s}},
         TFailureCase{"Database", ssDatabase, false, {u"init clocks"_s, u"step 20 Ładowanie ustawień..."_s}},
         TFailureCase{"ClocksStdException", ssClocks, true, {u"step 40 Ładowanie audycji..."_s}},
         TFailureCase{"Library", ssLibrary, false, {}}),
@@ -195,6 +193,5 @@ TEST_F(ModuleSequenceTest, WaitsForTheLibraryLoadPumpingEvents)
     EXPECT_EQ(Trace.Events.mid(Trace.Events.indexOf(u"step 95 Inicjalizacja..."_s)),
               (QStringList{u"step 95 Inicjalizacja..."_s, u"poll"_s, u"poll"_s, u"poll"_s, u"poll"_s}));
     FlushLog();
-    EXPECT_EQ(LogLines().mid(2),
-              (QStringList{u"Inicjalizacja : Ładowanie..."_s, u"Inicjalizacja : Zakończono."_s}));
+    EXPECT_EQ(LogLines().mid(2), (QStringList{u"Inicjalizacja : Ładowanie..."_s, u"Inicjalizacja : Zakończono."_s}));
 }

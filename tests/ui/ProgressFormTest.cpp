@@ -34,9 +34,7 @@ protected:
 
 TEST_F(ProgressFormTest, RunsTheWorkOnceShownThenClosesWithOk)
 {
-    Form.OnExecute = [&] {
-        Calls << (Form.isVisible() ? u"work while shown"_s : u"work while hidden"_s);
-    };
+    Form.OnExecute = [&] { Calls << (Form.isVisible() ? u"work while shown"_s : u"work while hidden"_s); };
     Form.OnAfterExecute = [&](TProgressForm *Sender) {
         EXPECT_EQ(Sender, &Form);
         Calls << u"after"_s;
@@ -69,9 +67,7 @@ TEST_F(ProgressFormTest, RunsOnlyTheFirstAssignedKindOfWork)
         if (Case.Proc)
             F.OnExecuteProc = [&](TProgressForm *) { Ran << u"proc"_s; };
         if (Case.List)
-            F.OnExecuteList = [&](TProgressForm *, TIntegerList &List) {
-                Ran << u"list %1"_s.arg(List.Items(0));
-            };
+            F.OnExecuteList = [&](TProgressForm *, TIntegerList &List) { Ran << u"list %1"_s.arg(List.Items(0)); };
         EXPECT_TRUE(F.Execute());
         EXPECT_EQ(Ran, QStringList{Case.Expected});
     }

@@ -17,7 +17,8 @@ public:
     void Shot(QWidget *Widget, const QString &Name, bool KeepSize = false);
     // A modal dialog is shown by a zero-delay timer while Open runs its exec(); the picture is
     // taken and the dialog rejected.
-    template <typename F> void ShotModal(const QString &Name, F &&Open);
+    template <typename F>
+    void ShotModal(const QString &Name, F &&Open);
 
     const QString &OutDir() const { return FOutDir; }
     int Count() const { return FCount; }
@@ -28,7 +29,8 @@ private:
     int FCount = 0;
 };
 
-template <typename F> void TGallery::ShotModal(const QString &Name, F &&Open)
+template <typename F>
+void TGallery::ShotModal(const QString &Name, F &&Open)
 {
     ArmModalShot(Name);
     Open();

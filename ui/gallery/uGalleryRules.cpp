@@ -1,5 +1,4 @@
 #include "ui/gallery/uGallery.h"
 
 void GalleryRules(TGallery &)
-{
-}
+{}

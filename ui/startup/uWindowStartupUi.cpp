@@ -22,8 +22,7 @@ private:
 
 TWindowStartupUi::TWindowStartupUi(QWidget *Owner, TErrorDialog ErrorDialog)
     : FOwner(Owner), FErrorDialog(std::move(ErrorDialog))
-{
-}
+{}
 
 void TWindowStartupUi::RunWithProgress(const QString &Operation, const TWork &Work)
 {
