@@ -1,0 +1,4 @@
+#include "ui/uWindowRegistry.h"
+
+void RegisterClockWindows()
+{}
