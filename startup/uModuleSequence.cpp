@@ -138,14 +138,25 @@ void TModuleSequence::CloseTaskQueue()
 void TModuleSequence::FinalizeModules(IStartupUi &Ui)
 {
     LogDone(u"Finalizowanie modulów..."_s);
+    bool WorkerStopped = true;
     try {
         if (FHooks.DoneTaskProcessor)
             FHooks.DoneTaskProcessor();
-        for (const TModuleEntry &M : FModules | std::views::reverse)
+    } catch (...) {
+        WorkerStopped = false;
+        Ui.ShowError(u"Błąd podczas zamykania: %1"_s.arg(CurrentErrorText()));
+    }
+    // A worker that may still run could be using any module. Otherwise a module whose files
+    // could not be saved must not cost the others their saves.
+    for (const TModuleEntry &M : FModules | std::views::reverse) {
+        if (!WorkerStopped)
+            break;
+        try {
             if (M.Done)
                 M.Done();
-    } catch (...) {
-        Ui.ShowError(u"Błąd podczas zamykania: %1"_s.arg(CurrentErrorText()));
+        } catch (...) {
+            Ui.ShowError(u"Błąd podczas zamykania: %1"_s.arg(CurrentErrorText()));
+        }
     }
     LogDone(u"Zakończono."_s);
 }
