@@ -1,3 +1,38 @@
+// Menu entries of the main window that open other areas' windows. Each action carries the
+// objectName below; it is enabled and calls the opener when ui/uWindowRegistry.h has one
+// registered under that name (RegisterWindow(u"acnSongsView"_s, ...)). Openers may be modal;
+// when one returns, the main window re-reads its clock and package lists. An opener that needs
+// the shown day reads MainForm->ShownDate().
+//
+//   "&Baza"       acnSongsView                "&Utwory" (Ctrl+U)
+//                 acnArtists                  "&Wykonawcy" (with a single "Zamknij" button)
+//                 acnLabels                   "&Etykiety"
+//                 acnImport                   "&Import"
+//                 acnDatFiles                 "Plik &Plyx dat"
+//   "&Zegar"      acnBroadcasts               "&Audycje"
+//                 acnCategories               "&Kategorie"
+//                 acnClockNew                 "&Zegary" / "&Nowy"     (modal clock editor)
+//                 acnClockEdit                "&Zegary" / "&Edycja"
+//                 acnClockView                "&Zegary" / "&Oglądaj"  (read-only)
+//                 acnClockPackages            "Zestawy zegarów"
+//                 acnCharacteristics          "&Charakterystyki utworów"
+//   "Blo&kady"    acnTimeRanges               "Blokady &czasowe"
+//                 acnFreqGroups               "Blokady c&zęstotliwościowe"
+//                 acnLabelRestrictions        "Blokady &etykiet"
+//                 acnTimeSeparation           "&Rozkład czasowy"
+//                 acnQuantitativeRequirements "&Wymagania ilościowe"
+//                 acnGlobalRestrictions       "Blokady &globalne"  (settings window, that tab)
+//                 acnDefaultRestrictions      "Blokady &domyślne"  (settings window, that tab)
+//   "&Opcje"      acnImportOptions            "&Import"
+//                 acnTimeProfiles             "&Profile czasowe"
+//                 acnSettings                 "&Konfiguracja"
+//   "&Operacje"   acnZaiksReport              "Raport do ZAIKS" (for MainForm->ShownDate())
+//
+// Richer hooks (ui/uMainFormHooks.h, ui/playlists/uSongPicker.h): the clock editor of the
+// future page (SetClockEditorFactory), the day summary panel below the pending playlist
+// (SetDaySummaryFactory), the statistics window of "Statystyki" (SetStatisticsWindowOpener)
+// and the song picker of fill, replace and insert (SetSongPicker).
+
 #include "ui/uMainForm.h"
 
 #include "ui/startup/uWindowStartupUi.h"
