@@ -14,7 +14,7 @@ QStringList IdTexts(const QList<int> &Ids)
     return Texts;
 }
 
-ISongQueryPtr ItemQuery(const TBaseClockObject &Item)
+IQueryConditionPtr ItemQuery(const TBaseClockObject &Item)
 {
     if (Item.ObjType() != otCategory)
         return std::make_shared<TCategoryQuery>(QString::number(Item.SCat()));
@@ -36,7 +36,7 @@ QList<TPickerSong> PickerSongs(const TBaseClockObject *Item, ISongSourcePtr Sour
     if (!Source)
         Source = SongsModuleSource();
     QList<TPickerSong> Songs;
-    const ISongQueryPtr Query = Item ? ItemQuery(*Item) : nullptr;
+    const IQueryConditionPtr Query = Item ? ItemQuery(*Item) : nullptr;
     Source->ForEachSong([&](TDBSong &Song) {
         if (!Query || Query->Matches(Song))
             Songs.append(PickerSong(Song));
