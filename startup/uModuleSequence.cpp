@@ -6,7 +6,6 @@
 #include <QThread>
 #include <algorithm>
 #include <exception>
-#include <ranges>
 
 using namespace Qt::StringLiterals;
 
@@ -147,13 +146,12 @@ void TModuleSequence::FinalizeModules(IStartupUi &Ui)
         Ui.ShowError(u"Błąd podczas zamykania: %1"_s.arg(CurrentErrorText()));
     }
     // A worker that may still run could be using any module. Otherwise a module whose files
-    // could not be saved must not cost the others their saves.
-    for (const TModuleEntry &M : FModules | std::views::reverse) {
-        if (!WorkerStopped)
-            break;
+    // could not be saved must not cost the others their saves. Reverse iterators rather than a
+    // reversed view: clang 14 refuses libstdc++ 12's ranges.
+    for (auto It = FModules.crbegin(); It != FModules.crend() && WorkerStopped; ++It) {
         try {
-            if (M.Done)
-                M.Done();
+            if (It->Done)
+                It->Done();
         } catch (...) {
             Ui.ShowError(u"Błąd podczas zamykania: %1"_s.arg(CurrentErrorText()));
         }
