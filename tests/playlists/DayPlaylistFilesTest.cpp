@@ -1,6 +1,7 @@
 #include "PlaylistsTestEnv.h"
 
 #include "core/uAppConfig.h"
+#include "core/uArError.h"
 #include "core/uFileUtils.h"
 #include "playlists/uDayHistoryView.h"
 #include "playlists/uDayPlaylistFiles.h"
@@ -228,10 +229,11 @@ TEST_F(DayPlaylistFiles, NothingIsReadWithoutFileRootOrReceiver)
     EXPECT_TRUE(Read(HomeFile(u"missing.plp"_s), false, nullptr, &Ok).empty());
     EXPECT_FALSE(Ok);
 
+    // A file with another root (a history file in the wrong place) is no playlist: an error,
+    // not an empty day.
     const QString WrongRoot = HomeFile(u"wrong.plp"_s);
     WriteFileBytes(WrongRoot, "<PalyList>\r\n  <Item songId=\"-1\"/>\r\n</PalyList>\r\n");
-    EXPECT_TRUE(Read(WrongRoot, false, nullptr, &Ok).empty());
-    EXPECT_FALSE(Ok);
+    EXPECT_THROW(Read(WrongRoot, false, nullptr, &Ok), EArError);
 
     EXPECT_FALSE(ReadDayPlaylist(TestDataPath(u"playlists/current.plp"_s), nullptr, false, {}, Library.get()));
 }
