@@ -90,7 +90,7 @@ void BenchLoadAndQuery()
 bool GenerateDays(TCliOutput &Io, const QDate &First, int Days, bool Accept, double &Seconds)
 {
     TCliSession Session(Io);
-    TUnattendedGeneration Unattended;
+    TUnattendedGeneration Unattended(Accept);
     TDayGenerationOptions Options;
     Options.Accept = Accept;
     Options.EmptyDrawAnswer = reContinue;

@@ -21,16 +21,17 @@ public:
     bool AskRestrictedLabel(const QString &) override { return false; }
 };
 
-// Messages of the playlist and day code are kept for the error stream; questions get no.
+// Messages of the playlist and day code are kept for the error stream; questions get the
+// answer the run was started with.
 class TUnattendedDialogs : public IDayDialogs
 {
 public:
-    explicit TUnattendedDialogs(std::shared_ptr<QStringList> Messages) : FMessages(std::move(Messages)) {}
+    TUnattendedDialogs(std::shared_ptr<QStringList> Messages, bool Yes) : FMessages(std::move(Messages)), FYes(Yes) {}
 
     bool AskYesNo(TDialogKind, const QString &Text) override
     {
         FMessages->append(Text);
-        return false;
+        return FYes;
     }
     void ShowMessage(TDialogKind, const QString &Text) override { FMessages->append(Text); }
     std::optional<int> PickSong(const TBaseClockObject *) override { return std::nullopt; }
@@ -43,6 +44,7 @@ public:
 
 private:
     std::shared_ptr<QStringList> FMessages;
+    bool FYes;
 };
 
 QString DateText(TDateTime Day)
@@ -75,7 +77,8 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
     Options.Finish();
 
     TCliSession Session(Io);
-    TUnattendedGeneration Unattended;
+    // Acceptance was asked for: its questions (an incomplete day) are answered yes.
+    TUnattendedGeneration Unattended(Day.Accept);
     for (int I = 0; I < Days; ++I) {
         const TDateTime Date = EncodeDate(First->addDays(I));
         if (Seed)
@@ -95,10 +98,10 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
 
 } // namespace
 
-TUnattendedGeneration::TUnattendedGeneration() : Messages(std::make_shared<QStringList>())
+TUnattendedGeneration::TUnattendedGeneration(bool AnswerYes) : Messages(std::make_shared<QStringList>())
 {
     Generation = std::make_unique<TDayGeneration>(std::make_shared<TUnattendedQuestions>(),
-                                                  std::make_shared<TUnattendedDialogs>(Messages));
+                                                  std::make_shared<TUnattendedDialogs>(Messages, AnswerYes));
     Generation->SetTaskSink(AddGeneralTask);
 }
 

@@ -13,11 +13,12 @@
 TCliCommand GenerateCommand();
 
 // A day generation nobody watches: no song of a restricted label goes on air, every question
-// of acceptance is answered no and the MIX export is declined. Messages meant for the user are
-// kept in Messages. Needs the running modules (TCliSession).
+// (such as accepting a day the clock does not fill) gets AnswerYes and the MIX export is
+// declined. Messages meant for the user are kept in Messages. Needs the running modules
+// (TCliSession).
 struct TUnattendedGeneration
 {
-    TUnattendedGeneration();
+    explicit TUnattendedGeneration(bool AnswerYes = false);
     std::unique_ptr<TDayGeneration> Generation;
     std::shared_ptr<QStringList> Messages;
 };

@@ -6,6 +6,7 @@
 #include "core/uFileUtils.h"
 #include "exports/uTextExport.h"
 #include "db/uDBSong.h"
+#include "db/uDBSongsModule.h"
 #include "playlists/uDayHistoryView.h"
 #include "playlists/uDayPlaylistFiles.h"
 #include "playlists/uPlaylistLibrary.h"
@@ -152,14 +153,14 @@ void TZaiksReport::AddDay(TDateTime Day)
     // Acceptance deletes the current playlist: what was aired is in the history file.
     const QString History = ExistingDayFileName(dfHistory, Day);
     if (!History.isEmpty()) {
-        AddHistoryDay(History);
+        AddHistoryDay(History, Day);
         return;
     }
     ReadCurrentDay(
         nullptr, false, [this](std::unique_ptr<TResultSongData> Row) { AddEntry(std::move(Row)); }, Day, FLibrary);
 }
 
-void TZaiksReport::AddHistoryDay(const QString &FileName)
+void TZaiksReport::AddHistoryDay(const QString &FileName, TDateTime Day)
 {
     TDayHistoryView View;
     if (!View.LoadHistoryView(FileName))
@@ -171,29 +172,43 @@ void TZaiksReport::AddHistoryDay(const QString &FileName)
         if (Line.Blank)
             continue;
         // A song that has left the library since is left out, as on a current playlist.
-        const auto It = FSongsByName->find({Line.Artist, Line.Title});
-        if (It == FSongsByName->end())
-            continue;
+        const int SongId =
+            HistorySongId(Line.Artist, Line.Title, Day + double(TimeTextToMs(Line.Hour) / 60000) / 1440.0);
         auto Row = std::make_unique<TResultSongData>();
-        if (!Library.LoadSongData(*Row, It->second))
+        if (SongId < 0 || !Library.LoadSongData(*Row, SongId))
             continue;
         Row->DbTime = Row->PlayTime;
         AddEntry(std::move(Row));
     }
 }
 
-// The history file keeps only texts: its songs are found by artist name and title. Of two
-// songs with the same names the lower id stands for both, so their plays count together.
+// The history file keeps only texts, so its songs are found by artist name and title.
 TZaiksReport::TSongsByName TZaiksReport::SongsByName() const
 {
     TSongsByName Index;
     IPlaylistLibrary &Library = FLibrary ? *FLibrary : *SongsModuleLibrary();
-    Library.ForEachSong([&Index](TDBSong &Song) {
-        const auto [It, Added] = Index.try_emplace({Song.Art_Name, Song.Title}, Song.Id);
-        if (!Added && Song.Id < It->second)
-            It->second = Song.Id;
-    });
+    Library.ForEachSong([&Index](TDBSong &Song) { Index.emplace(std::pair(Song.Art_Name, Song.Title), Song.Id); });
     return Index;
+}
+
+int TZaiksReport::HistorySongId(const QString &Artist, const QString &Title, TDateTime Moment) const
+{
+    const auto [First, Last] = FSongsByName->equal_range({Artist, Title});
+    if (First == Last)
+        return -1;
+    int Lowest = First->second;
+    if (std::next(First) == Last)
+        return Lowest;
+    // Two songs of the same names (versions, or one in two categories): acceptance recorded
+    // the aired one's play at the minute of its row. Well inside a minute, so that neighbouring
+    // rows never count.
+    constexpr double Margin = 20.0 / 86400.0;
+    for (auto It = First; It != Last; ++It) {
+        if (SongsModule && SongsModule->CountPlays(It->second, false, Moment - Margin, Moment + Margin, false) > 0)
+            return It->second;
+        Lowest = std::min(Lowest, It->second);
+    }
+    return Lowest;
 }
 
 void TZaiksReport::AddEntry(std::unique_ptr<TResultSongData> Entry)

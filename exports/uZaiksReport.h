@@ -65,9 +65,11 @@ public:
     const TIntegerObjectList<TSongReference> &Tally() const { return FTally; }
 
 private:
-    using TSongsByName = std::map<std::pair<QString, QString>, int>;
-    void AddHistoryDay(const QString &FileName);
+    using TSongsByName = std::multimap<std::pair<QString, QString>, int>;
+    void AddHistoryDay(const QString &FileName, TDateTime Day);
     TSongsByName SongsByName() const;
+    // The song aired at Moment under these names; -1 when the library has none of them.
+    int HistorySongId(const QString &Artist, const QString &Title, TDateTime Moment) const;
 
     IPlaylistLibrary *FLibrary;
     std::optional<TSongsByName> FSongsByName; // built at the first accepted day of a run

@@ -74,9 +74,10 @@ TEST_F(DayGenerationTest, RunsOnAWorkerAndStopsWhenCancelledFromAnotherThread)
         CancelSent = true;
     }
     Changed.notify_all();
+    const std::thread::id WorkerId = Worker.get_id();
     Worker.join();
 
-    EXPECT_EQ(InfoThread, Worker.get_id());
+    EXPECT_EQ(InfoThread, WorkerId);
     EXPECT_FALSE(Stopped.Ok);
     EXPECT_EQ(Stopped.Error, u"Losowanie przerwane."_s);
     EXPECT_TRUE(Stopped.Saved);

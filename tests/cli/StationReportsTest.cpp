@@ -4,6 +4,7 @@
 
 #include "cli/uCliSession.h"
 #include "core/uArUtils.h"
+#include "core/uFileUtils.h"
 #include "db/uDBSongsModule.h"
 #include "rules/uQuantitativeRequirements.h"
 
@@ -27,8 +28,9 @@ protected:
     }
     static QString DateArg(const QDate &Date) { return Date.toString(u"yyyy-MM-dd"_s); }
 
-    // Song id -> language option, read in a session of this process.
-    std::map<int, int> SongLanguages()
+    // Song id -> language option, and the id of the language named Name, read in a session of
+    // this process.
+    std::map<int, int> SongLanguages(const QString &Name, int &Option)
     {
         QString Text;
         QTextStream Stream(&Text);
@@ -36,6 +38,7 @@ protected:
         TCliSession Session(Io);
         std::map<int, int> Languages;
         SongsModule->ForEachSong([&](TDBSong &Song) { Languages[Song.Id] = Song.Chars.LanguageId; });
+        Option = LanguageOption(Name);
         EXPECT_TRUE(Session.Close()) << Text.toStdString();
         return Languages;
     }
@@ -91,8 +94,8 @@ protected:
 TEST_F(StationReportsTest, RequirementTheLibraryCanMeetSteersTheDayShare)
 {
     BuildStation(2000);
-    const std::map<int, int> Languages = SongLanguages();
-    const int English = LanguageOption(u"Angielski"_s);
+    int English = -1;
+    const std::map<int, int> Languages = SongLanguages(u"Angielski"_s, English);
     ASSERT_GE(English, 0);
     const QStringList Generate = {u"generate"_s, u"--date"_s, DateArg(Today), u"--on-empty"_s,
                                   u"continue"_s, u"--seed"_s, u"5"_s};
@@ -122,13 +125,17 @@ TEST_F(StationReportsTest, ZaiksReportOfAnAcceptedDayEqualsItsReportBefore)
     const QString Before = HomeFile(u"raporty/przed.txt"_s);
     const QString After = HomeFile(u"raporty/po.txt"_s);
     ASSERT_EQ(RunCli({u"zaiks"_s, u"--from"_s, DateArg(Today), u"--out"_s, Before}), 0) << Err.toStdString();
-    ASSERT_EQ(RunCli({u"accept"_s, u"--date"_s, DateArg(Today)}), 0) << Err.toStdString() << Out.toStdString();
+    ASSERT_EQ(RunCli({u"accept"_s, u"--date"_s, DateArg(Today), u"--yes"_s}), 0)
+        << Err.toStdString() << Out.toStdString();
     ASSERT_FALSE(QFile::exists(DayFileName(dfCurrent, EncodeDate(Today))));
     ASSERT_EQ(RunCli({u"zaiks"_s, u"--from"_s, DateArg(Today), u"--out"_s, After}), 0) << Err.toStdString();
 
-    const QByteArray Report = ReadFileBytes(Before);
-    EXPECT_GT(Report.count("\r\n"), 50);
-    EXPECT_EQ(ReadFileBytes(After), Report);
+    const QStringList Report = FromCp1250(ReadFileBytes(Before)).split(u"\r\n"_s);
+    EXPECT_GT(Report.size(), 50);
+    const QStringList Accepted = FromCp1250(ReadFileBytes(After)).split(u"\r\n"_s);
+    EXPECT_EQ(Accepted.size(), Report.size());
+    for (qsizetype I = 0; I < std::min(Report.size(), Accepted.size()); ++I)
+        EXPECT_EQ(Accepted[I], Report[I]) << "line " << I;
 }
 
 } // namespace
