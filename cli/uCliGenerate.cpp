@@ -91,7 +91,12 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
                 Io.Err << u"  "_s << Message << u'\n';
             return ceFailure;
         }
-        Io.Out << SummaryLine(Date, R) << u'\n' << Qt::flush;
+        Io.Out << SummaryLine(Date, R) << u'\n';
+        for (const TEmptyPositionReport &Empty : R.EmptyPositions)
+            Io.Out << u"  %1 %2: kandydaci %3; %4\n"_s.arg(TextBeforeDot(MsToHHMMSSmmm(Empty.Start)), Empty.Item)
+                          .arg(Empty.Candidates)
+                          .arg(RefusalSummary(Empty));
+        Io.Out << Qt::flush;
     }
     return Session.Close() ? ceSuccess : ceFailure;
 }

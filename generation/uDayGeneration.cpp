@@ -4,13 +4,20 @@
 #include "clocks/uTimerList.h"
 #include "clocks/uTimerPackeges.h"
 #include "core/uArUtils.h"
+#include "core/uFileUtils.h"
+#include "core/uMsgLog.h"
 #include "db/uDBSongsModule.h"
 #include "playlists/uDayModel.h"
 #include "playlists/uResultModel.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +51,30 @@ QString FirstClockFile()
     TTimerList Clocks;
     Clocks.Refresh(true);
     return Clocks.Count() > 0 ? Clocks.At(0).Path : QString();
+}
+
+const QString PositionsKey = u"positions"_s;
+
+// Written atomically so the window never reads half a file; no notes, no file.
+void SaveEmptyPositions(TDateTime Day, const std::vector<TEmptyPositionReport> &Positions)
+{
+    const QString FileName = EmptyPositionsFileName(Day);
+    if (Positions.empty()) {
+        QFile::remove(FileName);
+        return;
+    }
+    QJsonArray List;
+    for (const TEmptyPositionReport &P : Positions) {
+        QJsonArray Refused;
+        for (int N : P.Refused)
+            Refused.append(N);
+        List.append(QJsonObject{
+            {u"start"_s, P.Start}, {u"item"_s, P.Item}, {u"candidates"_s, P.Candidates}, {u"refused"_s, Refused}});
+    }
+    const QByteArray Bytes = QJsonDocument(QJsonObject{{PositionsKey, List}}).toJson();
+    QString Error;
+    if (!WriteFileAtomically(FileName, Bytes, &Error))
+        LogMessage(u"Losowanie"_s, llError, u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error));
 }
 
 int CountEmpty(const TResultModel &Model)
@@ -168,6 +199,7 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
             Timer.Generate();
         Cancelled = Stop || Timer.Cancelled || FCancelRequested;
         R.EmptyDraws = Timer.EmptyDraws;
+        R.EmptyPositions = std::move(Timer.EmptyPositions);
     }
     // A stopped generation still leaves what it drew in the day's file.
     Model.SetFileName(DayFileName(dfCurrent, Day));
@@ -176,6 +208,7 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
         return R;
     }
     R.Saved = true;
+    SaveEmptyPositions(Day, R.EmptyPositions);
     R.Positions = Model.LineCount();
     R.Empty = CountEmpty(Model);
     if (Cancelled) {
@@ -189,4 +222,39 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
     R.Seconds = double(Elapsed.nsecsElapsed()) / 1e9;
     R.Ok = true;
     return R;
+}
+
+std::vector<TEmptyPositionReport> ReadEmptyPositions(TDateTime Day)
+{
+    QFile File(EmptyPositionsFileName(Day));
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<TEmptyPositionReport> Result;
+    const QJsonArray List = QJsonDocument::fromJson(File.readAll()).object().value(PositionsKey).toArray();
+    for (const QJsonValue &Value : List) {
+        const QJsonObject O = Value.toObject();
+        TEmptyPositionReport P;
+        P.Start = O.value(u"start"_s).toInt();
+        P.Item = O.value(u"item"_s).toString();
+        P.Candidates = O.value(u"candidates"_s).toInt();
+        const QJsonArray Refused = O.value(u"refused"_s).toArray();
+        for (qsizetype I = 0; I < Refused.size() && I < RuleKindCount; ++I)
+            P.Refused[size_t(I)] = Refused.at(I).toInt();
+        Result.push_back(P);
+    }
+    return Result;
+}
+
+QString RefusalSummary(const TEmptyPositionReport &Report)
+{
+    std::vector<int> Kinds;
+    for (int K = 0; K < RuleKindCount; ++K)
+        if (Report.Refused[size_t(K)] > 0)
+            Kinds.push_back(K);
+    std::stable_sort(Kinds.begin(), Kinds.end(),
+                     [&Report](int A, int B) { return Report.Refused[size_t(A)] > Report.Refused[size_t(B)]; });
+    QStringList Parts;
+    for (int K : Kinds)
+        Parts.append(u"%1 %2"_s.arg(RuleKindText(TRuleKind(K))).arg(Report.Refused[size_t(K)]));
+    return Parts.join(u", "_s);
 }

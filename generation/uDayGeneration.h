@@ -2,6 +2,7 @@
 
 #include "core/uAppConfig.h"
 #include "core/uBasePrgressObject.h"
+#include "core/uEmptyPositionsFile.h"
 #include "core/uTDateTime.h"
 #include "generation/uRandTimer.h"
 #include "playlists/uResultModel.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TClockModel;
 class IDayDialogs;
@@ -47,7 +49,15 @@ struct TDayGenerationResult
     // When the clock named something that cannot be drawn: the position (and broadcast child)
     // a clock view should select.
     TSlotBuildResult Clock;
+    // Every failed draw with its candidates and the rules that refused them; also kept in
+    // EmptyPositionsFileName(day) while the day's current playlist exists.
+    std::vector<TEmptyPositionReport> EmptyPositions;
 };
+
+// The notes the last generation of Day left; empty when there are none.
+std::vector<TEmptyPositionReport> ReadEmptyPositions(TDateTime Day);
+// "separacja wykonawcy 12, długość 3": the rules that refused candidates, biggest first.
+QString RefusalSummary(const TEmptyPositionReport &Report);
 
 // The work of "Generuj" (and "generate [--accept]") for one day: the checks that the day may be
 // generated, the day's clock, the generation, the hand-over into the day's playlist, the forced

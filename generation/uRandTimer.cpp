@@ -393,11 +393,15 @@ void TRandTimer::DrawPassSlot(TTimerRange &Range, int PassIndex)
     TBaseRandObj &Slot = *Range.RangeSlots.at(SlotIndex);
     ShowInfo(u"Dobieranie utworu: %1 - %2"_s.arg(TextBeforeDot(MsToHHMMSSmmm(Slot.StartTime)), Slot.Name));
     const int Target = SlotTarget(Slot);
+    TWhyNotCounts Why;
+    WhyNot = &Why;
     auto Item = Slot.DrawItem(Target, PassStartMinute(Range, SlotIndex), -1, 0, 1, false);
+    WhyNot = nullptr;
     if (!Item) {
         // A cancel pressed during the draw is no failed draw to ask about.
         if (Cancelled)
             return;
+        EmptyPositions.push_back({Slot.StartTime, Slot.Name, Why.Total(), Why.Counts()});
         if (!AllowEmptyPosition(Slot)) {
             Cancelled = true;
             return;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,6 +63,16 @@ struct TDrawnPosition
     int PlayLength = 0;
 };
 
+// A position no song could fill, and why: the candidates tried and, per rule, how many it
+// refused first.
+struct TEmptyPositionReport
+{
+    int Start = 0; // ms after midnight
+    QString Item;  // the clock item's name
+    int Candidates = 0;
+    std::array<int, RuleKindCount> Refused{};
+};
+
 // Why building the slots stopped: the top-level position (and the child of a broadcast
 // position, -1 otherwise) the clock view should select.
 struct TSlotBuildResult
@@ -102,8 +113,9 @@ public:
     bool LoadStatistics = true;
     // This run's answer to a position without song; the stored setting when empty.
     std::optional<TRandErrorAction> EmptyDrawAnswer;
-    // Draws for which the rules left no song.
+    // Draws for which the rules left no song, and why, in the order they failed.
     int EmptyDraws = 0;
+    std::vector<TEmptyPositionReport> EmptyPositions;
 
     void Cancel() override { Cancelled = true; }
     void SetDay(TDateTime ADay);

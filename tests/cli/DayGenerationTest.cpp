@@ -5,9 +5,13 @@
 #include "cli/uCliGenerate.h"
 #include "cli/uCliSession.h"
 #include "core/uArUtils.h"
+#include "core/uEmptyPositionsFile.h"
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <climits>
 
 #include <condition_variable>
 #include <mutex>
@@ -114,6 +118,44 @@ TEST_F(DayGenerationTest, GenerateAndAcceptNeedsTheDayBeforeAccepted)
     EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(1)), u"--on-empty"_s, u"continue"_s}), 0)
         << Err.toStdString();
     EXPECT_TRUE(QFile::exists(DayFile(dfCurrent, Today.addDays(1))));
+}
+
+// A station too small for its rules: every position left empty says how many candidates were
+// tried and which rule refused each, and the notes stay beside the day until it is dropped.
+TEST_F(DayGenerationTest, EmptyPositionsTellWhichRulesRefusedTheCandidates)
+{
+    BuildStation(40);
+    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"4"_s}),
+              0)
+        << Err.toStdString();
+    static const QRegularExpression Line(u"^  (\\d\\d:\\d\\d:\\d\\d) (.+): kandydaci (\\d+); (.*)$"_s,
+                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression Count(u"([^,]+) (\\d+)(?:, |$)"_s);
+    int Lines = 0;
+    for (auto Match = Line.globalMatch(Out); Match.hasNext(); ++Lines) {
+        const auto M = Match.next();
+        const int Candidates = M.captured(3).toInt();
+        int Sum = 0;
+        int Previous = INT_MAX;
+        for (auto C = Count.globalMatch(M.captured(4)); C.hasNext();) {
+            const int N = C.next().captured(2).toInt();
+            EXPECT_LE(N, Previous) << "biggest first: " << M.captured(0).toStdString();
+            Previous = N;
+            Sum += N;
+        }
+        EXPECT_EQ(Sum, Candidates) << M.captured(0).toStdString();
+    }
+    EXPECT_GT(Lines, 0) << Out.toStdString();
+    static const QRegularExpression Empty(u"puste (\\d+)"_s);
+    const int EmptyRows = Empty.match(Out).captured(1).toInt();
+    EXPECT_GE(Lines, EmptyRows) << Out.toStdString();
+
+    const TDateTime Day = EncodeDate(Today);
+    const std::vector<TEmptyPositionReport> Kept = ReadEmptyPositions(Day);
+    EXPECT_EQ(int(Kept.size()), Lines);
+    DeleteDayFile(dfCurrent, Day);
+    EXPECT_FALSE(QFile::exists(EmptyPositionsFileName(Day)));
+    EXPECT_TRUE(ReadEmptyPositions(Day).empty());
 }
 
 } // namespace
