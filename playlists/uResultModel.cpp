@@ -626,6 +626,34 @@ TStatLists TResultModel::StatisticsLists() const
     return Lists;
 }
 
+// ---- Undo
+
+TResultModel::TSnapshot TResultModel::Snapshot() const
+{
+    TSnapshot Result;
+    Result.Lines.reserve(size_t(LineCount()));
+    for (const TResultSongData *Row : FLines)
+        Result.Lines.push_back(*Row);
+    Result.Focused = FocusedLine();
+    Result.Selected = SelectedLines();
+    return Result;
+}
+
+void TResultModel::Restore(const TSnapshot &Snapshot)
+{
+    FLines.clear();
+    FSelected.clear();
+    FFocused = nullptr;
+    FRows.clear();
+    for (const TResultSongData &Line : Snapshot.Lines) {
+        FRows.push_back(std::make_unique<TResultSongData>(Line));
+        FLines.append(FRows.back().get());
+    }
+    SetFocusedLine(Snapshot.Focused);
+    SetSelectedLines(Snapshot.Selected);
+    MarkModified();
+}
+
 // ---- Display
 
 QString TResultModel::ColumnTitle(int Column)

@@ -163,6 +163,19 @@ public:
     // alias artists; what the statistics window shows for Day.
     TStatLists StatisticsLists() const;
 
+    // ---- Undo
+    // The lines (copies, in day order), focus and selection: what an undone edit puts back.
+    struct TSnapshot
+    {
+        std::vector<TResultSongData> Lines;
+        int Focused = -1;
+        QList<int> Selected;
+    };
+    TSnapshot Snapshot() const;
+    // The rows become copies of the snapshot's lines; the file name and day stay. Counts as an
+    // edit: the playlist is marked modified.
+    void Restore(const TSnapshot &Snapshot);
+
     // ---- Display
     QString CellText(int Line, int Column) const;
     static QString ColumnTitle(int Column);
