@@ -1,5 +1,6 @@
 // Station-size timings: library load, a category query over the whole library, one day's
 // generation over accepted history, and a month of "generate --accept" as the command runs it.
+#include "bench/uBenchSongsView.h"
 #include "cli/uCliGenerate.h"
 #include "cli/uCliSession.h"
 #include "cli/uDemoStation.h"
@@ -8,6 +9,7 @@
 #include "db/uDBSongQuery.h"
 #include "db/uDBSongsModule.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -111,7 +113,10 @@ bool GenerateDays(TCliOutput &Io, const QDate &First, int Days, bool Accept, dou
 
 int main(int argc, char **argv)
 {
-    QCoreApplication App(argc, argv);
+    // The songs window is measured too: windows without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
     const QStringList Args = App.arguments();
     const auto Arg = [&Args](const QString &Name, int Default) {
         const qsizetype I = Args.indexOf(Name);
@@ -141,6 +146,7 @@ int main(int argc, char **argv)
     Report(u"demo --songs %1"_s.arg(Songs), Since(T), u"—"_s);
 
     BenchLoadAndQuery();
+    BenchSongsView(Out, Io);
 
     const QDate Today = QDate::currentDate();
     double Seconds = 0;
