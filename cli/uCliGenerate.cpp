@@ -129,8 +129,6 @@ int CountEmpty(const TResultModel &Model)
 bool AcceptGenerated(TResultModel &Model, TDateTime Day, TCliPlaylistDialogs &Dialogs, QString &Error)
 {
     const bool Accepted = Model.CheckFilled() && Model.AcceptDay(Day);
-    if (SongsModule)
-        SongsModule->WaitForQueue(); // the next day's generation reads these plays back
     if (!Accepted)
         Error = Dialogs.Messages.isEmpty() ? u"Nie można zatwierdzić dnia %1."_s.arg(DateText(Day))
                                            : Dialogs.Messages.join(u' ');
@@ -164,6 +162,11 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
     TCliSession Session(Io);
     for (int I = 0; I < Days; ++I) {
         const TDateTime Date = EncodeDate(First->addDays(I));
+        // A run that was stopped is repeated as it was given: the days it accepted are done.
+        if (Day.Accept && CompleteAcceptedDay(Date)) {
+            Io.Out << u"%1: zatwierdzony wcześniej\n"_s.arg(DateText(Date)) << Qt::flush;
+            continue;
+        }
         const TDayGenerationResult R = GenerateDay(Date, I, Day);
         if (!R.Ok) {
             Io.Err << u"%1: %2\n"_s.arg(DateText(Date), R.Error);

@@ -375,7 +375,7 @@ void TDemoStation::AddJingles()
         Song.Freq_Rest = FGroupFree;
         Song.Label1_Id = FLabels.first();
         Song.Details.Path = u"M:/Dzingle/"_s;
-        Song.Details.FileName = u"dzingiel%1.mp2"_s.arg(I + 1, 2, 10, u'0');
+        Song.Details.FileName = u"dzingiel%1.mp2"_s.arg(I + 1, 2, 10, QChar(u'0'));
         Batch.append(Song.ToJSON());
     }
     FJingles = SendSongs(Batch);
@@ -419,7 +419,7 @@ void TDemoStation::AddSongs()
         Song.ZAIKS.Composer = FNames.ArtistName();
         Song.ZAIKS.Author = FNames.ArtistName();
         Song.Details.Path = u"M:/Muzyka/"_s;
-        Song.Details.FileName = u"%1.mp2"_s.arg(I + 1, 6, 10, u'0');
+        Song.Details.FileName = u"%1.mp2"_s.arg(I + 1, 6, 10, QChar(u'0'));
         Batch.append(Song.ToJSON());
         if (Batch.size() == BatchSize)
             SendSongs(Batch);

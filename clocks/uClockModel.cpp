@@ -391,24 +391,30 @@ int TClockModel::EndBefore(int Index) const
     return Index > 0 && Index <= Count() ? FPositions[Index - 1]->End() : 0;
 }
 
-TClockObjData *TClockModel::DropItem(const TBaseClockObject &Item, int Index, QString *ErrorText)
+QString TClockModel::DropError(const TBaseClockObject &Item, int Index) const
 {
     Index = std::clamp(Index, 0, Count());
     const auto *B = dynamic_cast<const TBroadcast *>(&Item);
-    if (B) {
-        std::optional<int> Earlier, Later;
-        for (int I = Index - 1; I >= 0 && !Earlier; --I)
-            if (FPositions[I]->OwnStart || I == 0)
-                Earlier = FPositions[I]->Start;
-        for (int I = Index; I < Count() && !Later; ++I)
-            if (FPositions[I]->OwnStart)
-                Later = FPositions[I]->Start;
-        const QString Error = BroadcastPlacementError(*B, Earlier, Later);
-        if (!Error.isEmpty()) {
-            if (ErrorText)
-                *ErrorText = Error;
-            return nullptr;
-        }
+    if (!B)
+        return {};
+    std::optional<int> Earlier, Later;
+    for (int I = Index - 1; I >= 0 && !Earlier; --I)
+        if (FPositions[I]->OwnStart || I == 0)
+            Earlier = FPositions[I]->Start;
+    for (int I = Index; I < Count() && !Later; ++I)
+        if (FPositions[I]->OwnStart)
+            Later = FPositions[I]->Start;
+    return BroadcastPlacementError(*B, Earlier, Later);
+}
+
+TClockObjData *TClockModel::DropItem(const TBaseClockObject &Item, int Index, QString *ErrorText, bool Reflow)
+{
+    Index = std::clamp(Index, 0, Count());
+    const auto *B = dynamic_cast<const TBroadcast *>(&Item);
+    if (const QString Error = DropError(Item, Index); !Error.isEmpty()) {
+        if (ErrorText)
+            *ErrorText = Error;
+        return nullptr;
     }
     auto P = NewPositionFromItem(Item);
     const TClockObjData *Prev = Index > 0 ? FPositions[Index - 1].get() : nullptr;
@@ -428,7 +434,8 @@ TClockObjData *TClockModel::DropItem(const TBaseClockObject &Item, int Index, QS
     TClockObjData *Added = P.get();
     FPositions.insert(FPositions.begin() + Index, std::move(P));
     LayoutBroadcast(*Added, true);
-    PropagateStarts(FPositions, Index);
+    if (Reflow)
+        PropagateStarts(FPositions, Index);
     FModified = true;
     return Added;
 }
@@ -495,12 +502,19 @@ QString TClockModel::MoveDown(int Index)
     return {};
 }
 
-int TClockModel::Delete(int Index)
+void TClockModel::Reflow(int Index)
+{
+    PropagateStarts(FPositions, Index);
+    FModified = true;
+}
+
+int TClockModel::Delete(int Index, bool Reflow)
 {
     if (Index < 0 || Index >= Count())
         return -1;
     FPositions.erase(FPositions.begin() + Index);
-    PropagateStarts(FPositions, Index > 0 ? Index - 1 : 0);
+    if (Reflow)
+        PropagateStarts(FPositions, Index > 0 ? Index - 1 : 0);
     FModified = true;
     if (Index < Count())
         return Index;
@@ -562,6 +576,7 @@ QString TClockModel::SetStart(int Index, int Start, bool OwnStart)
     if (!OwnStart)
         P->Start = EndBefore(Index);
     LayoutBroadcast(*P, false);
+    AfterStartEdit(Index);
     PropagateStarts(FPositions, Index);
     FModified = true;
     return {};
@@ -584,9 +599,9 @@ void TClockModel::SetPlayTime(int Index, int PlayTime, bool ExactTime)
     FModified = true;
 }
 
-void TClockModel::SetCondition(int Index, int Column, const QString &Text)
+void TClockModel::SetCondition(int Index, int Column, const QString &Text, int Child)
 {
-    TClockObjData *P = Position(Index);
+    TClockObjData *P = Row(Index, Child);
     if (!P || ColumnCharKind(Column) < 0)
         return;
     const QString Stored = Text.startsWith(u"dowoln"_s) ? QString() : Text;
@@ -596,12 +611,13 @@ void TClockModel::SetCondition(int Index, int Column, const QString &Text)
     FModified = true;
 }
 
-void TClockModel::SetAny(int Index, bool Any)
+void TClockModel::SetAny(int Index, bool Any, int Child)
 {
-    TClockObjData *P = Position(Index);
+    TClockObjData *P = Row(Index, Child);
     if (!P)
         return;
     P->Any = Any;
+    // A broadcast row compares with its master, which the copy of the item stands for.
     P->Overridden.at(ccLink) = Any != bool(ItemAny(P->Item.get()));
     FModified = true;
 }

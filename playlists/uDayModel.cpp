@@ -10,10 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonObject>
 
 #include <cmath>
-#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,13 +35,6 @@ TDateTime DateOnly(TDateTime Value)
 class TSongsModulePlayHistory : public IDayPlayHistory
 {
 public:
-    int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To) override
-    {
-        if (!SongsModule)
-            return 0;
-        SongsModule->WaitForQueue();
-        return SongsModule->CountPlays(Id, IsArtist, From, To, false);
-    }
     void ClearHistory() override
     {
         if (!SongsModule)
@@ -52,68 +43,6 @@ public:
         SongsModule->WaitForQueue();
         SongsModule->ClearHistory();
     }
-};
-
-// The library the day's playlist accepts through: everything goes to the real library, but
-// the plays sent at acceptance lose those the server already holds. A day stepped back from
-// its history keeps its plays on the server; accepting it again must not count them twice.
-// Plays are recorded at whole minutes of their day, so one (id, minute) is one play slot; a
-// song on the list twice in the same minute is recorded twice.
-class TAcceptanceLibrary : public IPlaylistLibrary
-{
-public:
-    TAcceptanceLibrary(IPlaylistLibraryPtr Inner, IDayPlayHistoryPtr History)
-        : FInner(std::move(Inner)), FHistory(std::move(History))
-    {}
-
-    bool LoadSongData(TSongData &Data, int SongId) override { return FInner->LoadSongData(Data, SongId); }
-    int SongArtistId(int SongId) override { return FInner->SongArtistId(SongId); }
-    void AddSongPlays(const QJsonArray &Plays) override { SendNew(Plays, false); }
-    void AddArtistPlays(const QJsonArray &Plays) override { SendNew(Plays, true); }
-    bool Exists() override { return FInner->Exists(); }
-    bool IsLoaded() override { return FInner->IsLoaded(); }
-    bool ChangeSong(int SongId, const std::function<void(TDBSong &Song)> &Change) override
-    {
-        return FInner->ChangeSong(SongId, Change);
-    }
-    void ForEachSong(const std::function<void(TDBSong &Song)> &Callback) override { FInner->ForEachSong(Callback); }
-
-private:
-    void SendNew(const QJsonArray &Plays, bool IsArtist)
-    {
-        const QJsonArray New = FHistory ? NewPlays(Plays, IsArtist) : Plays;
-        if (New.isEmpty())
-            return;
-        if (IsArtist)
-            FInner->AddArtistPlays(New);
-        else
-            FInner->AddSongPlays(New);
-    }
-
-    QJsonArray NewPlays(const QJsonArray &Plays, bool IsArtist)
-    {
-        // Well inside one minute, so neighbouring minutes never count.
-        constexpr double Margin = 20.0 / 86400.0;
-        std::map<std::pair<int, qint64>, int> Held;
-        QJsonArray Result;
-        for (const QJsonValue &Play : Plays) {
-            const QJsonObject Object = Play.toObject();
-            const int Id = Object.value(u"id"_s).toInt(-1);
-            const double Moment = Object.value(u"date"_s).toDouble();
-            const std::pair Key{Id, qint64(std::llround(Moment * 1440.0))};
-            auto It = Held.find(Key);
-            if (It == Held.end())
-                It = Held.emplace(Key, FHistory->CountPlays(Id, IsArtist, Moment - Margin, Moment + Margin)).first;
-            if (It->second > 0)
-                --It->second;
-            else
-                Result.append(Play);
-        }
-        return Result;
-    }
-
-    IPlaylistLibraryPtr FInner;
-    IDayPlayHistoryPtr FHistory;
 };
 
 void RemoveFilesWithExt(int Kind)
@@ -136,7 +65,7 @@ IDayPlayHistoryPtr SongsModulePlayHistory()
 TDayModel::TDayModel(std::shared_ptr<IDayDialogs> Dialogs, IPlaylistLibraryPtr Library, IDayPlayHistoryPtr History)
     : FDialogs(std::move(Dialogs)), FLibrary(Library ? std::move(Library) : SongsModuleLibrary()),
       FHistory(History ? std::move(History) : SongsModulePlayHistory()),
-      FPlaylist(std::make_unique<TResultModel>(FDialogs, std::make_shared<TAcceptanceLibrary>(FLibrary, FHistory)))
+      FPlaylist(std::make_unique<TResultModel>(FDialogs, FLibrary))
 {}
 
 TDayModel::~TDayModel() = default;

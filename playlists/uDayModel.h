@@ -35,14 +35,11 @@ class IDayPlayHistory
 {
 public:
     virtual ~IDayPlayHistory() = default;
-    // Plays of the song (or artist) recorded from From to To, both included.
-    virtual int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To) = 0;
     virtual void ClearHistory() = 0;
 };
 using IDayPlayHistoryPtr = std::shared_ptr<IDayPlayHistory>;
 
-// The songs module's play history; counts nothing while SongsModule does not exist. Queued
-// plays are waited for first, so a count never misses an acceptance still on its way.
+// The songs module's play history; does nothing while SongsModule does not exist.
 IDayPlayHistoryPtr SongsModulePlayHistory();
 
 // One day of the schedule as the main window and the command line work on it: which page the

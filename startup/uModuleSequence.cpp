@@ -6,7 +6,6 @@
 #include <QThread>
 #include <algorithm>
 #include <exception>
-#include <ranges>
 
 using namespace Qt::StringLiterals;
 
@@ -141,9 +140,10 @@ void TModuleSequence::FinalizeModules(IStartupUi &Ui)
     try {
         if (FHooks.DoneTaskProcessor)
             FHooks.DoneTaskProcessor();
-        for (const TModuleEntry &M : FModules | std::views::reverse)
-            if (M.Done)
-                M.Done();
+        // Reverse iterators rather than a reversed view: clang 14 refuses libstdc++ 12's ranges.
+        for (auto It = FModules.crbegin(); It != FModules.crend(); ++It)
+            if (It->Done)
+                It->Done();
     } catch (...) {
         Ui.ShowError(u"Błąd podczas zamykania: %1"_s.arg(CurrentErrorText()));
     }

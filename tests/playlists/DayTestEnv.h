@@ -55,13 +55,6 @@ class TFakePlayHistory : public IDayPlayHistory
 public:
     explicit TFakePlayHistory(std::shared_ptr<TFakeLibrary> Library) : FLibrary(std::move(Library)) {}
 
-    int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To) override
-    {
-        int Count = 0;
-        for (const auto &[PlayId, Moment] : Plays(IsArtist))
-            Count += PlayId == Id && Moment >= From && Moment <= To;
-        return Count;
-    }
     void ClearHistory() override
     {
         ++Clears;
