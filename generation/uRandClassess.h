@@ -44,7 +44,7 @@ using TLabelQuestionEvent = std::function<bool(const QString &Message)>;
 
 // What every slot of one generation shares: the day, the draw histories, the selection flags
 // and the one random source (seeded once per generation, so a seed repeats a run exactly).
-// The generation driver derives from it; tests use it on its own. Main thread only.
+// The generation driver derives from it; tests use it on its own. Used by the generating thread only.
 class TRandContext
 {
 public:

@@ -7,6 +7,7 @@
 #include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "generation/uRequirementWatchDog.h"
+#include "generation/uSongCache.h"
 #include "generation/uStatsCache.h"
 #include "playlists/uResultModel.h"
 #include "rules/uArOptions.h"
@@ -98,6 +99,7 @@ TRandTimer::TRandTimer(IGenerationQuestionsPtr AQuestions)
     : Stats(std::make_unique<TStatsCache>()), WatchDog(std::make_shared<TRequirementWatchDog>()),
       Questions(std::move(AQuestions))
 {
+    Characteristics = SongCache;
     const size_t Categories = ArOptions ? size_t(ArOptions->Categories().Count()) : 0;
     CategoryTimeLeft.assign(Categories, 0);
     CategorySlotsLeft.assign(Categories, 0);
@@ -460,9 +462,11 @@ bool TRandTimer::AllowEmptyPosition(const TBaseRandObj &Slot)
 {
     const QString Message = u"Brak dostepnej pozycji dla kategorii: %1"_s.arg(Slot.Name);
     LogMessage(LogSource, llWarning, Message);
-    if (RandErrorAction == reStop)
+    ++EmptyDraws;
+    const TRandErrorAction Action = EmptyDrawAnswer.value_or(RandErrorAction);
+    if (Action == reStop)
         return false;
-    if (RandErrorAction == reContinue)
+    if (Action == reContinue)
         return true;
     // Without anyone to ask, stopping is the answer that leaves nothing half-done unnoticed.
     if (!Questions)
