@@ -1,5 +1,6 @@
 // Station-size timings: library load, a category query over the whole library, one day's
 // generation over accepted history, and a month of "generate --accept" as the command runs it.
+#include "bench/uBenchSongsView.h"
 #include "cli/uCliGenerate.h"
 #include "cli/uCliSession.h"
 #include "cli/uDemoStation.h"
@@ -8,6 +9,7 @@
 #include "db/uDBSongQuery.h"
 #include "db/uDBSongsModule.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -152,7 +154,10 @@ bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Erro
 
 int main(int argc, char **argv)
 {
-    QCoreApplication App(argc, argv);
+    // The songs window is measured too: windows without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
     const QStringList Args = App.arguments().mid(1);
     if (Args.contains(u"--help"_s) || Args.contains(u"-h"_s)) {
         Out << UsageText << Qt::flush;
@@ -188,6 +193,7 @@ int main(int argc, char **argv)
     Report(u"demo --songs %1"_s.arg(Songs), Since(T), u"—"_s);
 
     BenchLoadAndQuery();
+    BenchSongsView(Out, Io);
 
     const QDate Today = QDate::currentDate();
     double Seconds = 0;

@@ -4,6 +4,7 @@
 #include "cli/uCliSession.h"
 #include "core/uArUtils.h"
 #include "playlists/uDayModel.h"
+#include "playlists/uResultModel.h"
 #include "startup/uModules.h"
 
 using namespace Qt::StringLiterals;
@@ -81,6 +82,11 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
     TUnattendedGeneration Unattended(Day.Accept);
     for (int I = 0; I < Days; ++I) {
         const TDateTime Date = EncodeDate(First->addDays(I));
+        // A run that was stopped is repeated as it was given: the days it accepted are done.
+        if (Day.Accept && CompleteAcceptedDay(Date)) {
+            Io.Out << u"%1: zatwierdzony wcześniej\n"_s.arg(DateText(Date)) << Qt::flush;
+            continue;
+        }
         if (Seed)
             Day.Seed = *Seed + quint32(I);
         Unattended.Messages->clear();

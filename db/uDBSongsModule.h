@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -109,6 +110,10 @@ public:
     bool HasPlays(int Id, bool IsArtist);
     void AddSongPlays(const QJsonArray &Plays);
     void AddArtistPlays(const QJsonArray &Plays);
+    // The plays of an accepted day, awaited: empty once the server holds them all (songs and
+    // artists in one transaction; plays it already holds at the same minute are not added
+    // again), otherwise the reason. Reports nothing itself: the acceptance fails with it.
+    QString AddDayPlays(const QJsonArray &Songs, const QJsonArray &Artists);
     void ClearHistory();
 
     // ---- Artists
@@ -162,6 +167,7 @@ private:
     mutable std::mutex FErrorLock;
     QString FLastLoadError;
     std::shared_ptr<IDBErrorReporter> FErrorReporter;
+    std::atomic<bool> FLossReported{false};
     std::mutex FHookLock;
     TSongsChangedHook FSongsChanged;
     void SongsChanged(const QList<int> &Ids);

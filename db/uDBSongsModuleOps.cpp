@@ -326,6 +326,20 @@ void TDBSongsModule::AddArtistPlays(const QJsonArray &Plays)
     QueueRequest(Key(u"addArtistsPlayTime"), Plays);
 }
 
+QString TDBSongsModule::AddDayPlays(const QJsonArray &Songs, const QJsonArray &Artists)
+{
+    const std::optional<QJsonObject> Reply =
+        FClient->RequestObj(Key(u"addDayPlays"), QJsonObject{{Key(u"songs"), Songs}, {Key(u"artists"), Artists}});
+    if (!Reply)
+        return FClient->ConnectionLost() ? Key(u"Połączenie z serwerem bazy danych zostało przerwane.")
+                                         : Key(u"Problem z płączeniem do bazy danych");
+    if (Reply->value(Key(u"code")).toString() == Key(u"error")) {
+        const QJsonValue Data = Reply->value(Key(u"data"));
+        return Data.isString() && !Data.toString().isEmpty() ? Data.toString() : Key(u"Błąd bazy danych.");
+    }
+    return QString();
+}
+
 void TDBSongsModule::ClearHistory()
 {
     SyncRequest(Key(u"clearHistory"), QJsonObject());

@@ -202,11 +202,11 @@ bool TRandTimer::AddPositionSlot(const TClockObjData &Position)
     } else if (const auto *Blank = dynamic_cast<const TBlankCategory *>(Definition)) {
         auto S = std::make_unique<TBlankObj>();
         S->Info = Item.UserInfo().isEmpty() ? Blank->Info() : Item.UserInfo();
-        S->PlayTime = Position.PlayTime * 1000;
+        S->PlayTime = SlotSecondsToMs(Position.PlayTime);
         Slot = std::move(S);
     } else if (dynamic_cast<const TCategory *>(Definition)) {
         auto S = std::make_unique<TRandObj>(WatchDog);
-        S->PlayTime = Position.PlayTime * 1000;
+        S->PlayTime = SlotSecondsToMs(Position.PlayTime);
         S->Vocals = Position.ConditionIdList(ccVocal);
         S->Atmospheres = Position.ConditionIdList(ccMood);
         S->Tempos = Position.ConditionIdList(ccTempo);

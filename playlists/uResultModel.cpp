@@ -143,22 +143,23 @@ void TResultModel::RemoveRow(TResultSongData *Row)
 
 // ---- Files
 
-bool TResultModel::SaveCurrentFile(const QString &FileName, bool Force)
+TSaveResult TResultModel::SaveCurrentFile(const QString &FileName, bool Force)
 {
     if (!Force && !FModified)
-        return true;
+        return {};
     const bool Existed = QFileInfo::exists(FileName);
     QString Error;
     if (!WriteFileAtomically(FileName, XmlLinesToBytes(CurrentFileLines(DisplayedRows())), &Error)) {
-        LogMessage(PlaylistTexts::ResultLogSource(), llError, u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error));
-        return false;
+        const QString Text = u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error);
+        LogMessage(PlaylistTexts::ResultLogSource(), llError, Text);
+        return TSaveResult::Failed(Text);
     }
     FModified = false;
     // The last-play cache learns a pending day's plays once, when its file first appears;
     // later edits keep it in step one play at a time.
     if (!Existed)
         QueueTask(std::make_shared<TAddSongsPlay>(LastSongPlayTask, FileName, FDay, FLibrary));
-    return true;
+    return {};
 }
 
 bool TResultModel::LoadCurrentFile(const QString &FileName)
@@ -194,7 +195,7 @@ void TResultModel::LoadCurrentDay(TDateTime Day)
 
 bool TResultModel::SaveCurrentDay(TDateTime Day)
 {
-    return SaveCurrentFile(DayFileName(dfCurrent, Day), false);
+    return SaveCurrentFile(DayFileName(dfCurrent, Day), false).Ok();
 }
 
 // ---- Timing
@@ -548,6 +549,13 @@ bool TResultModel::IsComplete() const
 bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
 {
     TWaitCursor Wait;
+    FAcceptError.clear();
+    if (!Overwrite && !ExistingDayFileName(dfHistory, Day).isEmpty()) {
+        FAcceptError = PlaylistTexts::HistoryExists(Day);
+        if (FDialogs)
+            FDialogs->ShowMessage(TDialogKind::Information, FAcceptError);
+        return false;
+    }
     QJsonArray Songs;
     QJsonArray Artists;
     for (const TResultSongData *Row : FLines) {
@@ -557,11 +565,17 @@ bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
         if (Row->Art_Id != -1)
             Artists.append(PlayEntry(Row->Art_Id, Moment));
     }
-    if (!SaveHistoryFile(DisplayedRows(), Overwrite, Day, FDialogs.get()))
-        return false;
-    FLibrary->AddArtistPlays(Artists);
-    FLibrary->AddSongPlays(Songs);
-    return true;
+    // The history file marks the day as accepted, so it is written only once the server holds
+    // the plays. Stopped in between, the day is still pending, and accepting it again records
+    // only the plays the server does not hold yet.
+    FAcceptError = FLibrary->AddDayPlays(Songs, Artists);
+    if (FAcceptError.isEmpty() && !SaveHistoryFile(DisplayedRows(), true, Day, FDialogs.get()))
+        FAcceptError = u"Błąd podczas zapisywania pliku \"%1\"."_s.arg(DayFileName(dfHistory, Day));
+    if (FAcceptError.isEmpty())
+        return true;
+    if (FDialogs)
+        FDialogs->ShowMessage(TDialogKind::Error, FAcceptError);
+    return false;
 }
 
 bool TResultModel::AcceptDay(TDateTime Day)
@@ -611,6 +625,34 @@ TStatLists TResultModel::StatisticsLists() const
                 Lists.Artists.append({Name, AliasId, true});
     }
     return Lists;
+}
+
+// ---- Undo
+
+TResultModel::TSnapshot TResultModel::Snapshot() const
+{
+    TSnapshot Result;
+    Result.Lines.reserve(size_t(LineCount()));
+    for (const TResultSongData *Row : FLines)
+        Result.Lines.push_back(*Row);
+    Result.Focused = FocusedLine();
+    Result.Selected = SelectedLines();
+    return Result;
+}
+
+void TResultModel::Restore(const TSnapshot &Snapshot)
+{
+    FLines.clear();
+    FSelected.clear();
+    FFocused = nullptr;
+    FRows.clear();
+    for (const TResultSongData &Line : Snapshot.Lines) {
+        FRows.push_back(std::make_unique<TResultSongData>(Line));
+        FLines.append(FRows.back().get());
+    }
+    SetFocusedLine(Snapshot.Focused);
+    SetSelectedLines(Snapshot.Selected);
+    MarkModified();
 }
 
 // ---- Display
@@ -680,5 +722,14 @@ bool TimeEditAccepts(const QString &Text, int Position, QChar Digit, bool HourFi
         return Digit <= u'2';
     if (Position == 1 && Text.size() > 0 && Text.at(0) == u'2')
         return Digit <= u'3';
+    return true;
+}
+
+bool CompleteAcceptedDay(TDateTime Day)
+{
+    if (ExistingDayFileName(dfHistory, Day).isEmpty())
+        return false;
+    if (!ExistingDayFileName(dfCurrent, Day).isEmpty() || !ExistingDayFileName(dfPlan, Day).isEmpty())
+        DeleteWorkDayFiles(Day);
     return true;
 }

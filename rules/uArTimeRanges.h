@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uTDateTime.h"
+#include "rules/uArRestrictions.h"
 
 #include <QDate>
 #include <QString>
@@ -28,8 +29,10 @@ public:
     int Id = -1;
     QString Name;
 
-    // Reads the range element of blokady.xml (id, name, hours, dates, days below it).
-    void LoadFromNode(const TTagNode *Node);
+    // Reads the range element of blokady.xml (id, name, hours, dates, days below it). Hours
+    // outside 0..24, day numbers outside 1..366 and week days outside 1..7 are clamped or
+    // skipped and noted in State.
+    void LoadFromNode(const TTagNode *Node, TRuleFileState *State = nullptr);
 
     int HourRangeCount() const { return int(FHours.size()); }
     TArSmallRange HourRange(int Index) const { return FHours.at(Index); }
@@ -74,10 +77,12 @@ public:
     // Replaces the content with blokady.xml of the program folder; a missing file leaves the
     // list empty and is reported as a warning.
     void Load();
-    // Writes blokady.xml and clears the modified flag, also when writing failed.
-    bool Save();
-    // At exit the file is always written: first may have changed without a modified mark.
-    void Shutdown() { Save(); }
+    // Writes blokady.xml; the modified flag stays set when the write fails.
+    TSaveResult Save();
+    // At exit the file is written only when modified, or when it gave no first day (then the
+    // schedule started at the load, which the next start must find): rewriting an unchanged
+    // file would turn a load that had to skip something into a loss.
+    TSaveResult Shutdown() { return FModified || !FFirstRead ? Save() : TSaveResult(); }
 
     // Gives a range with id -1 the id lastId + 1 and replaces a range of the same id.
     int Add(std::unique_ptr<TArTimeRange> Range);
@@ -93,8 +98,8 @@ public:
     int LastId() const { return FLastId; }
     TDateTime First() const { return FFirst; }
     // Resetting the statistics moves the first day; it must survive a crash, so it is saved
-    // at once.
-    void SetFirst(TDateTime Moment);
+    // at once. A failed save leaves the list modified, so the exit tries again.
+    TSaveResult SetFirst(TDateTime Moment);
 
     bool Modified() const { return FModified; }
     void MarkModified() { FModified = true; }
@@ -108,7 +113,9 @@ private:
     std::vector<std::unique_ptr<TArTimeRange>> FRanges;
     int FLastId = 0;
     TDateTime FFirst = 0;
+    bool FFirstRead = false; // the file holds FFirst
     bool FModified = false;
+    TRuleFileState FFileState;
 };
 
 // "first" is written with the decimal comma of the program's locale and read with either a

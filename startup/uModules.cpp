@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <exception>
+
 using namespace Qt::StringLiterals;
 
 std::unique_ptr<TTaskProcessor> TaskProcessor;
@@ -65,11 +67,21 @@ void InitOptions()
     LoadSettings();
 }
 
+// Each part saves and frees its files even when an earlier part failed to save; the first
+// failure is thrown once all are done.
 void DoneOptions()
 {
-    DoneArOptions();
-    DoneRestrictions();
-    DoneArAdditionalFields();
+    std::exception_ptr First;
+    for (void (*Done)() : {DoneArOptions, DoneRestrictions, DoneArAdditionalFields}) {
+        try {
+            Done();
+        } catch (...) {
+            if (!First)
+                First = std::current_exception();
+        }
+    }
+    if (First)
+        std::rethrow_exception(First);
 }
 
 // The task retries on its own until the library has loaded, so it may be queued right away.

@@ -485,6 +485,65 @@ TEST_F(ResultModel, AcceptingADayRemovesItsWorkingFiles)
     EXPECT_FALSE(QFileInfo::exists(DayFileName(dfPlan, TestDay())));
 }
 
+// The history file marks a day as accepted, so it may appear only once the server holds the
+// plays; a failure on either side leaves the day pending, and accepting it again completes it
+// without recording any play twice.
+TEST_F(ResultModel, AcceptanceThatFailsLeavesThePendingDayToBeAcceptedAgain)
+{
+    AddSong(1, 0);
+    AddSong(2, T("00:03:00"));
+    const QString Current = DayFileName(dfCurrent, TestDay());
+    ASSERT_TRUE(Model->SaveCurrentFile(Current, true));
+    const QString History = DayFileName(dfHistory, TestDay());
+
+    Library->FailWith = u"Problem z płączeniem do bazy danych"_s;
+    EXPECT_FALSE(Model->AcceptDay(TestDay()));
+    EXPECT_EQ(Model->AcceptError(), Library->FailWith);
+    EXPECT_EQ(Dialogs->Messages, QStringList{Library->FailWith}) << "the failure is shown, not only logged";
+    EXPECT_FALSE(QFileInfo::exists(History));
+    EXPECT_TRUE(QFileInfo::exists(Current));
+
+    // The server took the plays but the history file could not be written (a file stands where
+    // its folder should be).
+    Library->FailWith.clear();
+    Dialogs->Messages.clear();
+    const QString HistoryFolder = QFileInfo(History).absolutePath();
+    QDir(HistoryFolder).removeRecursively();
+    WriteFileBytes(HistoryFolder, "in the way");
+    EXPECT_FALSE(Model->AcceptDay(TestDay()));
+    EXPECT_TRUE(Model->AcceptError().contains(History));
+    EXPECT_TRUE(QFileInfo::exists(Current));
+    EXPECT_EQ(Library->SentSongPlays.size(), 1);
+
+    QFile::remove(HistoryFolder);
+    ASSERT_TRUE(Model->AcceptDay(TestDay()));
+    EXPECT_TRUE(Model->AcceptError().isEmpty());
+    EXPECT_TRUE(QFileInfo(History).isFile());
+    EXPECT_FALSE(QFileInfo::exists(Current));
+    QJsonArray AllSongs;
+    for (const QJsonArray &Batch : Library->SentSongPlays)
+        for (const QJsonValue &Play : Batch)
+            AllSongs.append(Play);
+    EXPECT_EQ(AllSongs.size(), 2) << "each play recorded once over the three tries";
+    EXPECT_EQ(Library->AcceptCalls, 3);
+}
+
+TEST_F(ResultModel, AStoppedAcceptanceIsCompletedByRemovingTheWorkingFilesLeft)
+{
+    AddSong(1, 0);
+    ASSERT_TRUE(Model->SaveCurrentFile(DayFileName(dfCurrent, TestDay()), true));
+    EXPECT_FALSE(CompleteAcceptedDay(TestDay())) << "a day without a history file is not accepted";
+    EXPECT_TRUE(QFileInfo::exists(DayFileName(dfCurrent, TestDay())));
+
+    ASSERT_TRUE(SaveHistoryFile(Model->DisplayedRows(), false, TestDay()));
+    WriteFileBytes(DayFileName(dfPlan, TestDay()), "<Timer/>");
+    EXPECT_TRUE(CompleteAcceptedDay(TestDay()));
+    EXPECT_FALSE(QFileInfo::exists(DayFileName(dfCurrent, TestDay())));
+    EXPECT_FALSE(QFileInfo::exists(DayFileName(dfPlan, TestDay())));
+    EXPECT_TRUE(QFileInfo::exists(DayFileName(dfHistory, TestDay())));
+    EXPECT_TRUE(Library->SentSongPlays.isEmpty()) << "its plays went before the history file was written";
+}
+
 TEST_F(ResultModel, TheFirstSaveOfADayAddsItsPlaysToTheCache)
 {
     const QString FileName = DayFileName(dfCurrent, TestDay());

@@ -179,7 +179,7 @@ TEST_F(RestrictionsTimeRanges, CountLimitsItemsAndFewerItemsLowerTheCount)
     EXPECT_EQ(Range->DateRange(1), (TArSmallRange{30, 0}));
     EXPECT_EQ(Range->ForbiddenDays(), (std::set<int>{3}));
 
-    Ranges.Save();
+    ASSERT_TRUE(Ranges.Save());
     const QString Text = FromCp1250(HomeBytes(FileName));
     EXPECT_TRUE(Text.contains(QStringLiteral("    <dates count=\"2\">\r\n")));
     EXPECT_TRUE(Text.contains(QStringLiteral("    <hours count=\"0\">\r\n    </hours>\r\n")));
@@ -232,7 +232,7 @@ TEST_F(RestrictionsTimeRanges, EditsMarkModifiedAndLoadClearsIt)
     EXPECT_TRUE(Ranges.Modified());
     EXPECT_EQ(Ranges.LastId(), 1);
 
-    Ranges.Save();
+    ASSERT_TRUE(Ranges.Save());
     EXPECT_FALSE(Ranges.Modified());
     Ranges.RemoveById(1);
     EXPECT_TRUE(Ranges.Modified());
@@ -252,7 +252,7 @@ TEST_F(RestrictionsTimeRanges, MissingFileIsAWarningAndShutdownStillWritesIt)
     EXPECT_TRUE(Logged(QStringLiteral("Opcje"), QStringLiteral("Brak pliku \"%1\".").arg(HomeFile(FileName))));
     EXPECT_TRUE(Alerts().isEmpty());
 
-    Ranges.Shutdown();
+    EXPECT_TRUE(Ranges.Shutdown());
     const QString Text = FromCp1250(HomeBytes(FileName));
     EXPECT_TRUE(Text.startsWith(QStringLiteral("<ranges lastId=\"0\" first=\""))) << Text.toStdString();
     EXPECT_TRUE(Text.endsWith(QStringLiteral("\">\r\n</ranges>\r\n"))) << Text.toStdString();
@@ -261,7 +261,7 @@ TEST_F(RestrictionsTimeRanges, MissingFileIsAWarningAndShutdownStillWritesIt)
 TEST_F(RestrictionsTimeRanges, SetFirstSavesAtOnce)
 {
     TArTimeRanges Ranges;
-    Ranges.SetFirst(45300.5);
+    ASSERT_TRUE(Ranges.SetFirst(45300.5));
     TArTimeRanges Reread;
     Reread.Load();
     EXPECT_DOUBLE_EQ(Reread.First(), 45300.5);
@@ -282,7 +282,7 @@ TEST_F(RestrictionsTimeRanges, UnreadableFileIsALoadError)
 
     Ranges.MarkModified();
     EXPECT_FALSE(Ranges.Save());
-    EXPECT_FALSE(Ranges.Modified()); // cleared even though the write failed
+    EXPECT_TRUE(Ranges.Modified()); // the edits wait for a save that works
     Found = false;
     for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Opcje : Błąd podczas zapisywania pliku \"%1\". (").arg(Path));
