@@ -82,10 +82,18 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
     TUnattendedGeneration Unattended(Day.Accept);
     for (int I = 0; I < Days; ++I) {
         const TDateTime Date = EncodeDate(First->addDays(I));
-        // A run that was stopped is repeated as it was given: the days it accepted are done.
-        if (Day.Accept && CompleteAcceptedDay(Date)) {
-            Io.Out << u"%1: zatwierdzony wcześniej\n"_s.arg(DateText(Date)) << Qt::flush;
-            continue;
+        // A run that was stopped is repeated as it was given: the days it accepted are done,
+        // and a day it was accepting is accepted with the playlist it had then.
+        if (Day.Accept) {
+            QString Error;
+            if (CompleteAcceptedDay(Date, &Error)) {
+                Io.Out << u"%1: zatwierdzony wcześniej\n"_s.arg(DateText(Date)) << Qt::flush;
+                continue;
+            }
+            if (!Error.isEmpty()) {
+                Io.Err << u"%1: %2\n"_s.arg(DateText(Date), Error);
+                return ceFailure;
+            }
         }
         if (Seed)
             Day.Seed = *Seed + quint32(I);
