@@ -377,6 +377,7 @@ void TRandTimer::RunPass(TTimerRange &Range, quint8 ClassMask)
         return;
     const bool LastPass = int(PassSlots.size()) + Range.PlacedCount() == Range.SlotCount();
     FPassItems.resize(size_t(PassSlots.size()));
+    PrepareChain(Range);
     RefitCount = 0;
     if (MethodA())
         ComputeCategoryTargets(Range);
@@ -411,7 +412,8 @@ void TRandTimer::DrawPassSlot(TTimerRange &Range, int PassIndex)
     Item->StartTime = Slot.StartTime;
     TRandedItem &Drawn = *Item;
     FPassItems[size_t(PassIndex)] = std::move(Item);
-    ChainStartTimes(CombinedItems(Range), Range.RangeSlots.first()->StartTime);
+    FPassChain[size_t(SlotIndex)] = &Drawn;
+    ChainAfterDraw(Range, PassIndex);
     Range.Dirty = true;
     RecordItem(Drawn);
     ConsumeCategoryTarget(Slot, Drawn.Length);
@@ -423,6 +425,55 @@ int TRandTimer::PassStartMinute(const TTimerRange &Range, int SlotIndex) const
         if (const TRandedItem *Before = Range.Item(SlotIndex - 1))
             return MsToMinutes(Before->StartTime + Before->Length);
     return MsToMinutes(Range.RangeSlots.at(SlotIndex)->StartTime);
+}
+
+void TRandTimer::PrepareChain(const TTimerRange &Range)
+{
+    FPassChain = CombinedItems(Range);
+    const int Count = int(FPassChain.size());
+    FNextPlaced.assign(size_t(Count), Count);
+    FPrevPlaced.assign(size_t(Count), -1);
+    for (int I = Count - 1; I >= 0; --I)
+        FNextPlaced[size_t(I)] = FPassChain[size_t(I)] ? I : (I + 1 < Count ? FNextPlaced[size_t(I + 1)] : Count);
+    for (int I = 0; I < Count; ++I)
+        FPrevPlaced[size_t(I)] = FPassChain[size_t(I)] ? I : (I > 0 ? FPrevPlaced[size_t(I - 1)] : -1);
+}
+
+// Chaining the whole range after every draw made a day plan of thousands of positions
+// quadratic. A draw changes the start of everything after it, but the next draw reads only the
+// items before the next pass slot (and their lengths, which depend on the item that follows
+// each). So this chains from the item before the drawn one through the placed items up to the
+// first placed item after the next pass slot; the pass's slots are drawn in order, so every
+// later draw starts where this one stopped. Storing the pass chains the whole range once.
+void TRandTimer::ChainAfterDraw(const TTimerRange &Range, int PassIndex)
+{
+    const int Count = int(FPassChain.size());
+    const int Slot = PassSlots.at(PassIndex);
+    int Before = Slot > 0 ? FPrevPlaced[size_t(Slot - 1)] : -1;
+    if (PassIndex > 0 && FPassChain[size_t(PassSlots.at(PassIndex - 1))])
+        Before = std::max(Before, PassSlots.at(PassIndex - 1));
+    const int NextDraw = PassIndex + 1 < int(PassSlots.size()) ? PassSlots.at(PassIndex + 1) : Count;
+
+    TRandedItem *Prev = Before >= 0 ? FPassChain[size_t(Before)] : nullptr;
+    const auto Link = [&Prev](TRandedItem *Item) {
+        UpdateItemLength(*Prev, *Item, false);
+        Item->StartTime = Prev->StartTime + Prev->Length;
+        Prev = Item;
+    };
+    TRandedItem *Drawn = FPassChain[size_t(Slot)];
+    if (Prev)
+        Link(Drawn);
+    else {
+        if (Slot == 0)
+            Drawn->StartTime = Range.RangeSlots.first()->StartTime;
+        Prev = Drawn;
+    }
+    for (int I = Slot + 1 < Count ? FNextPlaced[size_t(Slot + 1)] : Count; I < Count;
+         I = I + 1 < Count ? FNextPlaced[size_t(I + 1)] : Count) {
+        Link(FPassChain[size_t(I)]);
+        if (I > NextDraw)
+            break;
+    }
 }
 
 std::vector<TRandedItem *> TRandTimer::CombinedItems(const TTimerRange &Range) const

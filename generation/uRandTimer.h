@@ -157,6 +157,8 @@ private:
     // The range's items with this pass's items in their cells.
     std::vector<TRandedItem *> CombinedItems(const TTimerRange &Range) const;
     int PassStartMinute(const TTimerRange &Range, int SlotIndex) const;
+    void PrepareChain(const TTimerRange &Range);
+    void ChainAfterDraw(const TTimerRange &Range, int PassIndex);
 
     // ---- fitting within a pass
     bool PlaceAndCheck(TTimerRange &Range);
@@ -184,7 +186,13 @@ private:
     void Pump();
 
     std::vector<std::unique_ptr<TRandedItem>> FPassItems; // parallel to PassSlots
-    int FLastTotal = 0;                                   // Duration minus this is the missing time of a refit
+    // The draws of a pass chain start times only as far as the next draw reads them (see
+    // ChainAfterDraw). Set up when the pass starts: its cells, and for each cell the nearest
+    // cell at or after (before) it that held an item then; -1 or the cell count when none.
+    std::vector<TRandedItem *> FPassChain;
+    std::vector<int> FNextPlaced;
+    std::vector<int> FPrevPlaced;
+    int FLastTotal = 0; // Duration minus this is the missing time of a refit
     QString FInfo;
     QElapsedTimer FSinceReport;
 };

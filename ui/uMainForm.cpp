@@ -39,6 +39,7 @@
 #include "clocks/uTimerList.h"
 #include "clocks/uTimerPackeges.h"
 #include "core/uAppConfig.h"
+#include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "startup/uModules.h"
 #include "ui/exports/uExportDialogs.h"
@@ -544,7 +545,12 @@ void TMainForm::ShowDay(const QDate &Date, bool Force)
     FLastPicked = Date;
     if (dtpDay->date() != Date)
         dtpDay->setDate(Date);
-    FDay->ShowDay(EncodeDate(Date), Force);
+    try {
+        FDay->ShowDay(EncodeDate(Date), Force);
+    } catch (const EArError &E) {
+        // The page could not be saved: the day shown so far stays, with its edits.
+        ShowErrorDialog(this, E.Message());
+    }
     ShowView();
 }
 
@@ -615,7 +621,8 @@ void TMainForm::SavePendingPlaylist()
 {
     TResultModel &Playlist = FDay->Playlist();
     if (FDay->View() == dvPending && !Playlist.FileName().isEmpty())
-        Playlist.SaveCurrentFile(Playlist.FileName(), false);
+        if (const TSaveResult Saved = Playlist.SaveCurrentFile(Playlist.FileName(), false); !Saved)
+            ShowErrorDialog(this, Saved.Error());
 }
 
 void TMainForm::ReadWindowState()
@@ -641,7 +648,8 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     FModules.CloseTaskQueue();
     WriteWindowState();
     if (FInitialized)
-        FDay->LeaveDay();
+        if (const TSaveResult Saved = FDay->LeaveDay(); !Saved)
+            ShowErrorDialog(this, Saved.Error());
     CloseStatistics();
     Event->accept();
 }

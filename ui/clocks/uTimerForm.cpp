@@ -494,9 +494,8 @@ bool TTimerForm::LoadClock(const QString &Path)
 
 bool TTimerForm::SaveClock(const QString &Path, bool Force)
 {
-    QString Error;
-    if (!FClock.SaveClock(Path, Force, &Error)) {
-        ClockPrompts().Error(this, Error);
+    if (const TSaveResult Saved = FClock.SaveClock(Path, Force); !Saved) {
+        ClockPrompts().Error(this, Saved.Error());
         return false;
     }
     UpdateView();
@@ -752,7 +751,8 @@ void TTimerForm::EditDefinition()
     if (!TNewClockObjDlg::ShowForEdit(this, *Item, nullptr, true))
         return;
     Item->UpdateUsers();
-    ClockObjList->Save(true);
+    if (const TSaveResult Saved = ClockObjList->Save(true); !Saved)
+        ClockPrompts().Error(this, Saved.Error());
 }
 
 void TTimerForm::BeginChanged()
