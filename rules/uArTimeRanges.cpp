@@ -44,11 +44,6 @@ void AppendSmallRanges(QStringList &Lines, int Indent, const QString &Tag, const
     Lines << QStringLiteral("%1</%2>").arg(IndentText(Indent), Tag);
 }
 
-bool InRange(const TArSmallRange &R, int Value)
-{
-    return R.Start <= Value && Value <= R.Stop;
-}
-
 // Month and day of a day number of a common year, as month * 100 + day, so that every year
 // compares the same calendar days. Numbers outside the year stay outside it.
 int MonthDayKey(int CommonYearDay)
