@@ -48,6 +48,7 @@ void ShowViewClockEditor(QWidget *Parent)
 
 void RegisterClockWindows()
 {
+    InstallClockEditorPage();
     RegisterWindow(u"acnClockNew"_s, ShowNewClockEditor);
     RegisterWindow(u"acnClockEdit"_s, ShowEditClockEditor);
     RegisterWindow(u"acnClockView"_s, ShowViewClockEditor);

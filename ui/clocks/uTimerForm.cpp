@@ -356,6 +356,8 @@ void TTimerForm::SetReadOnly(bool Value)
 void TTimerForm::SetEmbedded(bool Value)
 {
     FEmbedded = Value;
+    // The host keeps the day's file: opening or saving other files here would confuse it.
+    menuBar()->setVisible(!Value);
     if (Value)
         setWindowFlags(Qt::Widget);
 }
@@ -530,6 +532,12 @@ bool TTimerForm::Save()
 void TTimerForm::ClearClock()
 {
     FTree->ClearClock();
+}
+
+void TTimerForm::Refresh()
+{
+    FTree->ResetWith([] {});
+    tvClock->expandAll();
 }
 
 bool TTimerForm::SetDayClock(TDateTime Day, const QString &ClockPath)

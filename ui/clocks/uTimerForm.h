@@ -53,6 +53,8 @@ public:
     bool SaveClockAs();
     bool Save();
     void ClearClock();
+    // The clock was loaded or replaced by its owner.
+    void Refresh();
     // The day's clock chosen from a list, kept in the day's plan file.
     bool SetDayClock(TDateTime Day, const QString &ClockPath);
     void SetEmptyDayClock(TDateTime Day);

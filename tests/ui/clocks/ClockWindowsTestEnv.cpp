@@ -57,7 +57,7 @@ void TClockWindowsTest::SetUp()
 {
     TTestEnv::SetUp();
     SetCharOptionLists(std::make_shared<TFakeOptions>());
-    for (const QString Name : {u"kategorie.xml"_s, u"audycje.xml"_s})
+    for (const QString &Name : {u"kategorie.xml"_s, u"audycje.xml"_s})
         WriteFileBytes(HomeFile(Name), ReadFileBytes(TestDataPath(u"clocks/"_s + Name)));
     InitClockObjects();
     InitBroadcasts();
@@ -116,7 +116,8 @@ void TClockWindowsTest::EditCellWithDialog(TTimerForm &Form, int Row, int Column
     Form.tvClock->edit(Index);
     auto *Editor = Form.tvClock->viewport()->findChild<TCellDialogEdit *>();
     ASSERT_NE(Editor, nullptr);
-    WhenModal(std::move(Answer));
     QTest::mouseClick(Editor, Qt::LeftButton);
+    // The dialog opens from the event loop, once the click is over.
+    WhenModal(std::move(Answer));
     QApplication::processEvents();
 }

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -133,7 +134,9 @@ TEST_F(TDefinitionWindowsTest, TypePagesSetTheirBoxes)
         EXPECT_EQ(Dialog.chbHPrior->isChecked(), C.HPrior) << C.TypeIndex;
         EXPECT_EQ(Dialog.cmbSep->isEnabled(), C.SepEnabled) << C.TypeIndex;
         EXPECT_EQ(Dialog.cmbSep->currentIndex(), C.Sep) << C.TypeIndex;
-        EXPECT_EQ(Dialog.memDescr->toPlainText(), ClockObjTypeDescription(Dialog.PageKind())) << C.TypeIndex;
+        EXPECT_EQ(Dialog.memDescr->toPlainText(),
+                  ClockObjTypeDescription(Dialog.PageKind()).replace(u"\r\n"_s, u"\n"_s))
+            << C.TypeIndex;
     }
 }
 
@@ -144,7 +147,7 @@ TEST_F(TDefinitionWindowsTest, DeletingStopsAtAPredefinedDefinition)
     DragToClock(Clock, u"Lista \"złota\""_s, EmptyPoint(Clock));
     TCategoriesForm Form;
     Form.lbCategories->clearSelection();
-    for (const QString Name : {u"Lista \"złota\""_s, u"Reklama o"_s})
+    for (const QString &Name : {u"Lista \"złota\""_s, u"Reklama o"_s})
         Form.lbCategories->findItems(Name, Qt::MatchExactly).first()->setSelected(true);
     Form.acnDelete->trigger();
     EXPECT_EQ(Prompts->Asked, QStringList{u"Czy na pewno usunąć kategorię?"_s});

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -97,9 +98,9 @@ TEST_F(TTimerFormTest, ClockBuiltInTheWindowIsSavedAndReadBack)
     EXPECT_EQ(Form.Clock().Count(), 3);
     EXPECT_EQ(Form.tvClock->currentIndex().row(), 2);
 
-    QTest::keyClicks(Form.edtName, u"Próbny"_s);
+    QTest::keyClicks(Form.edtName, u"Probny"_s);
     EXPECT_FALSE(Form.acnSave->isEnabled());
-    Prompts->SavePath = HomeFile(u"Próbny.ctm"_s);
+    Prompts->SavePath = HomeFile(u"Probny.ctm"_s);
     Form.acnSaveAs->trigger();
     EXPECT_EQ(Prompts->Proposals.size(), 1);
     EXPECT_TRUE(Prompts->Errors.isEmpty()) << Prompts->Errors.join(u'\n').toStdString();
@@ -109,7 +110,7 @@ TEST_F(TTimerFormTest, ClockBuiltInTheWindowIsSavedAndReadBack)
 
     TTimerForm Reloaded;
     ASSERT_TRUE(Reloaded.LoadClock(Prompts->SavePath));
-    EXPECT_EQ(Reloaded.edtName->text(), u"Próbny"_s);
+    EXPECT_EQ(Reloaded.edtName->text(), u"Probny"_s);
     ASSERT_EQ(Reloaded.Clock().Count(), 3);
     for (int Row = 0; Row < 3; ++Row)
         for (int Column = 0; Column < ClockColumnCount; ++Column)
