@@ -5,7 +5,10 @@
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
 #include "exports/uTextExport.h"
+#include "db/uDBSong.h"
+#include "playlists/uDayHistoryView.h"
 #include "playlists/uDayPlaylistFiles.h"
+#include "playlists/uPlaylistLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,17 +48,19 @@ bool Reported(const TResultSongData &Entry)
     return !Entry.ArtName.isEmpty() && !Entry.Title.isEmpty() && !Entry.Blank && Entry.Category == MusicCategory;
 }
 
+// The society's import splits lines at every ";": one inside a name would shift each later
+// field of its line, so it becomes a ",".
+QString FieldText(QString Value)
+{
+    return Value.replace(u';', u',');
+}
+
 QString ReportLine(const TSongReference &Ref)
 {
     const TResultSongData &E = *Ref.Entry;
-    const QStringList Fields = {E.ArtName,
-                                E.Title,
-                                E.Composer,
-                                E.Author,
-                                E.Producer,
-                                E.Company,
-                                MsToHHMMSSmmm(E.DbTime),
-                                QString::number(Ref.Count)};
+    const QStringList Fields = {FieldText(E.ArtName),    FieldText(E.Title),        FieldText(E.Composer),
+                                FieldText(E.Author),     FieldText(E.Producer),     FieldText(E.Company),
+                                MsToHHMMSSmmm(E.DbTime), QString::number(Ref.Count)};
     return Fields.join(u';');
 }
 
@@ -118,6 +123,8 @@ TZaiksReport::TResult TZaiksReport::Generate(const QString &FileName, IZaiksRepo
     try {
         TWaitCursor Wait;
         ClearTally();
+        // The library may have changed since the last run.
+        FSongsByName.reset();
         for (QDate Day = DecodeDate(FromDate()); Day <= DecodeDate(ToDate()); Day = Day.addDays(1))
             AddDay(EncodeDate(Day));
         Lines = ReportLines();
@@ -142,8 +149,51 @@ TZaiksReport::TResult TZaiksReport::Generate(const QString &FileName, IZaiksRepo
 
 void TZaiksReport::AddDay(TDateTime Day)
 {
+    // Acceptance deletes the current playlist: what was aired is in the history file.
+    const QString History = ExistingDayFileName(dfHistory, Day);
+    if (!History.isEmpty()) {
+        AddHistoryDay(History);
+        return;
+    }
     ReadCurrentDay(
         nullptr, false, [this](std::unique_ptr<TResultSongData> Row) { AddEntry(std::move(Row)); }, Day, FLibrary);
+}
+
+void TZaiksReport::AddHistoryDay(const QString &FileName)
+{
+    TDayHistoryView View;
+    if (!View.LoadHistoryView(FileName))
+        throw EArError(u"Błąd odczytu pliku %1."_s.arg(FileName));
+    if (!FSongsByName)
+        FSongsByName = SongsByName();
+    IPlaylistLibrary &Library = FLibrary ? *FLibrary : *SongsModuleLibrary();
+    for (const TDayHistoryView::TLine &Line : View.Lines()) {
+        if (Line.Blank)
+            continue;
+        // A song that has left the library since is left out, as on a current playlist.
+        const auto It = FSongsByName->find({Line.Artist, Line.Title});
+        if (It == FSongsByName->end())
+            continue;
+        auto Row = std::make_unique<TResultSongData>();
+        if (!Library.LoadSongData(*Row, It->second))
+            continue;
+        Row->DbTime = Row->PlayTime;
+        AddEntry(std::move(Row));
+    }
+}
+
+// The history file keeps only texts: its songs are found by artist name and title. Of two
+// songs with the same names the lower id stands for both, so their plays count together.
+TZaiksReport::TSongsByName TZaiksReport::SongsByName() const
+{
+    TSongsByName Index;
+    IPlaylistLibrary &Library = FLibrary ? *FLibrary : *SongsModuleLibrary();
+    Library.ForEachSong([&Index](TDBSong &Song) {
+        const auto [It, Added] = Index.try_emplace({Song.Art_Name, Song.Title}, Song.Id);
+        if (!Added && Song.Id < It->second)
+            It->second = Song.Id;
+    });
+    return Index;
 }
 
 void TZaiksReport::AddEntry(std::unique_ptr<TResultSongData> Entry)

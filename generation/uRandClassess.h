@@ -10,10 +10,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
 #include <vector>
+
+// A slot's start and length in milliseconds. Positions of a day plan lie within two days (a
+// clock may run past midnight); anything beyond comes from a damaged clock or an editor value
+// out of range and is clamped, so millisecond sums stay far from overflowing.
+inline constexpr qint64 MaxSlotSeconds = 2 * 86400;
+inline int SlotSecondsToMs(qint64 Seconds)
+{
+    return int(std::clamp<qint64>(Seconds, 0, MaxSlotSeconds) * 1000);
+}
 
 class TStatsCache;
 class IRequirementWatchDog;
@@ -34,7 +44,7 @@ using TLabelQuestionEvent = std::function<bool(const QString &Message)>;
 
 // What every slot of one generation shares: the day, the draw histories, the selection flags
 // and the one random source (seeded once per generation, so a seed repeats a run exactly).
-// The generation driver derives from it; tests use it on its own. Main thread only.
+// The generation driver derives from it; tests use it on its own. Used by the generating thread only.
 class TRandContext
 {
 public:
@@ -123,7 +133,7 @@ public:
 
     virtual void UpdatePriorityClass() = 0;
     virtual bool CanBeCut() const { return false; }
-    virtual void SetStartTime(int Seconds) { StartTime = Seconds * 1000; }
+    virtual void SetStartTime(int Seconds) { StartTime = SlotSecondsToMs(Seconds); }
     virtual void SetSongCategory(int Code) { SongCategory = quint8(Code); }
     void Prepare() { UpdatePriorityClass(); }
 

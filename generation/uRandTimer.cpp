@@ -7,6 +7,7 @@
 #include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "generation/uRequirementWatchDog.h"
+#include "generation/uSongCache.h"
 #include "generation/uStatsCache.h"
 #include "playlists/uResultModel.h"
 #include "rules/uArOptions.h"
@@ -98,6 +99,7 @@ TRandTimer::TRandTimer(IGenerationQuestionsPtr AQuestions)
     : Stats(std::make_unique<TStatsCache>()), WatchDog(std::make_shared<TRequirementWatchDog>()),
       Questions(std::move(AQuestions))
 {
+    Characteristics = SongCache;
     const size_t Categories = ArOptions ? size_t(ArOptions->Categories().Count()) : 0;
     CategoryTimeLeft.assign(Categories, 0);
     CategorySlotsLeft.assign(Categories, 0);
@@ -200,11 +202,11 @@ bool TRandTimer::AddPositionSlot(const TClockObjData &Position)
     } else if (const auto *Blank = dynamic_cast<const TBlankCategory *>(Definition)) {
         auto S = std::make_unique<TBlankObj>();
         S->Info = Item.UserInfo().isEmpty() ? Blank->Info() : Item.UserInfo();
-        S->PlayTime = Position.PlayTime * 1000;
+        S->PlayTime = SlotSecondsToMs(Position.PlayTime);
         Slot = std::move(S);
     } else if (dynamic_cast<const TCategory *>(Definition)) {
         auto S = std::make_unique<TRandObj>(WatchDog);
-        S->PlayTime = Position.PlayTime * 1000;
+        S->PlayTime = SlotSecondsToMs(Position.PlayTime);
         S->Vocals = Position.ConditionIdList(ccVocal);
         S->Atmospheres = Position.ConditionIdList(ccMood);
         S->Tempos = Position.ConditionIdList(ccTempo);
@@ -460,9 +462,11 @@ bool TRandTimer::AllowEmptyPosition(const TBaseRandObj &Slot)
 {
     const QString Message = u"Brak dostepnej pozycji dla kategorii: %1"_s.arg(Slot.Name);
     LogMessage(LogSource, llWarning, Message);
-    if (RandErrorAction == reStop)
+    ++EmptyDraws;
+    const TRandErrorAction Action = EmptyDrawAnswer.value_or(RandErrorAction);
+    if (Action == reStop)
         return false;
-    if (RandErrorAction == reContinue)
+    if (Action == reContinue)
         return true;
     // Without anyone to ask, stopping is the answer that leaves nothing half-done unnoticed.
     if (!Questions)

@@ -74,8 +74,8 @@ struct TSlotBuildResult
 // Generates the playlist of one day: one slot per clock position, ranges cut at every fixed
 // start, four passes of falling priority, fitting of every range, and the hand-over of the
 // drawn positions. Owns its slots, ranges, items, list states and statistics cache; lives for
-// one generation. Main thread only: progress and questions are reported synchronously, and
-// the progress handler (which pumps events) is called at most every ~30 ms of work.
+// one generation. Runs on one thread (the caller's); progress and questions are reported
+// synchronously on it, the progress handler at most every ~30 ms of work.
 class TRandTimer : public TBasePrgressObject, public TRandContext
 {
 public:
@@ -100,6 +100,10 @@ public:
     std::optional<quint32> FixedSeed;
     // Tests and benchmarks that bring their own play statistics switch the loading off.
     bool LoadStatistics = true;
+    // This run's answer to a position without song; the stored setting when empty.
+    std::optional<TRandErrorAction> EmptyDrawAnswer;
+    // Draws for which the rules left no song.
+    int EmptyDraws = 0;
 
     void Cancel() override { Cancelled = true; }
     void SetDay(TDateTime ADay);

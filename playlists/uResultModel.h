@@ -94,7 +94,9 @@ public:
     TDateTime Day() const { return FDay; }
     void SetDay(TDateTime Value) { FDay = Value; }
 
-    bool SaveCurrentFile(const QString &FileName, bool Force);
+    // Writes FileName when forced or modified; a failure is logged and returned, and the
+    // playlist stays modified.
+    TSaveResult SaveCurrentFile(const QString &FileName, bool Force);
     bool LoadCurrentFile(const QString &FileName);
     // The day's current file when it exists, otherwise an empty playlist.
     void LoadCurrentDay(TDateTime Day);

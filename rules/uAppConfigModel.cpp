@@ -124,8 +124,11 @@ bool TAppConfigModel::Apply(const TAppConfigValues &Values, const TAskCreateFold
             Ok = false;
             if (FailedRuleFile)
                 *FailedRuleFile = AppFilePath(TArOptions::CharacteristicsFileName());
+        } else if (!ArOptions->Save(false)) {
+            Ok = false;
+            if (FailedRuleFile)
+                *FailedRuleFile = AppFilePath(TArOptions::CategoriesFileName());
         }
-        ArOptions->Save(false);
     }
     return Ok;
 }
