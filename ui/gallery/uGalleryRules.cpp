@@ -3,8 +3,10 @@
 #include "clocks/uClockModel.h"
 #include "clocks/uTimerList.h"
 #include "core/uArUtils.h"
+#include "db/uDBSongQuery.h"
 #include "db/uDBSongsModule.h"
 #include "generation/uRandTimer.h"
+#include "generation/uStatsCache.h"
 #include "playlists/uResultModel.h"
 #include "rules/uArFreqGroups.h"
 #include "rules/uArTimeRanges.h"
@@ -36,6 +38,8 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -129,15 +133,33 @@ void LoadPendingToday(TResultModel &Model)
         GenerateDay(Model, Today);
 }
 
-// The song lines of the playlist's first music rows, as "Statystyki" would list them.
-TStatLists FirstSongs(TResultModel &Model, int Count)
+// The songs played most often in the accepted weeks, as "Statystyki" lists songs and artists:
+// a generation keeps recently played songs away, so today's songs would show empty charts.
+TStatLists MostPlayedSongs(int Count)
 {
-    QList<int> Lines;
-    for (int I = 0; I < Model.LineCount() && Lines.size() < Count; ++I)
-        if (!Model.Line(I)->Blank && !Model.Line(I)->Empty && Model.Line(I)->Category == u"1"_s)
-            Lines.append(I);
-    Model.SetSelectedLines(Lines);
-    return Model.StatisticsLists();
+    TStatLists Lists;
+    const QDate Today = QDate::currentDate();
+    const auto Stats =
+        SongsModuleHistory()->PlayedStats(false, EncodeDate(Today.addDays(-HistoryDays)), EncodeDate(Today), false);
+    if (!Stats)
+        return Lists;
+    std::vector<TPlayStat> Sorted = *Stats;
+    std::stable_sort(Sorted.begin(), Sorted.end(),
+                     [](const TPlayStat &A, const TPlayStat &B) { return A.Count > B.Count; });
+    const IArtistDirectoryPtr Artists = SongsModuleArtists();
+    const ISongSourcePtr Songs = SongsModuleSource();
+    for (const TPlayStat &Stat : Sorted) {
+        if (Lists.Songs.size() >= Count)
+            break;
+        Songs->WithSong(Stat.Id, [&](const TDBSong &Song) {
+            if (Song.Category != u"1"_s)
+                return; // jingles play every hour and would fill the chart
+            const QString Artist = Artists->ArtistName(Song.Art_Id);
+            Lists.Songs.append({Artist + u" - "_s + Song.Title, Song.Id});
+            Lists.Artists.append({Artist, Song.Art_Id});
+        });
+    }
+    return Lists;
 }
 
 void WaitForSummary(TDaySummaryForm &Summary)
@@ -277,16 +299,16 @@ void ShotDayViews(TGallery &Gallery, TResultModel &Model)
     Summary.Attach(nullptr);
     Summary.hide();
 
-    const TStatLists Lists = FirstSongs(Model, 3);
+    const TStatLists Lists = MostPlayedSongs(3);
     TStatistcForm Stats;
     Stats.SetKind(TStatisticsModel::TKind::Songs);
     Stats.ShowList(Lists.Songs, true);
     Stats.SetMode(TStatisticsModel::TMode::Months);
     Stats.SetPeriod(EncodeDate(QDate::currentDate()));
-    Gallery.Shot(&Stats, u"TStatistcForm-month"_s, true);
+    Gallery.Shot(&Stats, u"TStatistcForm-month"_s);
     Stats.SetMode(TStatisticsModel::TMode::Weeks);
     Stats.SetPeriod(EncodeDate(QDate::currentDate().addDays(-7)));
-    Gallery.Shot(&Stats, u"TStatistcForm-week"_s, true);
+    Gallery.Shot(&Stats, u"TStatistcForm-week"_s);
     Stats.hide();
 
     TStatistcForm Embedded;
@@ -298,9 +320,9 @@ void ShotDayViews(TGallery &Gallery, TResultModel &Model)
 
     ShowASHistory(nullptr, Lists, EncodeDate(QDate::currentDate()));
     if (TASHistoryForm *History = ASHistoryForm()) {
-        Gallery.Shot(History, u"TASHistoryForm-songs"_s, true);
+        Gallery.Shot(History, u"TASHistoryForm-songs"_s);
         History->pgcTabs->setCurrentIndex(1);
-        Gallery.Shot(History, u"TASHistoryForm-artists"_s, true);
+        Gallery.Shot(History, u"TASHistoryForm-artists"_s);
         History->close();
     }
 }

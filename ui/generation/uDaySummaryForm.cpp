@@ -180,7 +180,6 @@ TDaySummaryForm::TDaySummaryForm(QWidget *Parent, std::unique_ptr<TDaySummaryTas
 
 TDaySummaryForm::~TDaySummaryForm()
 {
-    Attach(nullptr);
     if (QuantitativeRequirements)
         QuantitativeRequirements->RemoveListener(FListener);
 }
@@ -239,11 +238,16 @@ void TDaySummaryForm::Attach(TResultModel *Model)
     FModel = Model;
     if (!FModel)
         return;
-    FModel->SetSummaryHook([this](TResultModel::TSummaryAction Action) {
+    // Either the panel or the playlist may go first; a hook that outlives the panel does
+    // nothing, and the panel never reaches back into the playlist when it is destroyed.
+    QPointer<TDaySummaryForm> Self = this;
+    FModel->SetSummaryHook([Self, Model](TResultModel::TSummaryAction Action) {
+        if (!Self)
+            return;
         if (Action != TResultModel::TSummaryAction::Recompute)
-            ClearAchieved();
+            Self->ClearAchieved();
         if (Action != TResultModel::TSummaryAction::Clear)
-            Recompute(FModel->DisplayedRows());
+            Self->Recompute(Model->DisplayedRows());
     });
     Recompute(FModel->DisplayedRows());
 }

@@ -106,6 +106,7 @@ TStatistcForm::TStatistcForm(QWidget *Parent, std::shared_ptr<THistoryStats> Sta
     FSplitter->addWidget(lvItems);
     FSplitter->setStretchFactor(0, 3);
     FSplitter->setStretchFactor(1, 1);
+    FSplitter->setSizes({380, 140});
     Layout->addWidget(FSplitter, 1);
 
     FBottom = new QWidget(this);
@@ -152,6 +153,7 @@ void TStatistcForm::BuildTop(QWidget *Top)
     dtpDate = new QDateEdit(Top);
     dtpDate->setObjectName(u"dtpDate"_s);
     dtpDate->setCalendarPopup(true);
+    dtpDate->setDisplayFormat(u"dd.MM.yyyy"_s);
     Row->addWidget(dtpDate);
     btnPrint = new QToolButton(Top);
     btnPrint->setObjectName(u"btnPrint"_s);

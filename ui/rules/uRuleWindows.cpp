@@ -1,6 +1,9 @@
 #include "ui/rules/uRuleWindows.h"
 
 #include "ui/exports/uReportToZAIKSDlg.h"
+#include "ui/generation/uASHistoryForm.h"
+#include "ui/generation/uDaySummaryForm.h"
+#include "ui/uMainFormHooks.h"
 #include "ui/uMainForm.h"
 #include "ui/uWindowRegistry.h"
 
@@ -41,6 +44,15 @@ void RegisterRuleWindows()
                    [](QWidget *Parent) { ShowAppConfig(Parent, TAppConfigTab::GlobalGroups); });
     RegisterWindow(u"acnDefaultRestrictions"_s,
                    [](QWidget *Parent) { ShowAppConfig(Parent, TAppConfigTab::DefaultGroups); });
+    SetDaySummaryFactory([](TResultModel &Playlist, QWidget *Parent) -> QWidget * {
+        auto *Summary = new TDaySummaryForm(Parent);
+        Summary->Attach(&Playlist);
+        return Summary;
+    });
+    SetStatisticsWindowOpener([](QWidget *Parent, const TStatLists &Lists, TDateTime Day) -> QWidget * {
+        ShowASHistory(Parent, Lists, Day);
+        return ASHistoryForm();
+    });
     RegisterWindow(u"acnZaiksReport"_s, [](QWidget *Parent) {
         ShowReportToZAIKS(Parent, MainForm ? EncodeDate(MainForm->ShownDate()) : EncodeDate(QDate::currentDate()));
     });

@@ -252,10 +252,14 @@ void TSongCharOptForm::DeleteOption()
 void TSongCharOptForm::accept()
 {
     if (ArOptions) {
+        // A failed save leaves the program's options as they were, so Cancel stays a cancel.
+        const TCharOptionsEditor Before(*ArOptions);
         FEditor->ApplyTo(*ArOptions);
         if (!SaveOrReport(this, AppFilePath(TArOptions::CharacteristicsFileName()),
-                          [] { return ArOptions->SaveCharacteristics(); }))
+                          [] { return ArOptions->SaveCharacteristics(); })) {
+            Before.ApplyTo(*ArOptions);
             return;
+        }
     }
     QDialog::accept();
 }

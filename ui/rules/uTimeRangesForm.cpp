@@ -189,6 +189,7 @@ TTimeRestDlg::TTimeRestDlg(QWidget *Parent) : QDialog(Parent)
         Item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         Item->setCheckState(Qt::Unchecked);
     }
+    lbDays->setMinimumHeight(lbDays->sizeHintForRow(0) * 7 + 2 * lbDays->frameWidth());
 
     FButtons = MakeOkCancel(this);
     Layout->addWidget(FButtons);

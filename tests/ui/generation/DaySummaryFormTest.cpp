@@ -4,6 +4,7 @@
 #include "rules/uQuantitativeRequirements.h"
 #include "ui/generation/uDaySummaryForm.h"
 
+#include <QApplication>
 #include <QLabel>
 
 using namespace Qt::Literals::StringLiterals;

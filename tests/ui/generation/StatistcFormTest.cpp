@@ -115,7 +115,7 @@ TEST_F(StatistcForm, ArtistsListTheirAliasesBelowThem)
     ASSERT_EQ(Form.lvItems->topLevelItemCount(), 2);
     EXPECT_EQ(Form.lvItems->topLevelItem(0)->childCount(), 1);
     EXPECT_TRUE(Form.lvItems->topLevelItem(0)->isExpanded());
-    EXPECT_EQ(Form.Model().Items()[0].PlayCount, 1);
+    EXPECT_EQ(Form.Model().Items()[0].PlayCount, 2) << "one accepted play and the pending day's song 5";
 }
 
 TEST_F(StatistcForm, TheDayStatisticsCarryThePeriodAcrossTabs)

@@ -245,6 +245,7 @@ TEST_F(CharOptionsWindow, AFailedSaveKeepsTheWindowOpen)
     ClickOk(&Form);
     EXPECT_TRUE(Form.isVisible());
     EXPECT_EQ(Messages->Errors.size(), 1);
+    EXPECT_EQ(ArOptions->Options(0)->Count(), 2) << "the program keeps its options";
 }
 
 } // namespace
