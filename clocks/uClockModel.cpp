@@ -545,8 +545,10 @@ QString TClockModel::CheckStart(int Index, int Start) const
         const TClockObjData &P = *FPositions[I];
         if (P.OwnStart || I == 0)
             Fixed.push_back({I, P.Start});
+        // A broadcast's own starts are fixed only where the broadcast itself is; otherwise
+        // they move with it.
         for (const auto &C : P.Children)
-            if (C->OwnStart)
+            if (C->OwnStart && P.OwnStart)
                 Fixed.push_back({I, C->Start});
     }
     const int Day = 86400;

@@ -7,6 +7,7 @@
 #include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "generation/uRequirementWatchDog.h"
+#include "generation/uSongCache.h"
 #include "generation/uStatsCache.h"
 #include "playlists/uResultModel.h"
 #include "rules/uArOptions.h"
@@ -98,6 +99,7 @@ TRandTimer::TRandTimer(IGenerationQuestionsPtr AQuestions)
     : Stats(std::make_unique<TStatsCache>()), WatchDog(std::make_shared<TRequirementWatchDog>()),
       Questions(std::move(AQuestions))
 {
+    Characteristics = SongCache;
     const size_t Categories = ArOptions ? size_t(ArOptions->Categories().Count()) : 0;
     CategoryTimeLeft.assign(Categories, 0);
     CategorySlotsLeft.assign(Categories, 0);
@@ -392,11 +394,15 @@ void TRandTimer::DrawPassSlot(TTimerRange &Range, int PassIndex)
     TBaseRandObj &Slot = *Range.RangeSlots.at(SlotIndex);
     ShowInfo(u"Dobieranie utworu: %1 - %2"_s.arg(TextBeforeDot(MsToHHMMSSmmm(Slot.StartTime)), Slot.Name));
     const int Target = SlotTarget(Slot);
+    TWhyNotCounts Why;
+    WhyNot = &Why;
     auto Item = Slot.DrawItem(Target, PassStartMinute(Range, SlotIndex), -1, 0, 1, false);
+    WhyNot = nullptr;
     if (!Item) {
         // A cancel pressed during the draw is no failed draw to ask about.
         if (Cancelled)
             return;
+        EmptyPositions.push_back({Slot.StartTime, Slot.Name, Why.Total(), Why.Counts()});
         if (!AllowEmptyPosition(Slot)) {
             Cancelled = true;
             return;
@@ -511,9 +517,11 @@ bool TRandTimer::AllowEmptyPosition(const TBaseRandObj &Slot)
 {
     const QString Message = u"Brak dostepnej pozycji dla kategorii: %1"_s.arg(Slot.Name);
     LogMessage(LogSource, llWarning, Message);
-    if (RandErrorAction == reStop)
+    ++EmptyDraws;
+    const TRandErrorAction Action = EmptyDrawAnswer.value_or(RandErrorAction);
+    if (Action == reStop)
         return false;
-    if (RandErrorAction == reContinue)
+    if (Action == reContinue)
         return true;
     // Without anyone to ask, stopping is the answer that leaves nothing half-done unnoticed.
     if (!Questions)

@@ -108,6 +108,12 @@ TDateTime TDayModel::StartDay()
     return ArTimeRanges ? DateOnly(ArTimeRanges->First()) : 0;
 }
 
+QString TDayModel::PreviousDayBlocksAcceptance(TDateTime Day)
+{
+    const TDateTime Date = DateOnly(Day);
+    return ExistingDayFileName(dfHistory, Date - 1).isEmpty() && Date > StartDay() ? PreviousDayFirst : QString();
+}
+
 TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
 {
     Q_UNUSED(Force)
@@ -200,9 +206,9 @@ bool TDayModel::Accept()
         return false;
     if (!FPlaylist->IsComplete() && !AskYesNo(IncompleteQuestion))
         return false;
-    if (ExistingDayFileName(dfHistory, FDay - 1).isEmpty() && FDay > StartDay()) {
+    if (const QString Refusal = PreviousDayBlocksAcceptance(FDay); !Refusal.isEmpty()) {
         if (FDialogs)
-            FDialogs->ShowMessage(TDialogKind::Error, PreviousDayFirst);
+            FDialogs->ShowMessage(TDialogKind::Error, Refusal);
         return false;
     }
     if (FPlaylist->FileName().isEmpty())

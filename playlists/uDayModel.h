@@ -80,6 +80,8 @@ public:
     static TDayView DayState(TDateTime Day);
     // The first day of the schedule: no stepping back before it, no previous day required.
     static TDateTime StartDay();
+    // Why Day may not be accepted because of the day before it; empty when it may.
+    static QString PreviousDayBlocksAcceptance(TDateTime Day);
 
     // Shows Day on the page its files call for. The work of the day shown so far is saved
     // first, also when the page stays the same (Force is kept for the window's calls). When

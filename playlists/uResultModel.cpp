@@ -14,6 +14,7 @@
 #include "rules/HTMLParser.h"
 #include "rules/uArOptions.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 
@@ -565,10 +566,19 @@ bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
         if (Row->Art_Id != -1)
             Artists.append(PlayEntry(Row->Art_Id, Moment));
     }
+    // The playlist being accepted is put down first, as the day's current file and as the
+    // record of an acceptance under way: a run stopped after the server took the plays then
+    // repeats this very acceptance instead of generating the day anew.
+    const QByteArray Playlist = XmlLinesToBytes(CurrentFileLines(DisplayedRows()));
+    QString WriteError;
+    for (const QString &File : {DayFileName(dfCurrent, Day), AcceptingFileName(Day)})
+        if (FAcceptError.isEmpty() && !WriteFileAtomically(File, Playlist, &WriteError))
+            FAcceptError = u"Błąd podczas zapisywania pliku \"%1\". (%2)"_s.arg(File, WriteError);
     // The history file marks the day as accepted, so it is written only once the server holds
     // the plays. Stopped in between, the day is still pending, and accepting it again records
     // only the plays the server does not hold yet.
-    FAcceptError = FLibrary->AddDayPlays(Songs, Artists);
+    if (FAcceptError.isEmpty())
+        FAcceptError = FLibrary->AddDayPlays(Songs, Artists);
     if (FAcceptError.isEmpty() && !SaveHistoryFile(DisplayedRows(), true, Day, FDialogs.get()))
         FAcceptError = u"Błąd podczas zapisywania pliku \"%1\"."_s.arg(DayFileName(dfHistory, Day));
     if (FAcceptError.isEmpty())
@@ -583,6 +593,7 @@ bool TResultModel::AcceptDay(TDateTime Day)
     if (!AcceptPlaylist(Day))
         return false;
     DeleteWorkDayFiles(Day);
+    QFile::remove(AcceptingFileName(Day));
     return true;
 }
 
@@ -725,11 +736,46 @@ bool TimeEditAccepts(const QString &Text, int Position, QChar Digit, bool HourFi
     return true;
 }
 
-bool CompleteAcceptedDay(TDateTime Day)
+namespace {
+
+QByteArray FileBytes(const QString &Path)
 {
-    if (ExistingDayFileName(dfHistory, Day).isEmpty())
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString AcceptingFileName(TDateTime Day)
+{
+    return DayFileName(dfCurrent, Day) + u".akceptacja"_s;
+}
+
+bool CompleteAcceptedDay(TDateTime Day, QString *Error, IPlaylistLibraryPtr Library)
+{
+    const QString Accepting = AcceptingFileName(Day);
+    if (!ExistingDayFileName(dfHistory, Day).isEmpty()) {
+        if (!ExistingDayFileName(dfCurrent, Day).isEmpty() || !ExistingDayFileName(dfPlan, Day).isEmpty())
+            DeleteWorkDayFiles(Day);
+        QFile::remove(Accepting);
+        return true;
+    }
+    if (!QFileInfo::exists(Accepting))
         return false;
-    if (!ExistingDayFileName(dfCurrent, Day).isEmpty() || !ExistingDayFileName(dfPlan, Day).isEmpty())
-        DeleteWorkDayFiles(Day);
-    return true;
+    // Only the playlist that was being accepted is accepted again: a day generated or edited
+    // since has a current file of its own, and the old record no longer stands for it.
+    const QByteArray Playlist = FileBytes(Accepting);
+    const QString Current = DayFileName(dfCurrent, Day);
+    if (Playlist.isEmpty() || Playlist != FileBytes(Current)) {
+        QFile::remove(Accepting);
+        return false;
+    }
+    TResultModel Model(nullptr, std::move(Library));
+    Model.SetDay(Day);
+    if (Model.LoadCurrentFile(Current) && Model.AcceptDay(Day))
+        return true;
+    if (Error)
+        *Error =
+            Model.AcceptError().isEmpty() ? u"Nie można odczytać pliku \"%1\"."_s.arg(Current) : Model.AcceptError();
+    return false;
 }

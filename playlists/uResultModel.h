@@ -219,7 +219,13 @@ private:
 // take 0-5; in an hour field the first digit takes 0-2 and after a 2 the second refuses 4-9.
 bool TimeEditAccepts(const QString &Text, int Position, QChar Digit, bool HourField);
 
-// The last step of an acceptance that was stopped after the day's history file was written:
-// the plays reached the server before that file, so only the working files left beside it
-// remain to go. True when the day is accepted (whether or not anything was left).
-bool CompleteAcceptedDay(TDateTime Day);
+// Where an acceptance under way keeps the playlist it is accepting, beside the current file.
+QString AcceptingFileName(TDateTime Day);
+
+// Completes an acceptance of Day that was stopped part way. The plays reach the server before
+// the history file is written, so a day with a history file only lacks the removal of its
+// working files; a day without one, whose current file is still the playlist that was being
+// accepted, is accepted again (the server records only the plays it does not hold yet). True
+// when the day is accepted afterwards; false with Error when a stopped acceptance failed again,
+// false without it when there was nothing to complete. Library defaults to the songs module.
+bool CompleteAcceptedDay(TDateTime Day, QString *Error = nullptr, IPlaylistLibraryPtr Library = {});

@@ -44,9 +44,25 @@ void AppendSmallRanges(QStringList &Lines, int Indent, const QString &Tag, const
     Lines << QStringLiteral("%1</%2>").arg(IndentText(Indent), Tag);
 }
 
-bool InRange(const TArSmallRange &R, int Value)
+// Month and day of a day number of a common year, as month * 100 + day, so that every year
+// compares the same calendar days. Numbers outside the year stay outside it.
+int MonthDayKey(int CommonYearDay)
 {
-    return R.Start <= Value && Value <= R.Stop;
+    constexpr int DaysInCommonYear = 365;
+    if (CommonYearDay < 1)
+        return 100 + CommonYearDay;
+    if (CommonYearDay > DaysInCommonYear)
+        return 1231 + CommonYearDay - DaysInCommonYear;
+    const QDate Day = QDate(2023, 1, 1).addDays(CommonYearDay - 1);
+    return Day.month() * 100 + Day.day();
+}
+
+// The editor offers only the days of a common year: a range that reaches 28 February reaches
+// the end of February, so 29 February counts as the 28th.
+bool DateInRange(const TArSmallRange &R, const QDate &Date)
+{
+    const int Key = Date.month() * 100 + std::min(Date.day(), Date.month() == 2 ? 28 : 31);
+    return MonthDayKey(R.Start) <= Key && Key <= MonthDayKey(R.Stop);
 }
 
 // 1 = Sunday ... 7 = Saturday.
@@ -97,8 +113,7 @@ void TArTimeRange::LoadFromNode(const TTagNode *Node, TRuleFileState *State)
 bool TArTimeRange::IsFree(int MinuteOfDay, const QDate &Date) const
 {
     if (Date.isValid()) {
-        const int Day = Date.dayOfYear();
-        if (std::any_of(FDates.begin(), FDates.end(), [Day](const auto &R) { return InRange(R, Day); }))
+        if (std::any_of(FDates.begin(), FDates.end(), [&Date](const auto &R) { return DateInRange(R, Date); }))
             return false;
     }
     if (std::any_of(FHours.begin(), FHours.end(), [MinuteOfDay](const auto &R) {

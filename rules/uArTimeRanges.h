@@ -51,9 +51,9 @@ public:
     const std::set<int> &ForbiddenDays() const { return FDays; }
 
     // True when the restriction does not block a song at MinuteOfDay of Date. Both ends of an
-    // hour range block (6-9 blocks 06:00 to 09:00 inclusive). Dates compare by the day number in
-    // Date's own year, so in a leap year every range after 28 February hits one day earlier
-    // than it was entered: files from the field rely on that.
+    // hour range block (6-9 blocks 06:00 to 09:00 inclusive). Date ranges hold days of a common
+    // year and compare by month and day, so a range blocks the same calendar days in a leap year;
+    // 29 February counts as 28 February.
     bool IsFree(int MinuteOfDay, const QDate &Date) const;
     bool IsFree(int MinuteOfDay, TDateTime Date) const { return IsFree(MinuteOfDay, DecodeDate(Date)); }
 

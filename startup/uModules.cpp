@@ -6,6 +6,7 @@
 #include "core/uArUtils.h"
 #include "db/uArtistAliasesManager.h"
 #include "db/uDBSongsModule.h"
+#include "generation/uSongCache.h"
 #include "generation/uStatsCache.h"
 #include "playlists/uPlaylistLibrary.h"
 #include "playlists/uStatTasks.h"
@@ -135,6 +136,7 @@ TModuleSequence DefaultModuleSequence()
         {ssBroadcasts, InitBroadcasts, DoneBroadcasts},
         {ssParameters, InitArtistAliases, DoneArtistAliases},
         {ssParameters, InitQuantitativeRequirements, DoneQuantitativeRequirements},
+        {ssParameters, InitSongCache, DoneSongCache},
         {ssParameters, InitLastPlayTask, DoneLastPlayTask},
     };
     return TModuleSequence(std::move(Modules), DefaultHooks());

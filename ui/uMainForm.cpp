@@ -11,9 +11,9 @@
 //                 acnDatFiles                 "Plik &Plyx dat"
 //   "&Zegar"      acnBroadcasts               "&Audycje"
 //                 acnCategories               "&Kategorie"
-//                 acnClockNew                 "&Zegary" / "&Nowy"     (modal clock editor)
-//                 acnClockEdit                "&Zegary" / "&Edycja"
-//                 acnClockView                "&Zegary" / "&Oglądaj"  (read-only)
+//                 acnNewClock                 "&Zegary" / "&Nowy"     (modal clock editor)
+//                 acnEditClock                "&Zegary" / "&Edycja"
+//                 acnViewClock                "&Zegary" / "&Oglądaj"  (read-only)
 //                 acnClockPackages            "Zestawy zegarów"
 //                 acnCharacteristics          "&Charakterystyki utworów"
 //   "Blo&kady"    acnTimeRanges               "Blokady &czasowe"
@@ -293,9 +293,9 @@ void TMainForm::CreateMenus()
     Clock->addAction(WindowAction(u"acnBroadcasts"_s, u"&Audycje"_s));
     Clock->addAction(WindowAction(u"acnCategories"_s, u"&Kategorie"_s));
     QMenu *Clocks = Clock->addMenu(u"&Zegary"_s);
-    Clocks->addAction(WindowAction(u"acnClockNew"_s, u"&Nowy"_s));
-    Clocks->addAction(WindowAction(u"acnClockEdit"_s, u"&Edycja"_s));
-    Clocks->addAction(WindowAction(u"acnClockView"_s, u"&Oglądaj"_s));
+    Clocks->addAction(WindowAction(u"acnNewClock"_s, u"&Nowy"_s));
+    Clocks->addAction(WindowAction(u"acnEditClock"_s, u"&Edycja"_s));
+    Clocks->addAction(WindowAction(u"acnViewClock"_s, u"&Oglądaj"_s));
     Clock->addAction(WindowAction(u"acnClockPackages"_s, u"Zestawy zegarów"_s));
     Clock->addSeparator();
     Clock->addAction(WindowAction(u"acnCharacteristics"_s, u"&Charakterystyki utworów"_s));

@@ -184,7 +184,7 @@ void TMainForm::ClockChosen(QListWidgetItem *Item)
             return;
         FDay->ChooseClock(Dialog.selectedFiles().constFirst());
     } else if (Path == TimerCreateNewKey) {
-        if (const TWindowOpener Opener = WindowOpener(u"acnClockNew"_s))
+        if (const TWindowOpener Opener = WindowOpener(u"acnNewClock"_s))
             Opener(this);
         RefreshChoiceLists();
         return;

@@ -46,8 +46,9 @@ protected:
             // The station's jingles have no frequency rule.
             if (M.captured(4) == u"1"_s || M.captured(5) == u"Radio Demo"_s)
                 continue;
-            if (LastStart.count(SongId))
+            if (LastStart.count(SongId)) {
                 EXPECT_GE(Start - LastStart[SongId], 2 * 3600000) << "song " << SongId << " at " << Start;
+            }
             LastStart[SongId] = Start;
         }
         EXPECT_GT(Items, 300);

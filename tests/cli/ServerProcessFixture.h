@@ -4,11 +4,12 @@
 
 #include "RealSongsModule.h"
 #include "core/uArUtils.h"
-#include "core/uDayFiles.h"
+#include "core/uTDateTime.h"
 
 #include <QDate>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 

@@ -147,11 +147,12 @@ TEST_F(XmlParserTest, MalformedTextWarnsAndStillGivesATree)
             Tags += N->Kind == nkTag;
         EXPECT_EQ(Tags, C.Tags) << Text.toStdString();
         const QString Expected = QString::fromUtf16(C.Warning);
-        if (Expected.isEmpty())
+        if (Expected.isEmpty()) {
             EXPECT_TRUE(Warnings.isEmpty()) << Text.toStdString();
-        else
+        } else {
             EXPECT_TRUE(!Warnings.isEmpty() && Warnings.first().startsWith(Expected))
                 << Text.toStdString() << " -> " << Warnings.join(u'|').toStdString();
+        }
     }
 }
 

@@ -124,8 +124,9 @@ TEST_P(ModuleSequenceFailureTest, ShowsTheErrorStopsAndStillFlushesTheLog)
         EXPECT_FALSE(Trace.Events.contains(Event)) << Event.toStdString();
     const QStringList Log = LogLines();
     EXPECT_FALSE(Log.contains(u"Inicjalizacja : Inicjalizacja zakończona pomyślnie."_s));
-    if (Case.FailingStage != 0)
+    if (Case.FailingStage != 0) {
         EXPECT_EQ(Log.value(0), u"Inicjalizacja : Inicjalizacja modułów..."_s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
