@@ -358,8 +358,10 @@ void TArtistsForm::ShowHistory()
 void TArtistsForm::done(int Result)
 {
     // The further aliases are kept in their own file, written when the window closes.
+    // A failed save keeps the aliases modified; the exit tries again.
     if (ArtistAliases)
-        ArtistAliases->Save();
+        if (const TSaveResult Saved = ArtistAliases->Save(); !Saved)
+            LibraryUserIO().Error(this, Saved.Error());
     QDialog::done(Result);
 }
 

@@ -106,7 +106,7 @@ void EnsureAcceptedHistory()
         if (!ExistingDayFileName(dfHistory, EncodeDate(Today.addDays(-D))).isEmpty())
             return;
     if (ArTimeRanges && ArTimeRanges->First() > EncodeDate(Today.addDays(-HistoryDays)))
-        ArTimeRanges->SetFirst(EncodeDate(Today.addDays(-HistoryDays)));
+        ArTimeRanges->SetFirst(EncodeDate(Today.addDays(-HistoryDays))).ThrowIfFailed();
     for (int D = HistoryDays; D >= 1; --D) {
         const TDateTime Day = EncodeDate(Today.addDays(-D));
         if (!CheckPreviousDay(Day).isEmpty())
