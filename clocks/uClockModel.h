@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clocks/uCategory.h"
+#include "core/uSaveResult.h"
 #include "core/uTDateTime.h"
 
 #include <QList>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uIntegerList.h"
+#include "core/uSaveResult.h"
 #include "core/uTDateTime.h"
 #include "db/uTaskProcessor.h"
 #include "playlists/uPlaylistDialogs.h"

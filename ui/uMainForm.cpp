@@ -39,7 +39,9 @@
 #include "clocks/uTimerList.h"
 #include "clocks/uTimerPackeges.h"
 #include "core/uAppConfig.h"
+#include "core/uArError.h"
 #include "core/uArUtils.h"
+#include "core/uSaveResult.h"
 #include "startup/uModules.h"
 #include "ui/exports/uExportDialogs.h"
 #include "ui/playlists/uDayHistoryForm.h"
@@ -538,13 +540,21 @@ void TMainForm::SetNavigationEnabled(bool Enabled)
 
 void TMainForm::ShowDay(const QDate &Date, bool Force)
 {
+    try {
+        FDay->ShowDay(EncodeDate(Date), Force);
+    } catch (const EArError &E) {
+        // The shown day's work could not be written: it stays on screen, nothing is lost.
+        ShowErrorDialog(this, E.Message());
+        FLastPicked = FShownDate;
+        dtpDay->setDate(FShownDate);
+        return;
+    }
     if (Date != FShownDate)
         FResultForm->ClearUndo();
     FShownDate = Date;
     FLastPicked = Date;
     if (dtpDay->date() != Date)
         dtpDay->setDate(Date);
-    FDay->ShowDay(EncodeDate(Date), Force);
     ShowView();
 }
 
@@ -614,8 +624,10 @@ void TMainForm::DatePicked()
 void TMainForm::SavePendingPlaylist()
 {
     TResultModel &Playlist = FDay->Playlist();
-    if (FDay->View() == dvPending && !Playlist.FileName().isEmpty())
-        Playlist.SaveCurrentFile(Playlist.FileName(), false);
+    if (FDay->View() != dvPending || Playlist.FileName().isEmpty())
+        return;
+    if (const TSaveResult Saved = Playlist.SaveCurrentFile(Playlist.FileName(), false); !Saved)
+        ShowErrorDialog(this, Saved.Error());
 }
 
 void TMainForm::ReadWindowState()
@@ -641,7 +653,8 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     FModules.CloseTaskQueue();
     WriteWindowState();
     if (FInitialized)
-        FDay->LeaveDay();
+        if (const TSaveResult Saved = FDay->LeaveDay(); !Saved)
+            ShowErrorDialog(this, Saved.Error());
     CloseStatistics();
     Event->accept();
 }

@@ -6,6 +6,7 @@
 #include "clocks/uTimerPackeges.h"
 #include "core/uAppConfig.h"
 #include "core/uArUtils.h"
+#include "core/uSaveResult.h"
 #include "db/uDBSongsModule.h"
 #include "ui/core/uPrintList.h"
 #include "ui/exports/uExportDialogs.h"
@@ -161,10 +162,9 @@ void TMainForm::SaveClockAs()
     if (!Name)
         return;
     // The day keeps its own copy in the plan file; the clock is written under the new name too.
-    QString Error;
     const QString DayFile = Clock.FileName();
-    if (!Clock.SaveClock(*Name, true, &Error))
-        ShowErrorDialog(this, Error);
+    if (const TSaveResult Saved = Clock.SaveClock(*Name, true); !Saved)
+        ShowErrorDialog(this, Saved.Error());
     Clock.SetFileName(DayFile);
     RefreshChoiceLists();
 }

@@ -494,9 +494,8 @@ bool TTimerForm::LoadClock(const QString &Path)
 
 bool TTimerForm::SaveClock(const QString &Path, bool Force)
 {
-    QString Error;
-    if (!FClock.SaveClock(Path, Force, &Error)) {
-        ClockPrompts().Error(this, Error);
+    if (const TSaveResult Saved = FClock.SaveClock(Path, Force); !Saved) {
+        ClockPrompts().Error(this, Saved.Error());
         return false;
     }
     UpdateView();
