@@ -41,6 +41,7 @@
 #include "core/uAppConfig.h"
 #include "core/uArError.h"
 #include "core/uArUtils.h"
+#include "core/uSaveResult.h"
 #include "startup/uModules.h"
 #include "ui/exports/uExportDialogs.h"
 #include "ui/playlists/uDayHistoryForm.h"
@@ -539,18 +540,30 @@ void TMainForm::SetNavigationEnabled(bool Enabled)
 
 void TMainForm::ShowDay(const QDate &Date, bool Force)
 {
+    try {
+        FDay->ShowDay(EncodeDate(Date), Force);
+    } catch (const EArError &E) {
+        // The shown day's work could not be written: it stays on screen, nothing is lost.
+        ShowErrorDialog(this, E.Message());
+        FLastPicked = FShownDate;
+        dtpDay->setDate(FShownDate);
+        return;
+    }
     if (Date != FShownDate)
         FResultForm->ClearUndo();
     FShownDate = Date;
     FLastPicked = Date;
     if (dtpDay->date() != Date)
         dtpDay->setDate(Date);
+<<<<<<< HEAD
     try {
         FDay->ShowDay(EncodeDate(Date), Force);
     } catch (const EArError &E) {
         // The page could not be saved: the day shown so far stays, with its edits.
         ShowErrorDialog(this, E.Message());
     }
+=======
+>>>>>>> mainwin
     ShowView();
 }
 
@@ -620,9 +633,16 @@ void TMainForm::DatePicked()
 void TMainForm::SavePendingPlaylist()
 {
     TResultModel &Playlist = FDay->Playlist();
+<<<<<<< HEAD
     if (FDay->View() == dvPending && !Playlist.FileName().isEmpty())
         if (const TSaveResult Saved = Playlist.SaveCurrentFile(Playlist.FileName(), false); !Saved)
             ShowErrorDialog(this, Saved.Error());
+=======
+    if (FDay->View() != dvPending || Playlist.FileName().isEmpty())
+        return;
+    if (const TSaveResult Saved = Playlist.SaveCurrentFile(Playlist.FileName(), false); !Saved)
+        ShowErrorDialog(this, Saved.Error());
+>>>>>>> mainwin
 }
 
 void TMainForm::ReadWindowState()

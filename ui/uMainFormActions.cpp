@@ -7,6 +7,7 @@
 #include "core/uAppConfig.h"
 #include "core/uArError.h"
 #include "core/uArUtils.h"
+#include "core/uSaveResult.h"
 #include "db/uDBSongsModule.h"
 #include "ui/core/uPrintList.h"
 #include "ui/exports/uExportDialogs.h"

@@ -75,7 +75,8 @@ protected:
     QString File(int Kind) const { return ExistingDayFileName(Kind, Day); }
     int ServerPlays(int SongId) const
     {
-        return SongsModulePlayHistory()->CountPlays(SongId, false, Day, Day + 0.99999);
+        SongsModule->WaitForQueue();
+        return SongsModule->CountPlays(SongId, false, Day, Day + 0.99999, false);
     }
     QStringList Titles() const
     {
