@@ -555,15 +555,6 @@ void TMainForm::ShowDay(const QDate &Date, bool Force)
     FLastPicked = Date;
     if (dtpDay->date() != Date)
         dtpDay->setDate(Date);
-<<<<<<< HEAD
-    try {
-        FDay->ShowDay(EncodeDate(Date), Force);
-    } catch (const EArError &E) {
-        // The page could not be saved: the day shown so far stays, with its edits.
-        ShowErrorDialog(this, E.Message());
-    }
-=======
->>>>>>> mainwin
     ShowView();
 }
 
@@ -633,16 +624,10 @@ void TMainForm::DatePicked()
 void TMainForm::SavePendingPlaylist()
 {
     TResultModel &Playlist = FDay->Playlist();
-<<<<<<< HEAD
-    if (FDay->View() == dvPending && !Playlist.FileName().isEmpty())
-        if (const TSaveResult Saved = Playlist.SaveCurrentFile(Playlist.FileName(), false); !Saved)
-            ShowErrorDialog(this, Saved.Error());
-=======
     if (FDay->View() != dvPending || Playlist.FileName().isEmpty())
         return;
     if (const TSaveResult Saved = Playlist.SaveCurrentFile(Playlist.FileName(), false); !Saved)
         ShowErrorDialog(this, Saved.Error());
->>>>>>> mainwin
 }
 
 void TMainForm::ReadWindowState()
