@@ -246,7 +246,7 @@ void TFreqGroupsForm::DeleteGroup()
 
 void TFreqGroupsForm::accept()
 {
-    if (!SaveOrReport(this, AppFilePath(TArFreqGroups::FileName()), [this] { return FCopy->Save(); }))
+    if (!SaveOrReport(this, [this] { return FCopy->Save(); }))
         return;
     if (ArFreqGroups)
         ArFreqGroups->Load();

@@ -139,7 +139,7 @@ TLabelRestForm::TLabelRestForm(QWidget *Parent, TLabelExists LabelExists) : QDia
         if (!LabelExists)
             LabelExists = LibraryLabels();
         if (KeepExistingLabels(*ArDisabledLabels, LabelExists))
-            ArDisabledLabels->Save();
+            SaveOrReport(this, [] { return ArDisabledLabels->Save(); });
         for (int I = 0; I < ArDisabledLabels->Count(); ++I) {
             auto *Item = new QTreeWidgetItem(lvLabels, {ArDisabledLabels->NameAt(I)});
             Item->setData(0, IdRole, ArDisabledLabels->LabelIdAt(I));
@@ -172,7 +172,7 @@ void TLabelRestForm::accept()
             ArDisabledLabels->Add(Item->text(0), Item->data(0, IdRole).toInt());
         }
         ArDisabledLabels->MarkModified();
-        if (!SaveOrReport(this, AppFilePath(TArDisabledLabels::FileName()), [] { return ArDisabledLabels->Save(); }))
+        if (!SaveOrReport(this, [] { return ArDisabledLabels->Save(); }))
             return;
     }
     QDialog::accept();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uSaveResult.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,6 +28,8 @@ void SetRuleMessages(std::shared_ptr<IRuleMessages> Messages);
 // Runs Save; when it fails, shows the common save error for Path with the reason the file
 // system gives and answers false, so the window stays open.
 bool SaveOrReport(QWidget *Parent, const QString &Path, const std::function<bool()> &Save);
+// The same for models that say themselves why a save failed.
+bool SaveOrReport(QWidget *Parent, const std::function<TSaveResult()> &Save);
 
 // "Czy na pewno chcesz skasować?"
 QString DeleteQuestion();

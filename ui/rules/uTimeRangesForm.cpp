@@ -405,7 +405,7 @@ void TRestrictionForm::DeleteRange()
 
 void TRestrictionForm::accept()
 {
-    if (!SaveOrReport(this, AppFilePath(TArTimeRanges::FileName()), [this] { return FCopy->Save(); }))
+    if (!SaveOrReport(this, [this] { return FCopy->Save(); }))
         return;
     if (ArTimeRanges)
         ArTimeRanges->Load();

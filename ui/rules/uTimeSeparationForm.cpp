@@ -44,7 +44,7 @@ void TTimeSeparationForm::accept()
         ArSeparations->SetHours(edtHours->value());
         ArSeparations->SetBlockDayCount(edtBlockDayCount->value());
         ArSeparations->SetNoBlockDayCount(1);
-        if (!SaveOrReport(this, AppFilePath(TArSeparations::FileName()), [] { return ArSeparations->Save(); }))
+        if (!SaveOrReport(this, [] { return ArSeparations->Save(); }))
             return;
     }
     QDialog::accept();
