@@ -106,7 +106,8 @@ void EnsureAcceptedHistory()
         if (!ExistingDayFileName(dfHistory, EncodeDate(Today.addDays(-D))).isEmpty())
             return;
     if (ArTimeRanges && ArTimeRanges->First() > EncodeDate(Today.addDays(-HistoryDays)))
-        ArTimeRanges->SetFirst(EncodeDate(Today.addDays(-HistoryDays))).ThrowIfFailed();
+        if (!ArTimeRanges->SetFirst(EncodeDate(Today.addDays(-HistoryDays))))
+            return;
     for (int D = HistoryDays; D >= 1; --D) {
         const TDateTime Day = EncodeDate(Today.addDays(-D));
         if (!CheckPreviousDay(Day).isEmpty())
@@ -270,7 +271,8 @@ void ShotRequirementsAndProfiles(TGallery &Gallery)
         Day->AddRange(QTime(6, 0), QTime(12, 0));
         Day->AddRange(QTime(12, 0), QTime(18, 0));
         Profiles.AddProfile(u"Noc"_s)->AddRange(QTime(0, 0), QTime(6, 0));
-        Profiles.Save();
+        if (!Profiles.Save())
+            return;
     }
     TTimeProfilesForm Form;
     Gallery.Shot(&Form, u"TTimeProfilesForm"_s, true);

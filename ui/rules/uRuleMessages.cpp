@@ -78,6 +78,15 @@ bool SaveOrReport(QWidget *Parent, const QString &Path, const std::function<bool
     return false;
 }
 
+bool SaveOrReport(QWidget *Parent, const std::function<TSaveResult()> &Save)
+{
+    const TSaveResult Result = Save();
+    if (Result.Ok())
+        return true;
+    RuleMessages().Error(Parent, Result.Error());
+    return false;
+}
+
 QString DeleteQuestion()
 {
     return u"Czy na pewno chcesz skasować?"_s;

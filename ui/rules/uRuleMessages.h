@@ -28,7 +28,7 @@ void SetRuleMessages(std::shared_ptr<IRuleMessages> Messages);
 // Runs Save; when it fails, shows the common save error for Path with the reason the file
 // system gives and answers false, so the window stays open.
 bool SaveOrReport(QWidget *Parent, const QString &Path, const std::function<bool()> &Save);
-// The same for a model whose save says itself what went wrong.
+// The same for models that say themselves why a save failed.
 bool SaveOrReport(QWidget *Parent, const std::function<TSaveResult()> &Save);
 
 // "Czy na pewno chcesz skasować?"
