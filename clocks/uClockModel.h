@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clocks/uCategory.h"
+#include "core/uSaveResult.h"
 #include "core/uTDateTime.h"
 
 #include <QList>
@@ -95,12 +96,16 @@ public:
     TClockObjData *Position(int Index) const;
     void Clear();
 
-    // Clears, reads Path when it exists and remembers it. On a broken file the positions read
-    // before the error stay, the error is logged and its message returned in ErrorText.
+    // Clears, reads Path when it exists and remembers it. A file that is no clock (empty,
+    // binary, another encoding, no clock element) is an error like any broken file: the
+    // positions read before the error stay, the error is logged and its message, which names
+    // the file, returned in ErrorText.
     bool LoadClock(const QString &Path, QString *ErrorText = nullptr);
-    // Writes Path when forced or modified; false (logged, message in ErrorText) on failure.
-    bool SaveClock(const QString &Path, bool Force = false, QString *ErrorText = nullptr);
-    // The chosen clock becomes the day's, kept in its plan file until saved.
+    // Writes Path when forced or modified; a failure is logged and returned, and the clock stays
+    // modified.
+    TSaveResult SaveClock(const QString &Path, bool Force = false);
+    // The chosen clock becomes the day's, kept in its plan file until saved. False (message in
+    // ErrorText) when the clock file is missing or cannot be read.
     bool SetDayClock(TDateTime Day, const QString &ClockPath, QString *ErrorText = nullptr);
     // "Pusty zegar": no positions, named "Brak", saved to the day's plan file.
     void SetEmptyDayClock(TDateTime Day);

@@ -54,6 +54,11 @@ public:
     TDBSongsModule &operator=(const TDBSongsModule &) = delete;
 
     TDBClient &Client() { return *FClient; }
+    // Told the ids of songs whose stored values changed or went (empty: the whole library), so
+    // that what was read from them can be forgotten. Called on the changing thread, maybe under
+    // the library lock: the hook takes no lock that is held while the library lock is taken.
+    using TSongsChangedHook = std::function<void(const QList<int> &Ids)>;
+    void SetSongsChangedHook(TSongsChangedHook Hook);
     void SetErrorReporter(std::shared_ptr<IDBErrorReporter> Reporter) { FErrorReporter = std::move(Reporter); }
 
     // Starts the server and queues the load; throws EArError with the reason on failure.
@@ -163,6 +168,9 @@ private:
     QString FLastLoadError;
     std::shared_ptr<IDBErrorReporter> FErrorReporter;
     std::atomic<bool> FLossReported{false};
+    std::mutex FHookLock;
+    TSongsChangedHook FSongsChanged;
+    void SongsChanged(const QList<int> &Ids);
 };
 
 extern std::unique_ptr<TDBSongsModule> SongsModule;

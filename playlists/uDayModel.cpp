@@ -108,6 +108,12 @@ TDateTime TDayModel::StartDay()
     return ArTimeRanges ? DateOnly(ArTimeRanges->First()) : 0;
 }
 
+QString TDayModel::PreviousDayBlocksAcceptance(TDateTime Day)
+{
+    const TDateTime Date = DateOnly(Day);
+    return ExistingDayFileName(dfHistory, Date - 1).isEmpty() && Date > StartDay() ? PreviousDayFirst : QString();
+}
+
 TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
 {
     Q_UNUSED(Force)
@@ -116,7 +122,7 @@ TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
     const TDayView State = DayState(Day);
     // Always leave the shown page with its saves: reloading the same page (another day, or
     // the same day again) would otherwise drop unsaved edits.
-    SwitchView(State, true);
+    SwitchView(State, true).ThrowIfFailed();
     FDay = Day;
     FPlaylist->SetDay(Day);
     switch (State) {
@@ -128,24 +134,26 @@ TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
     return State;
 }
 
-void TDayModel::SwitchView(TDayView View, bool Force)
+TSaveResult TDayModel::SwitchView(TDayView View, bool Force)
 {
     if (Force || View != FView) {
         if (FView == dvFuture) {
             if (!FClock.FileName().isEmpty())
-                FClock.SaveClock(FClock.FileName());
+                if (TSaveResult Saved = FClock.SaveClock(FClock.FileName()); !Saved)
+                    return Saved;
             if (View != dvPending)
                 ResetClock();
         }
         if (FView == dvPending) {
             if (!FPlaylist->FileName().isEmpty())
-                FPlaylist->SaveCurrentFile(FPlaylist->FileName(), false);
+                if (TSaveResult Saved = FPlaylist->SaveCurrentFile(FPlaylist->FileName(), false); !Saved)
+                    return Saved;
             FPlaylist->ClearRows();
         }
     }
-    if (View == FView)
-        return;
-    SetView(View);
+    if (View != FView)
+        SetView(View);
+    return {};
 }
 
 void TDayModel::SetView(TDayView View)
@@ -159,9 +167,9 @@ void TDayModel::SetView(TDayView View)
     FView = View;
 }
 
-void TDayModel::LeaveDay()
+TSaveResult TDayModel::LeaveDay()
 {
-    SwitchView(dvNone, true);
+    return SwitchView(dvNone, true);
 }
 
 void TDayModel::ResetClock()
@@ -198,9 +206,9 @@ bool TDayModel::Accept()
         return false;
     if (!FPlaylist->IsComplete() && !AskYesNo(IncompleteQuestion))
         return false;
-    if (ExistingDayFileName(dfHistory, FDay - 1).isEmpty() && FDay > StartDay()) {
+    if (const QString Refusal = PreviousDayBlocksAcceptance(FDay); !Refusal.isEmpty()) {
         if (FDialogs)
-            FDialogs->ShowMessage(TDialogKind::Error, PreviousDayFirst);
+            FDialogs->ShowMessage(TDialogKind::Error, Refusal);
         return false;
     }
     if (FPlaylist->FileName().isEmpty())
@@ -310,7 +318,7 @@ bool TDayModel::ClearHistory()
             DropPendingFile(AppFilePath(DayFolderName(dfCurrent) + u'/' + Name), FileNameToDate(Name));
     RemoveFilesWithExt(dfCurrent);
     if (ArTimeRanges)
-        ArTimeRanges->SetFirst(NowDateTime());
+        ShowError(ArTimeRanges->SetFirst(NowDateTime()));
     return true;
 }
 
@@ -318,18 +326,22 @@ bool TDayModel::ClearHistory()
 
 bool TDayModel::ChooseClock(const QString &ClockPath)
 {
+    // The clock is tried on a copy first: a damaged file must leave the day's own plan as it
+    // is, not replace it with an empty one.
     QString Error;
-    const bool Ok = FClock.SetDayClock(FDay, ClockPath, &Error);
-    if (!Ok && FDialogs)
-        FDialogs->ShowMessage(TDialogKind::Error, Error);
-    SwitchView(dvFuture, false);
-    return Ok;
+    TClockModel Probe;
+    const bool Ok = Probe.SetDayClock(FDay, ClockPath, &Error) && FClock.SetDayClock(FDay, ClockPath, &Error);
+    if (!Ok) {
+        ShowError(Error);
+        return false;
+    }
+    return ShowError(SwitchView(dvFuture, false));
 }
 
-void TDayModel::ChooseEmptyClock()
+bool TDayModel::ChooseEmptyClock()
 {
     FClock.SetEmptyDayClock(FDay);
-    SwitchView(dvFuture, false);
+    return ShowError(SwitchView(dvFuture, false));
 }
 
 std::optional<TDateTime> TDayModel::ApplyPackage(const TTimerPackage &Package)
@@ -337,7 +349,8 @@ std::optional<TDateTime> TDayModel::ApplyPackage(const TTimerPackage &Package)
     const TDateTime First = FDay;
     // The package may replace the shown day's files: its work is saved and let go first, so
     // that leaving the page later cannot write over what the package put there.
-    LeaveDay();
+    if (!ShowError(LeaveDay()))
+        return std::nullopt;
     const auto Ask = [this, First, &Package](const QString &Text, bool Overwrite) {
         const bool Yes = Overwrite ? AskYesNo(Text) : (FDialogs && FDialogs->AskOkCancel(Text));
         if (Yes && Overwrite)
@@ -352,6 +365,18 @@ std::optional<TDateTime> TDayModel::ApplyPackage(const TTimerPackage &Package)
 }
 
 // ---- Plumbing
+
+bool TDayModel::ShowError(const QString &Text)
+{
+    if (FDialogs)
+        FDialogs->ShowMessage(TDialogKind::Error, Text);
+    return false;
+}
+
+bool TDayModel::ShowError(const TSaveResult &Result)
+{
+    return Result || ShowError(Result.Error());
+}
 
 bool TDayModel::AskYesNo(const QString &Text)
 {

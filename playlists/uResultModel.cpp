@@ -144,22 +144,23 @@ void TResultModel::RemoveRow(TResultSongData *Row)
 
 // ---- Files
 
-bool TResultModel::SaveCurrentFile(const QString &FileName, bool Force)
+TSaveResult TResultModel::SaveCurrentFile(const QString &FileName, bool Force)
 {
     if (!Force && !FModified)
-        return true;
+        return {};
     const bool Existed = QFileInfo::exists(FileName);
     QString Error;
     if (!WriteFileAtomically(FileName, XmlLinesToBytes(CurrentFileLines(DisplayedRows())), &Error)) {
-        LogMessage(PlaylistTexts::ResultLogSource(), llError, u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error));
-        return false;
+        const QString Text = u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error);
+        LogMessage(PlaylistTexts::ResultLogSource(), llError, Text);
+        return TSaveResult::Failed(Text);
     }
     FModified = false;
     // The last-play cache learns a pending day's plays once, when its file first appears;
     // later edits keep it in step one play at a time.
     if (!Existed)
         QueueTask(std::make_shared<TAddSongsPlay>(LastSongPlayTask, FileName, FDay, FLibrary));
-    return true;
+    return {};
 }
 
 bool TResultModel::LoadCurrentFile(const QString &FileName)
@@ -195,7 +196,7 @@ void TResultModel::LoadCurrentDay(TDateTime Day)
 
 bool TResultModel::SaveCurrentDay(TDateTime Day)
 {
-    return SaveCurrentFile(DayFileName(dfCurrent, Day), false);
+    return SaveCurrentFile(DayFileName(dfCurrent, Day), false).Ok();
 }
 
 // ---- Timing

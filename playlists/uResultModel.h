@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uIntegerList.h"
+#include "core/uSaveResult.h"
 #include "core/uTDateTime.h"
 #include "db/uTaskProcessor.h"
 #include "playlists/uPlaylistDialogs.h"
@@ -94,7 +95,9 @@ public:
     TDateTime Day() const { return FDay; }
     void SetDay(TDateTime Value) { FDay = Value; }
 
-    bool SaveCurrentFile(const QString &FileName, bool Force);
+    // Writes FileName when forced or modified; a failure is logged and returned, and the
+    // playlist stays modified.
+    TSaveResult SaveCurrentFile(const QString &FileName, bool Force);
     bool LoadCurrentFile(const QString &FileName);
     // The day's current file when it exists, otherwise an empty playlist.
     void LoadCurrentDay(TDateTime Day);

@@ -11,9 +11,9 @@
 //                 acnDatFiles                 "Plik &Plyx dat"
 //   "&Zegar"      acnBroadcasts               "&Audycje"
 //                 acnCategories               "&Kategorie"
-//                 acnClockNew                 "&Zegary" / "&Nowy"     (modal clock editor)
-//                 acnClockEdit                "&Zegary" / "&Edycja"
-//                 acnClockView                "&Zegary" / "&Oglądaj"  (read-only)
+//                 acnNewClock                 "&Zegary" / "&Nowy"     (modal clock editor)
+//                 acnEditClock                "&Zegary" / "&Edycja"
+//                 acnViewClock                "&Zegary" / "&Oglądaj"  (read-only)
 //                 acnClockPackages            "Zestawy zegarów"
 //                 acnCharacteristics          "&Charakterystyki utworów"
 //   "Blo&kady"    acnTimeRanges               "Blokady &czasowe"
@@ -39,6 +39,7 @@
 #include "clocks/uTimerList.h"
 #include "clocks/uTimerPackeges.h"
 #include "core/uAppConfig.h"
+#include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "startup/uModules.h"
 #include "ui/exports/uExportDialogs.h"
@@ -292,9 +293,9 @@ void TMainForm::CreateMenus()
     Clock->addAction(WindowAction(u"acnBroadcasts"_s, u"&Audycje"_s));
     Clock->addAction(WindowAction(u"acnCategories"_s, u"&Kategorie"_s));
     QMenu *Clocks = Clock->addMenu(u"&Zegary"_s);
-    Clocks->addAction(WindowAction(u"acnClockNew"_s, u"&Nowy"_s));
-    Clocks->addAction(WindowAction(u"acnClockEdit"_s, u"&Edycja"_s));
-    Clocks->addAction(WindowAction(u"acnClockView"_s, u"&Oglądaj"_s));
+    Clocks->addAction(WindowAction(u"acnNewClock"_s, u"&Nowy"_s));
+    Clocks->addAction(WindowAction(u"acnEditClock"_s, u"&Edycja"_s));
+    Clocks->addAction(WindowAction(u"acnViewClock"_s, u"&Oglądaj"_s));
     Clock->addAction(WindowAction(u"acnClockPackages"_s, u"Zestawy zegarów"_s));
     Clock->addSeparator();
     Clock->addAction(WindowAction(u"acnCharacteristics"_s, u"&Charakterystyki utworów"_s));
@@ -544,7 +545,12 @@ void TMainForm::ShowDay(const QDate &Date, bool Force)
     FLastPicked = Date;
     if (dtpDay->date() != Date)
         dtpDay->setDate(Date);
-    FDay->ShowDay(EncodeDate(Date), Force);
+    try {
+        FDay->ShowDay(EncodeDate(Date), Force);
+    } catch (const EArError &E) {
+        // The page could not be saved: the day shown so far stays, with its edits.
+        ShowErrorDialog(this, E.Message());
+    }
     ShowView();
 }
 
@@ -615,7 +621,8 @@ void TMainForm::SavePendingPlaylist()
 {
     TResultModel &Playlist = FDay->Playlist();
     if (FDay->View() == dvPending && !Playlist.FileName().isEmpty())
-        Playlist.SaveCurrentFile(Playlist.FileName(), false);
+        if (const TSaveResult Saved = Playlist.SaveCurrentFile(Playlist.FileName(), false); !Saved)
+            ShowErrorDialog(this, Saved.Error());
 }
 
 void TMainForm::ReadWindowState()
@@ -641,7 +648,8 @@ void TMainForm::closeEvent(QCloseEvent *Event)
     FModules.CloseTaskQueue();
     WriteWindowState();
     if (FInitialized)
-        FDay->LeaveDay();
+        if (const TSaveResult Saved = FDay->LeaveDay(); !Saved)
+            ShowErrorDialog(this, Saved.Error());
     CloseStatistics();
     Event->accept();
 }

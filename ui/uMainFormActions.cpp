@@ -5,6 +5,7 @@
 #include "clocks/uTimerList.h"
 #include "clocks/uTimerPackeges.h"
 #include "core/uAppConfig.h"
+#include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "db/uDBSongsModule.h"
 #include "ui/core/uPrintList.h"
@@ -161,10 +162,9 @@ void TMainForm::SaveClockAs()
     if (!Name)
         return;
     // The day keeps its own copy in the plan file; the clock is written under the new name too.
-    QString Error;
     const QString DayFile = Clock.FileName();
-    if (!Clock.SaveClock(*Name, true, &Error))
-        ShowErrorDialog(this, Error);
+    if (const TSaveResult Saved = Clock.SaveClock(*Name, true); !Saved)
+        ShowErrorDialog(this, Saved.Error());
     Clock.SetFileName(DayFile);
     RefreshChoiceLists();
 }
@@ -184,7 +184,7 @@ void TMainForm::ClockChosen(QListWidgetItem *Item)
             return;
         FDay->ChooseClock(Dialog.selectedFiles().constFirst());
     } else if (Path == TimerCreateNewKey) {
-        if (const TWindowOpener Opener = WindowOpener(u"acnClockNew"_s))
+        if (const TWindowOpener Opener = WindowOpener(u"acnNewClock"_s))
             Opener(this);
         RefreshChoiceLists();
         return;
@@ -210,7 +210,13 @@ void TMainForm::PackageChosen(QListWidgetItem *Item)
     const TTimerPackage *Package = Packages.FindById(Item->data(Qt::UserRole).toString());
     if (!Package)
         return;
-    const std::optional<TDateTime> Last = FDay->ApplyPackage(*Package);
+    std::optional<TDateTime> Last;
+    try {
+        Last = FDay->ApplyPackage(*Package);
+    } catch (const EArError &E) {
+        // A clock of the package could not be read, or a day's plan not written.
+        ShowErrorDialog(this, E.Message());
+    }
     const QDate Shown = DecodeDate(FDay->Day());
     FShownDate = Shown;
     FLastPicked = Shown;

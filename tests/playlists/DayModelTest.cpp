@@ -320,7 +320,7 @@ TEST_F(DayModel, ChoosingAClockForAnEmptyDay)
     Model->ShowDay(Day(7));
     EXPECT_EQ(PlanName(Day(6)), u"Poranek"_s);
 
-    Model->ChooseEmptyClock();
+    ASSERT_TRUE(Model->ChooseEmptyClock());
     EXPECT_EQ(Model->View(), dvFuture);
     EXPECT_EQ(Model->Clock().Name(), u"Brak"_s);
     EXPECT_EQ(Model->Clock().FileName(), DayFileName(dfPlan, Day(7)));

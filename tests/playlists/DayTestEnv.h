@@ -88,7 +88,7 @@ protected:
         TPlaylistsTestEnv::SetUp();
         ClocksFolder = HomeFile(QStringLiteral("Zegary"));
         ArTimeRanges = std::make_unique<TArTimeRanges>();
-        ArTimeRanges->SetFirst(Day(1) + 0.5);
+        ASSERT_TRUE(ArTimeRanges->SetFirst(Day(1) + 0.5));
         for (int Id = 1; Id <= 4; ++Id)
             Library->AddSong(Id, 100 + Id, QStringLiteral("W%1").arg(Id), QStringLiteral("T%1").arg(Id), SixHours,
                              QStringLiteral("3"));

@@ -78,8 +78,9 @@ TEST_P(ServerHistoryTest, NewestAndAny)
     for (const TCase &C : {TCase{1, true, 102.0}, TCase{2, true, 101.0}, TCase{3, false, 0.0}}) {
         const QJsonObject Newest = Ask({{Id, C.PlayId}, {QStringLiteral("newest"), true}}).toObject();
         EXPECT_EQ(Newest.value(QStringLiteral("exists")).toBool(), C.Exists) << C.PlayId;
-        if (C.Exists)
+        if (C.Exists) {
             EXPECT_EQ(Newest.value(QStringLiteral("playDate")).toDouble(), C.Newest) << C.PlayId;
+        }
         EXPECT_EQ(
             Ask({{Id, C.PlayId}, {QStringLiteral("any"), true}}).toObject().value(QStringLiteral("exists")).toBool(),
             C.Exists);
@@ -130,10 +131,11 @@ TEST_P(ServerHistoryTest, ManyIdsAtOnceAgreeWithThePerIdQuestions)
             const QJsonObject S = Stats[I].toObject();
             EXPECT_EQ(S.value(Id), Ids[I]);
             EXPECT_EQ(S.value(QStringLiteral("count")).toInt(), Single.size());
-            if (Single.isEmpty())
+            if (Single.isEmpty()) {
                 EXPECT_FALSE(S.contains(QStringLiteral("newest")));
-            else
+            } else {
                 EXPECT_EQ(S.value(QStringLiteral("newest")).toDouble(), Single.last().toDouble());
+            }
         }
     }
 }

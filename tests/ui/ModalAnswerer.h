@@ -52,7 +52,8 @@ public:
            [FileName](QDialog *D) {
                auto *F = static_cast<QFileDialog *>(D);
                F->selectFile(FileName);
-               F->accept();
+               // QFileDialog hides its accept(); through QDialog it still checks the name.
+               static_cast<QDialog *>(F)->accept();
            });
     }
 

@@ -158,7 +158,8 @@ void TBroadcastForm::DeleteBroadcast()
 void TBroadcastForm::done(int Result)
 {
     if (BroadcastList && BroadcastList->Modified())
-        BroadcastList->Save();
+        if (const TSaveResult Saved = BroadcastList->Save(); !Saved)
+            ClockPrompts().Error(this, Saved.Error());
     QDialog::done(Result);
 }
 

@@ -177,7 +177,9 @@ void TCategoriesForm::done(int Result)
 {
     if (FChanged && ClockObjList) {
         ClockObjList->SetModified(true);
-        ClockObjList->Save();
+        // A failed save keeps the list modified; the exit tries again.
+        if (const TSaveResult Saved = ClockObjList->Save(); !Saved)
+            ClockPrompts().Error(this, Saved.Error());
         FChanged = false;
     }
     QDialog::done(Result);

@@ -50,5 +50,4 @@ public:
 
 private:
     QString FKey;
-    friend class TClockChoiceList;
 };

@@ -75,10 +75,16 @@ QWidget *TClockViewDelegate::createEditor(QWidget *Parent, const QStyleOptionVie
     }
     auto *Edit = new TCellDialogEdit(Parent);
     connect(Edit, &TCellDialogEdit::Clicked, Self, [Self, Edit, Cell] {
-        // The dialog answers for the cell; the text field has done its part.
+        // The dialog answers for the cell; the text field has done its part. The dialog opens
+        // after the click is over: its event loop deletes the closed text field.
         Q_EMIT Self->closeEditor(Edit);
-        if (Cell.isValid())
-            Q_EMIT Self->CellDialogRequested(Cell);
+        QMetaObject::invokeMethod(
+            Self,
+            [Self, Cell] {
+                if (Cell.isValid())
+                    Q_EMIT Self->CellDialogRequested(Cell);
+            },
+            Qt::QueuedConnection);
     });
     return Edit;
 }

@@ -48,9 +48,10 @@ void ShowViewClockEditor(QWidget *Parent)
 
 void RegisterClockWindows()
 {
-    RegisterWindow(u"acnNewClock"_s, ShowNewClockEditor);
-    RegisterWindow(u"acnEditClock"_s, ShowEditClockEditor);
-    RegisterWindow(u"acnViewClock"_s, ShowViewClockEditor);
+    InstallClockEditorPage();
+    RegisterWindow(u"acnClockNew"_s, ShowNewClockEditor);
+    RegisterWindow(u"acnClockEdit"_s, ShowEditClockEditor);
+    RegisterWindow(u"acnClockView"_s, ShowViewClockEditor);
     RegisterWindow(u"acnCategories"_s, ShowCategoriesForm);
     RegisterWindow(u"acnBroadcasts"_s, ShowBroadcastForm);
     RegisterWindow(u"acnClockPackages"_s, ShowTimerPackagesForm);

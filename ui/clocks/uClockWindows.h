@@ -6,3 +6,5 @@ class QWidget;
 void ShowNewClockEditor(QWidget *Parent);  // "&Nowy"
 void ShowEditClockEditor(QWidget *Parent); // "&Edycja": a clock file chosen first
 void ShowViewClockEditor(QWidget *Parent); // "&Oglądaj": read-only
+// Puts the clock editor on the main window's page of a future day.
+void InstallClockEditorPage();

@@ -8,6 +8,7 @@
 #include "rules/uArOptions.h"
 #include "ui/clocks/uCharacterFrame.h"
 #include "ui/clocks/uClockPrompts.h"
+#include "ui/playlists/uSongPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,12 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TSongPicker &SongPicker()
-{
-    static TSongPicker Picker;
-    return Picker;
-}
-
 TConditionViewer &ConditionViewer()
 {
     static TConditionViewer Viewer;
@@ -55,11 +50,6 @@ QString SongCategoryName(int Id)
 }
 
 } // namespace
-
-void SetClockSongPicker(TSongPicker Picker)
-{
-    SongPicker() = std::move(Picker);
-}
 
 void SetClockConditionViewer(TConditionViewer Viewer)
 {
@@ -196,7 +186,6 @@ QWidget *TNewClockObjDlg::CreateSongsPage()
     lvSongs->setSelectionMode(QAbstractItemView::ExtendedSelection);
     btnAddSong = new QPushButton(u"Dodaj utwór"_s, Box);
     btnAddSong->setObjectName(u"btnAddSong"_s);
-    btnAddSong->setEnabled(SongPicker() != nullptr);
     btnDeleteSong = new QPushButton(u"Usuń utwór"_s, Box);
     btnDeleteSong->setObjectName(u"btnDeleteSong"_s);
     btnSongUp = new QPushButton(u"Przesuń w górę"_s, Box);
@@ -400,9 +389,11 @@ void TNewClockObjDlg::FillSongRows()
 
 void TNewClockObjDlg::AddSong()
 {
-    if (!SongPicker())
-        return;
-    const auto Id = SongPicker()(this, ChosenSongCategory());
+    // Only songs of the chosen song category may go on the list.
+    TCategory Filter;
+    if (const int Cat = ChosenSongCategory(); Cat >= 0)
+        Filter.SetSCat(Cat);
+    const auto Id = SongPicker()->PickSong(this, &Filter);
     if (!Id)
         return;
     if (const auto Row = LibrarySongRow(*Id))

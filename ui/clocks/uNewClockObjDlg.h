@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -22,11 +23,10 @@ struct TObjProperties;
 // Whether a name is free for the definition being edited.
 using TNameCheck = std::function<bool(const QString &Name)>;
 
-// Songs view hooks, installed by the library windows: pick one song of a song category, and
-// show the songs a category item's conditions match. Without them the buttons stay disabled.
-using TSongPicker = std::function<std::optional<int>(QWidget *Parent, int SongCategory)>;
+// "Test" shows the songs a category item's conditions match in the songs view, which the
+// library windows install here. Without it the button stays disabled. Songs for a fixed list
+// are picked with the program's song picker (ui/playlists/uSongPicker.h).
 using TConditionViewer = std::function<void(QWidget *Parent, const TObjProperties &Conditions, int SongCategory)>;
-void SetClockSongPicker(TSongPicker Picker);
 void SetClockConditionViewer(TConditionViewer Viewer);
 
 // A song row of a fixed list.

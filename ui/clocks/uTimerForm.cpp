@@ -79,8 +79,20 @@ bool IsAdvertRow(const TClockObjData *Row)
 
 } // namespace
 
-TTimerForm::TTimerForm(QWidget *Parent, int Mode) : QMainWindow(Parent), FClock(Mode)
+TTimerForm::TTimerForm(QWidget *Parent, int Mode)
+    : QMainWindow(Parent), FOwnClock(std::make_unique<TClockModel>(Mode)), FClock(*FOwnClock)
 {
+    Init();
+}
+
+TTimerForm::TTimerForm(TClockModel &Clock, QWidget *Parent) : QMainWindow(Parent), FClock(Clock)
+{
+    Init();
+}
+
+void TTimerForm::Init()
+{
+    const int Mode = FClock.Mode();
     setObjectName(u"TimerForm"_s);
     FTree = new TClockTreeModel(FClock, this);
     FChoices = new TClockObjChoiceModel(Mode == TClockModel::cmClock, this);
@@ -126,6 +138,7 @@ void TTimerForm::CreateActions()
     acnBroadcastProps = Make(u"acnBroadcastProps"_s, u"Właściwości audycji"_s);
     acnProps = Make(u"acnProps"_s, u"Właściwości"_s);
     acnEditDef = Make(u"acnEditDef"_s, u"Edytuj"_s, QKeySequence(Qt::CTRL | Qt::Key_E));
+    acnAdd = Make(u"acnAdd"_s, u"Dodaj do zegara"_s, QKeySequence(Qt::CTRL | Qt::Key_Insert));
     connect(acnOpen, &QAction::triggered, this, [this] { OpenClock(); });
     connect(acnSave, &QAction::triggered, this, [this] { Save(); });
     connect(acnSaveAs, &QAction::triggered, this, [this] { SaveClockAs(); });
@@ -135,6 +148,7 @@ void TTimerForm::CreateActions()
     connect(acnBroadcastProps, &QAction::triggered, this, &TTimerForm::EditBroadcastProps);
     connect(acnProps, &QAction::triggered, this, &TTimerForm::EditAdvertProps);
     connect(acnEditDef, &QAction::triggered, this, &TTimerForm::EditDefinition);
+    connect(acnAdd, &QAction::triggered, this, &TTimerForm::AddChosenItem);
     for (int Column = ccMood; Column <= ccLink; ++Column) {
         QAction *A = Make(u"meColumn%1"_s.arg(Column), ViewMenuTexts[Column]);
         A->setCheckable(true);
@@ -225,7 +239,7 @@ void TTimerForm::CreateWidgets()
     lvItems->setDragDropMode(QAbstractItemView::DragOnly);
     lvItems->setDefaultDropAction(Qt::CopyAction);
     lvItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvItems->addAction(acnEditDef);
+    lvItems->addActions({acnAdd, acnEditDef});
     lvItems->setContextMenuPolicy(Qt::ActionsContextMenu);
     Right->addWidget(edtSearch);
     Right->addWidget(lvItems, 1);
@@ -260,7 +274,7 @@ void TTimerForm::CreateMenus()
     Position->setObjectName(u"mmPosition"_s);
     Position->addActions({acnMoveUp, acnMoveDown, acnDelete});
     Position->addSeparator();
-    Position->addActions({acnBroadcastProps, acnProps, acnEditDef});
+    Position->addActions({acnAdd, acnBroadcastProps, acnProps, acnEditDef});
     mmView = menuBar()->addMenu(u"&Widok"_s);
     mmView->setObjectName(u"mmView"_s);
     for (int Column = ccMood; Column <= ccLink; ++Column)
@@ -268,7 +282,7 @@ void TTimerForm::CreateMenus()
     QToolBar *Tools = addToolBar(u"Pozycje"_s);
     Tools->setObjectName(u"tbPositions"_s);
     Tools->setMovable(false);
-    Tools->addActions({acnMoveUp, acnMoveDown, acnDelete, acnEditDef});
+    Tools->addActions({acnAdd, acnMoveUp, acnMoveDown, acnDelete, acnEditDef});
 }
 
 void TTimerForm::ConnectModels()
@@ -329,7 +343,7 @@ void TTimerForm::SetReadOnly(bool Value)
     pnlRight->setVisible(!Value);
     pnlTop->setVisible(!Value);
     pnlButtons->setVisible(!Value && Mode() == TClockModel::cmBroadcast);
-    for (QAction *A : {acnDelete, acnMoveUp, acnMoveDown, acnSave, acnSaveAs, acnOpen, acnEditDef})
+    for (QAction *A : {acnDelete, acnMoveUp, acnMoveDown, acnSave, acnSaveAs, acnOpen, acnEditDef, acnAdd})
         A->setVisible(!Value);
     mmFile->menuAction()->setVisible(!Value && Mode() == TClockModel::cmClock);
     tvClock->setEditTriggers(Value ? QAbstractItemView::NoEditTriggers
@@ -342,6 +356,8 @@ void TTimerForm::SetReadOnly(bool Value)
 void TTimerForm::SetEmbedded(bool Value)
 {
     FEmbedded = Value;
+    // The host keeps the day's file: opening or saving other files here would confuse it.
+    menuBar()->setVisible(!Value);
     if (Value)
         setWindowFlags(Qt::Widget);
 }
@@ -436,6 +452,7 @@ void TTimerForm::UpdateActions()
     acnProps->setEnabled(Advert);
     const QModelIndex Choice = lvItems->currentIndex();
     acnEditDef->setEnabled(!FClock.ReadOnly() && Choice.isValid() && !FChoices->IsBroadcast(Choice));
+    acnAdd->setEnabled(!FClock.ReadOnly() && Choice.isValid() && !FDelegate->Editing());
 }
 
 void TTimerForm::SetColumnVisible(int Column, bool Visible)
@@ -479,9 +496,8 @@ bool TTimerForm::LoadClock(const QString &Path)
 
 bool TTimerForm::SaveClock(const QString &Path, bool Force)
 {
-    QString Error;
-    if (!FClock.SaveClock(Path, Force, &Error)) {
-        ClockPrompts().Error(this, Error);
+    if (const TSaveResult Saved = FClock.SaveClock(Path, Force); !Saved) {
+        ClockPrompts().Error(this, Saved.Error());
         return false;
     }
     UpdateView();
@@ -516,6 +532,12 @@ bool TTimerForm::Save()
 void TTimerForm::ClearClock()
 {
     FTree->ClearClock();
+}
+
+void TTimerForm::Refresh()
+{
+    FTree->ResetWith([] {});
+    tvClock->expandAll();
 }
 
 bool TTimerForm::SetDayClock(TDateTime Day, const QString &ClockPath)
@@ -621,6 +643,22 @@ void TTimerForm::DeletePosition()
     Focus(FTree->Delete(Current()));
 }
 
+void TTimerForm::AddChosenItem()
+{
+    const TBaseClockObject *Item = FChoices->ItemAt(lvItems->currentIndex());
+    if (!Item || FClock.ReadOnly())
+        return;
+    const auto [Position, Child] = TClockTreeModel::Locate(Current());
+    QString Error;
+    const QModelIndex Added = FTree->Drop(*Item, Position < 0 ? FClock.Count() : Position + 1, &Error);
+    if (!Added.isValid()) {
+        ClockPrompts().Error(this, Error);
+        return;
+    }
+    tvClock->expand(Added);
+    Focus(Added);
+}
+
 void TTimerForm::MovePosition(bool Up)
 {
     const QModelIndex Index = Current();
@@ -721,7 +759,8 @@ void TTimerForm::EditDefinition()
     if (!TNewClockObjDlg::ShowForEdit(this, *Item, nullptr, true))
         return;
     Item->UpdateUsers();
-    ClockObjList->Save(true);
+    if (const TSaveResult Saved = ClockObjList->Save(true); !Saved)
+        ClockPrompts().Error(this, Saved.Error());
 }
 
 void TTimerForm::BeginChanged()

@@ -33,6 +33,8 @@ class TTimerForm : public QMainWindow
 
 public:
     explicit TTimerForm(QWidget *Parent = nullptr, int Mode = TClockModel::cmClock);
+    // Edits a clock that another window owns (the day's clock of the main window).
+    TTimerForm(TClockModel &Clock, QWidget *Parent);
     ~TTimerForm() override;
 
     void SetMode(int Mode);
@@ -51,6 +53,8 @@ public:
     bool SaveClockAs();
     bool Save();
     void ClearClock();
+    // The clock was loaded or replaced by its owner.
+    void Refresh();
     // The day's clock chosen from a list, kept in the day's plan file.
     bool SetDayClock(TDateTime Day, const QString &ClockPath);
     void SetEmptyDayClock(TDateTime Day);
@@ -88,6 +92,7 @@ public:
     QAction *acnBroadcastProps = nullptr;
     QAction *acnProps = nullptr;
     QAction *acnEditDef = nullptr;
+    QAction *acnAdd = nullptr;              // places the right-hand list's row, as a drop on the focused row
     std::array<QAction *, 10> acnColumns{}; // view menu items of columns 3..9
 
 Q_SIGNALS:
@@ -114,6 +119,7 @@ private:
     void Focus(const QModelIndex &Index);
 
     void DeletePosition();
+    void AddChosenItem();
     void MovePosition(bool Up);
     void EditStart(const QModelIndex &Index);
     void EditPlayTime(const QModelIndex &Index);
@@ -129,7 +135,10 @@ private:
     void RowDoubleClicked(const QModelIndex &Index);
     void ObjectChanged(int Kind, class TBaseClockObject *Item);
 
-    TClockModel FClock;
+    void Init();
+
+    std::unique_ptr<TClockModel> FOwnClock;
+    TClockModel &FClock;
     TClockTreeModel *FTree = nullptr;
     TClockObjChoiceModel *FChoices = nullptr;
     TClockViewDelegate *FDelegate = nullptr;

@@ -213,7 +213,7 @@ void TTimerPackagesForm::OpenRow(int Row)
     if (Dialog.exec() != QDialog::Accepted) {
         // A package that was never confirmed does not stay.
         if (Created)
-            FPackages.Delete(Package->Id);
+            FPackages.Delete(QString(Package->Id));
         return;
     }
     FillList(Package->Id);
@@ -224,7 +224,7 @@ void TTimerPackagesForm::DeletePackage()
     const TTimerPackage *Package = CurrentPackage();
     if (!Package || !ClockPrompts().Ask(this, u"Czy usunąć \"%1\"?"_s.arg(Package->Caption())))
         return;
-    FPackages.Delete(Package->Id);
+    FPackages.Delete(QString(Package->Id));
     FillList();
 }
 

@@ -55,6 +55,7 @@ public:
     TTimerPackage *CurrentPackage() const;
     void OpenRow(int Row);
     void DeletePackage();
+    void FillList(const QString &SelectId = QString());
 
     QListWidget *lbPackages = nullptr;
     QPushButton *btnEdit = nullptr;
@@ -64,8 +65,6 @@ public Q_SLOTS:
     void accept() override;
 
 private:
-    void FillList(const QString &SelectId = QString());
-
     TTimerPackageList FPackages;
     QString FLoadedText;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+// The questions, messages and file choices of the library windows. The program answers them
+// with message boxes and file dialogs; a test installs its own answerer, which records what
+// was asked and replies as planned, so that no modal box has to be hunted down.
+class ILibraryUserIO
+{
+public:
+    virtual ~ILibraryUserIO() = default;
+    // Yes (true) or No.
+    virtual bool Ask(QWidget *Parent, const QString &Text) = 0;
+    virtual void Info(QWidget *Parent, const QString &Text) = 0;
+    virtual void Error(QWidget *Parent, const QString &Text) = 0;
+    // Empty when cancelled. Filter is in the dialog's own form ("Plik DAT (*.dat)").
+    virtual QString SaveFileName(QWidget *Parent, const QString &Title, const QString &Proposed,
+                                 const QStringList &Filters, QString *ChosenFilter) = 0;
+    virtual QStringList OpenFileNames(QWidget *Parent, const QString &Title, const QString &Start,
+                                      const QString &Filter, bool Multiple) = 0;
+    virtual QString FolderName(QWidget *Parent, const QString &Title, const QString &Start) = 0;
+};
+
+ILibraryUserIO &LibraryUserIO();
+// Replaces the answerer; nullptr brings back the dialogs.
+void SetLibraryUserIO(std::shared_ptr<ILibraryUserIO> UserIO);
