@@ -158,7 +158,8 @@ bool TDayGeneration::AcceptDay(TDateTime Day, TDayGenerationResult &Result)
     if (SongsModule)
         SongsModule->WaitForQueue(); // the next day's generation reads these plays back
     if (!Result.Accepted)
-        Result.Error = u"Nie można zatwierdzić dnia %1."_s.arg(DateText(Day));
+        Result.Error =
+            u"Nie można zatwierdzić dnia %1. %2"_s.arg(DateText(Day), Days.Playlist().AcceptError()).trimmed();
     return Result.Accepted;
 }
 

@@ -67,7 +67,7 @@ TEST_F(DurableAcceptanceTest, AProgramKilledRightAfterAHistoryFileIsWrittenIsCom
 {
     BuildStation(1500);
     StartCli(GenerateArgs(3));
-    ASSERT_TRUE(WaitFor([this] { return Accepted(0) || FChild.state() == QProcess::NotRunning; }, 300000));
+    ASSERT_TRUE(WaitFor([this] { return Accepted(0) || CliEnded(); }, 300000));
     SignalCli(SIGKILL);
     ASSERT_EQ(WaitCli(), -1) << "the run ended before it could be killed";
     ASSERT_TRUE(WaitFor([this] { return ServerPids().isEmpty(); }, 5000));
@@ -90,7 +90,7 @@ TEST_F(DurableAcceptanceTest, AServerThatDiesDuringGenerateAcceptFailsTheCommand
 {
     BuildStation(1500);
     StartCli(GenerateArgs(10));
-    ASSERT_TRUE(WaitFor([this] { return Accepted(0) || FChild.state() == QProcess::NotRunning; }, 300000));
+    ASSERT_TRUE(WaitFor([this] { return Accepted(0) || CliEnded(); }, 300000));
     const QList<qint64> Servers = ServerPids();
     ASSERT_EQ(Servers.size(), 1);
     ::kill(pid_t(Servers.first()), SIGKILL);
@@ -127,10 +127,12 @@ TEST_F(DurableAcceptanceTest, KillCampaign)
         StartCli(GenerateArgs(Days));
         const bool AfterFile = Try % 2 == 0;
         if (AfterFile)
-            WaitFor([&] { return Accepted(Before) || FChild.state() == QProcess::NotRunning; }, 300000);
+            WaitFor([&] { return Accepted(Before) || CliEnded(); }, 300000);
         std::this_thread::sleep_for(std::chrono::milliseconds(AfterFile ? Random.bounded(31) : Random.bounded(1500)));
         SignalCli(SIGKILL);
-        Killed += WaitCli() == -1;
+        const int Status = WaitCli();
+        Killed += Status == -1;
+        EXPECT_LE(Status, 0) << "try " << Try << ": " << Err.toStdString() << Out.toStdString();
         ASSERT_TRUE(WaitFor([this] { return ServerPids().isEmpty(); }, 5000));
     }
     StartCli(GenerateArgs(Days));

@@ -73,6 +73,11 @@ protected:
     {
         ::kill(pid_t(FChild.processId()), Signal);
     }
+    // Whether the child has ended; looks at the process, which a plain state query does not.
+    bool CliEnded()
+    {
+        return FChild.state() == QProcess::NotRunning || FChild.waitForFinished(0);
+    }
 
     // Running (not yet reaped or zombie) servers serving Folder + "/DB".
     static QList<qint64> ServerPids(const QString &Folder)
