@@ -92,14 +92,15 @@ void BenchLoadAndQuery()
 bool GenerateDays(TCliOutput &Io, const QDate &First, int Days, bool Accept, double &Seconds)
 {
     TCliSession Session(Io);
+    TUnattendedGeneration Unattended(Accept);
     TDayGenerationOptions Options;
     Options.Accept = Accept;
-    Options.OnEmpty = reContinue;
-    Options.Seed = 1;
+    Options.EmptyDrawAnswer = reContinue;
     QElapsedTimer T;
     T.start();
     for (int I = 0; I < Days; ++I) {
-        const TDayGenerationResult R = GenerateDay(EncodeDate(First.addDays(I)), I, Options);
+        Options.Seed = quint32(1 + I);
+        const TDayGenerationResult R = Unattended.Generation->Run(EncodeDate(First.addDays(I)), Options);
         if (!R.Ok) {
             Io.Err << R.Error << u'\n';
             return false;
@@ -107,6 +108,46 @@ bool GenerateDays(TCliOutput &Io, const QDate &First, int Days, bool Accept, dou
     }
     Seconds = Since(T);
     return Session.Close();
+}
+
+const QString UsageText =
+    u"Użycie: rotaplanner-bench [--songs N] [--history D] [--days M]\n"
+    u"Mierzy czasy programu na stacji demonstracyjnej w katalogu tymczasowym.\n"
+    u"  --songs N     liczba utworów biblioteki (domyślnie 100000)\n"
+    u"  --history D   dni historii wygenerowanych i zatwierdzonych przed pomiarem dnia (domyślnie 60)\n"
+    u"  --days M      dni jednego \"generate --accept\" w osobnym procesie (domyślnie 30)\n"
+    u"  --help        ten opis\n"_s;
+
+struct TBenchOptions
+{
+    int Songs = 100000;
+    int History = 60;
+    int Month = 30;
+};
+
+// False with the reason in Error for anything but the known options with positive numbers.
+bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Error)
+{
+    for (qsizetype I = 0; I < Args.size(); ++I) {
+        const QString &Name = Args.at(I);
+        int *Target = Name == u"--songs"_s ? &Options.Songs
+            : Name == u"--history"_s       ? &Options.History
+            : Name == u"--days"_s          ? &Options.Month
+                                           : nullptr;
+        if (!Target) {
+            Error = u"Nieznana opcja: %1"_s.arg(Name);
+            return false;
+        }
+        bool Ok = false;
+        const int Value = I + 1 < Args.size() ? Args.at(I + 1).toInt(&Ok) : 0;
+        if (!Ok || Value < 1) {
+            Error = u"Opcja %1 wymaga liczby większej od zera."_s.arg(Name);
+            return false;
+        }
+        *Target = Value;
+        ++I;
+    }
+    return true;
 }
 
 } // namespace
@@ -117,14 +158,20 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
-    const QStringList Args = App.arguments();
-    const auto Arg = [&Args](const QString &Name, int Default) {
-        const qsizetype I = Args.indexOf(Name);
-        return I >= 0 && I + 1 < Args.size() ? Args.at(I + 1).toInt() : Default;
-    };
-    const int Songs = Arg(u"--songs"_s, 100000);
-    const int History = Arg(u"--history"_s, 60);
-    const int Month = Arg(u"--days"_s, 30);
+    const QStringList Args = App.arguments().mid(1);
+    if (Args.contains(u"--help"_s) || Args.contains(u"-h"_s)) {
+        Out << UsageText << Qt::flush;
+        return 0;
+    }
+    TBenchOptions Options;
+    QString OptionError;
+    if (!ParseOptions(Args, Options, OptionError)) {
+        QTextStream(stderr) << OptionError << u'\n' << UsageText << Qt::flush;
+        return 2;
+    }
+    const int Songs = Options.Songs;
+    const int History = Options.History;
+    const int Month = Options.Month;
 
     QTemporaryDir Work;
     const QString Settings = Work.filePath(u"ustawienia"_s);

@@ -137,7 +137,8 @@ int RunOnModel(const TDayCommandSetup &Setup, TCliOutput &Io, bool Yes, const st
         TDayModel Model(std::make_shared<TCliDayDialogs>(Io, Yes), Setup.Library, Setup.History);
         Model.SetTaskSink(Setup.TaskSink ? Setup.TaskSink : TResultModel::TTaskSink(AddGeneralTask));
         const int Result = Work(Model);
-        Model.LeaveDay();
+        // A day whose work cannot be saved is a failed command, whatever the work said.
+        Model.LeaveDay().ThrowIfFailed();
         return Result;
     };
     return Setup.Session ? Setup.Session(Io, Body) : RunWithModules(Io, Body);
@@ -171,7 +172,7 @@ int RunRevert(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
             return ceFailure;
         }
         const bool Stepped = Model.StepBack();
-        Model.LeaveDay();
+        Model.LeaveDay().ThrowIfFailed();
         PrintState(Io, Date);
         return Stepped ? ceSuccess : ceFailure;
     });

@@ -10,6 +10,7 @@
 #include "playlists/uDayHistoryView.h"
 #include "playlists/uPlaylistDialogs.h"
 #include "playlists/uResultModel.h"
+#include "rules/uArOptions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,12 +59,15 @@ QString ShortenAnswerText(TShortenAnswer Answer)
     return u"Przerwij"_s;
 }
 
+// The answer to the shortening question; nothing: the one stored with the category mix table.
+using TShortenChoice = std::optional<TShortenAnswer>;
+
 // The MIX writer's questions answered by the command's options. Each question goes to the
 // error stream with the answer given, so an unattended run leaves a trace of what it decided.
 class TCliMixQuestions : public IMixExportQuestions
 {
 public:
-    TCliMixQuestions(TCliOutput &Io, bool ContinueOnOverrun, TShortenAnswer Shorten)
+    TCliMixQuestions(TCliOutput &Io, bool ContinueOnOverrun, TShortenChoice Shorten)
         : FIo(Io), FContinue(ContinueOnOverrun), FShorten(Shorten)
     {}
 
@@ -72,10 +76,16 @@ public:
         Report(Text, FContinue ? u"Tak"_s : u"Nie"_s);
         return FContinue;
     }
-    TShortenAnswer AskShortening(const QString &Text, bool &) override
+    TShortenAnswer AskShortening(const QString &Text, bool &DontAskAgain) override
     {
-        Report(Text, ShortenAnswerText(FShorten));
-        return FShorten;
+        if (!FShorten) {
+            // Giving back the stored answer with "don't ask again" keeps it as it is and lets the
+            // writer use it for every later position without asking.
+            DontAskAgain = true;
+            return ArOptions && ArOptions->GetMixCSong() ? TShortenAnswer::DontFade : TShortenAnswer::Fade;
+        }
+        Report(Text, ShortenAnswerText(*FShorten));
+        return *FShorten;
     }
     void ShowError(const QString &Text) override { FIo.Err << Text << u'\n' << Qt::flush; }
 
@@ -94,7 +104,7 @@ private:
 
     TCliOutput &FIo;
     bool FContinue;
-    TShortenAnswer FShorten;
+    TShortenChoice FShorten;
     int FLine = -1;
 };
 
@@ -124,7 +134,7 @@ struct TDayExport
     QString OutFile;
     std::optional<QList<int>> Selected; // lines from 0, in day order
     bool ContinueOnOverrun = true;
-    TShortenAnswer Shorten = TShortenAnswer::Fade;
+    TShortenChoice Shorten = TShortenAnswer::Fade;
 };
 
 // "3,1,3" gives lines 0 and 2: numbers from 1 as the listing shows them, each taken once.
@@ -143,8 +153,10 @@ QList<int> ParseSelected(const QString &Text)
     return Lines;
 }
 
-TShortenAnswer ShortenAnswerOf(const QString &Choice)
+TShortenChoice ShortenChoiceOf(const QString &Choice)
 {
+    if (Choice == u"stored"_s)
+        return std::nullopt;
     if (Choice == u"nofade"_s)
         return TShortenAnswer::DontFade;
     if (Choice == u"abort"_s)
@@ -294,7 +306,7 @@ void ReportRangeStop(TDateTime Day, TCliOutput &Io)
         Io.Err << u"Eksport dnia %1 został przerwany."_s.arg(DateText(Day)) << u'\n';
 }
 
-int ExportMixRange(const QDate &First, const QDate &Last, bool ContinueOnOverrun, TShortenAnswer Shorten,
+int ExportMixRange(const QDate &First, const QDate &Last, bool ContinueOnOverrun, TShortenChoice Shorten,
                    TCliOutput &Io)
 {
     if (First > Last)
@@ -329,7 +341,8 @@ int RunExport(const QStringList &Args, TCliOutput &Io)
     const std::optional<QString> Out = Options.Value(u"--out"_s);
     const std::optional<QString> Selected = Options.Value(u"--selected"_s);
     Request.ContinueOnOverrun = Options.Choice(u"--overrun"_s, {u"yes"_s, u"no"_s}, u"yes"_s) == u"yes"_s;
-    Request.Shorten = ShortenAnswerOf(Options.Choice(u"--shorten"_s, {u"fade"_s, u"nofade"_s, u"abort"_s}, u"fade"_s));
+    Request.Shorten =
+        ShortenChoiceOf(Options.Choice(u"--shorten"_s, {u"fade"_s, u"nofade"_s, u"abort"_s, u"stored"_s}, u"fade"_s));
     Options.Finish();
 
     if (From || To) {
@@ -400,7 +413,8 @@ TCliCommand ExportCommand()
             u"  --from RRRR-MM-DD        mix: pierwszy dzień zakresu; pliki RRRRMMDD.mix w katalogu MIX\n"
             u"  --to RRRR-MM-DD          mix: ostatni dzień zakresu (domyślnie --from)\n"
             u"  --overrun yes|no         pozycja dłuższa od nagrania: kontynuuj (domyślnie) lub przerwij\n"
-            u"  --shorten fade|nofade|abort  skrócony utwór: wycisz (domyślnie), nie wyciszaj lub przerwij\n"_s,
+            u"  --shorten fade|nofade|abort|stored  skrócony utwór: wycisz (domyślnie), nie wyciszaj, przerwij\n"
+            u"                           lub bez pytania według odpowiedzi zapisanej z tabelą miksów kategorii\n"_s,
             RunExport};
 }
 

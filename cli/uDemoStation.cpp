@@ -246,8 +246,7 @@ void TDemoStation::WriteRestrictions()
     auto Holidays = NewRange(u"Poza świętami"_s);
     Holidays->AddDateRange(1, 350);
     FHolidayRange = Ranges.Add(std::move(Holidays));
-    Ranges.SetFirst(EncodeDate(QDate::currentDate()));
-    Ranges.Save();
+    Ranges.SetFirst(EncodeDate(QDate::currentDate())).ThrowIfFailed();
 
     TArFreqGroups Groups;
     FGroupFree = Groups.Add(NewGroup(u"Bez ograniczeń"_s, -1, fpDays, -1, mpDay));
@@ -259,16 +258,16 @@ void TDemoStation::WriteRestrictions()
     Groups.SetGlobSongGr(Standard);
     Groups.SetDefArtGr(FGroupArtists);
     Groups.SetGlobArtGr(FGroupArtists);
-    Groups.Save();
+    Groups.Save().ThrowIfFailed();
 
     // Written now so that the start-up finds it; the label it names exists only with the library.
-    TArDisabledLabels().Save();
+    TArDisabledLabels().Save().ThrowIfFailed();
 
     TArSeparations Separations;
     Separations.SetDefActive(true);
     Separations.SetBlockDayCount(1);
     Separations.SetHours(1);
-    Separations.Save();
+    Separations.Save().ThrowIfFailed();
     Report(u"Blokady czasowe, grupy częstotliwości i rozkład zapisane."_s);
 }
 
@@ -375,7 +374,7 @@ void TDemoStation::AddJingles()
         Song.Freq_Rest = FGroupFree;
         Song.Label1_Id = FLabels.first();
         Song.Details.Path = u"M:/Dzingle/"_s;
-        Song.Details.FileName = u"dzingiel%1.mp2"_s.arg(I + 1, 2, 10, u'0');
+        Song.Details.FileName = u"dzingiel%1.mp2"_s.arg(I + 1, 2, 10, QChar(u'0'));
         Batch.append(Song.ToJSON());
     }
     FJingles = SendSongs(Batch);
@@ -419,7 +418,7 @@ void TDemoStation::AddSongs()
         Song.ZAIKS.Composer = FNames.ArtistName();
         Song.ZAIKS.Author = FNames.ArtistName();
         Song.Details.Path = u"M:/Muzyka/"_s;
-        Song.Details.FileName = u"%1.mp2"_s.arg(I + 1, 6, 10, u'0');
+        Song.Details.FileName = u"%1.mp2"_s.arg(I + 1, 6, 10, QChar(u'0'));
         Batch.append(Song.ToJSON());
         if (Batch.size() == BatchSize)
             SendSongs(Batch);
@@ -433,7 +432,7 @@ void TDemoStation::AddSongs()
 void TDemoStation::WriteLabelRestriction()
 {
     ArDisabledLabels->Add(FDisabledLabelName, FDisabledLabel);
-    ArDisabledLabels->Save();
+    ArDisabledLabels->Save().ThrowIfFailed();
 }
 
 void TDemoStation::WriteClockItems()
@@ -467,7 +466,7 @@ void TDemoStation::WriteClockItems()
     Service->SetPlayTime(180);
     Service->SetInfo(u"Wiadomości i pogoda"_s);
     AddDefinition(std::move(Service));
-    ClockObjList->Save(true);
+    ClockObjList->Save(true).ThrowIfFailed();
 }
 
 void TDemoStation::WriteBroadcast()
@@ -489,7 +488,7 @@ void TDemoStation::WriteBroadcast()
     }
     Broadcast->UpdatePlayTime();
     BroadcastList->Add(std::move(Broadcast));
-    BroadcastList->Save(true);
+    BroadcastList->Save(true).ThrowIfFailed();
 }
 
 // Every hour starts at a fixed time with the news; the evening hour carries the chart show.
@@ -521,9 +520,7 @@ void TDemoStation::WriteClock()
         for (const QString &Name : H == 20 ? ChartHour : Hour)
             Drop(Clock, Name == u"*"_s ? Advert : Def(Name));
     }
-    QString Error;
-    if (!Clock.SaveClock(ClockPath(), true, &Error))
-        throw EArError(Error);
+    Clock.SaveClock(ClockPath(), true).ThrowIfFailed();
 }
 
 void TDemoStation::WritePackage()

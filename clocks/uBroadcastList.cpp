@@ -112,7 +112,9 @@ void TBroadcast::UpdatePlayTime()
     };
     const TBaseClockObject *First = FItems.front().second.get();
     const TBaseClockObject *Last = FItems.back().second.get();
-    FPlayTime = Hour(Last) + Last->GetPlayTime() - Hour(First);
+    // Hours and play times set through the editor are not bounded like those read from files.
+    const qint64 Span = qint64(Hour(Last)) + Last->GetPlayTime() - Hour(First);
+    FPlayTime = int(std::clamp<qint64>(Span, -2 * MaxClockSeconds, 2 * MaxClockSeconds));
 }
 
 void TBroadcast::ItemPlayTimeChanged(TBroadcastItem *Item)
@@ -307,18 +309,20 @@ void TBroadcastList::ReadFile(const QString &Path)
     }
 }
 
-bool TBroadcastList::Save(bool Force)
+TSaveResult TBroadcastList::Save(bool Force)
 {
     if (!FModified && !Force)
-        return true;
-    FModified = false;
-    return SaveIdListFile(
+        return {};
+    TSaveResult Result = SaveIdListFile(
         FileName(), u"BrList"_s, FLastId,
         [this](TTagNode *Root) {
             for (const auto &E : FItems)
                 E.second->SaveToNode(Root->AddTag(u"obj"_s));
         },
         LogSource, u"Błąd podczas zapisywania audycji: %1"_s);
+    if (Result)
+        FModified = false;
+    return Result;
 }
 
 TBroadcast *TBroadcastList::Add(std::unique_ptr<TBroadcast> Broadcast)
@@ -398,6 +402,7 @@ void DoneBroadcasts()
 {
     if (!BroadcastList)
         return;
-    BroadcastList->Save(false);
+    const TSaveResult Result = BroadcastList->Save(false);
     BroadcastList.reset();
+    Result.ThrowIfFailed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clocks/uCategory.h"
+#include "core/uSaveResult.h"
 #include "core/uTDateTime.h"
 
 #include <QString>
@@ -97,8 +98,9 @@ public:
 
     // False when the file could not be read; broadcasts read before the error stay.
     bool Load();
-    // Writes the file when modified or forced; the modified flag is cleared either way.
-    bool Save(bool Force = false);
+    // Writes the file when modified or forced; the modified flag stays set when the write
+    // fails.
+    TSaveResult Save(bool Force = false);
 
     // Gives the broadcast id lastId + 1, stores it and tells the listeners.
     TBroadcast *Add(std::unique_ptr<TBroadcast> Broadcast);
@@ -131,5 +133,6 @@ extern std::unique_ptr<TBroadcastList> BroadcastList;
 
 // Creates and loads BroadcastList (nothing when it exists).
 void InitBroadcasts();
-// Saves BroadcastList when modified and frees it.
+// Saves BroadcastList when modified and frees it; a failed save is thrown as EArError after
+// freeing.
 void DoneBroadcasts();

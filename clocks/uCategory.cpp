@@ -5,6 +5,8 @@
 #include "core/uArUtils.h"
 #include "rules/HTMLParser.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -205,6 +207,11 @@ void TBaseClockObject::UpdateUsers()
         User->MasterChanged(*this);
 }
 
+int ReadClockSeconds(const TTagNode *Node, const QString &Name, int Default, int Low)
+{
+    return std::clamp(Node->AttrInt(Name, Default), Low, MaxClockSeconds);
+}
+
 void TBaseClockObject::LoadFromNode(const TTagNode *Node)
 {
     FName = Node->AttrText(u"objName"_s);
@@ -269,7 +276,7 @@ std::unique_ptr<TBaseClockObject> TCategory::Clone() const
 void TCategory::LoadFromNode(const TTagNode *Node)
 {
     TBaseClockObject::LoadFromNode(Node);
-    FPlayTime = Node->AttrInt(u"playTime"_s, DefaultClockPlayTime);
+    FPlayTime = ReadClockSeconds(Node, u"playTime"_s, DefaultClockPlayTime);
     if (const TTagNode *Prop = FindChildTag(Node, u"prop"_s))
         Properties().LoadFromNode(Prop);
 }
@@ -308,7 +315,7 @@ std::unique_ptr<TBaseClockObject> TDetailPlayList::Clone() const
 void TDetailPlayList::LoadFromNode(const TTagNode *Node)
 {
     TBaseClockObject::LoadFromNode(Node);
-    FPlayTime = Node->AttrInt(u"playTime"_s, DefaultClockPlayTime);
+    FPlayTime = ReadClockSeconds(Node, u"playTime"_s, DefaultClockPlayTime);
     FRepList = Node->AttrBool(u"repList"_s, true);
     FRndList = Node->AttrBool(u"rndList"_s, false);
     FSongs.clear();
@@ -361,7 +368,7 @@ std::unique_ptr<TBaseClockObject> TBlankCategory::Clone() const
 void TBlankCategory::LoadFromNode(const TTagNode *Node)
 {
     TBaseClockObject::LoadFromNode(Node);
-    FPlayTime = Node->AttrInt(u"playTime"_s, DefaultClockPlayTime);
+    FPlayTime = ReadClockSeconds(Node, u"playTime"_s, DefaultClockPlayTime);
     FInfo = Node->AttrText(u"info"_s);
 }
 
@@ -408,8 +415,8 @@ void TBroadcastItem::LoadFromNode(const TTagNode *Node)
 {
     TBaseClockObject::LoadFromNode(Node);
     FMasterId = Node->AttrInt(u"masterId"_s, -1);
-    FPlayTime = Node->AttrInt(u"playTime"_s, -1);
-    FHour = Node->AttrInt(u"hour"_s, -1);
+    FPlayTime = ReadClockSeconds(Node, u"playTime"_s, -1, -1);
+    FHour = ReadClockSeconds(Node, u"hour"_s, -1, -1);
     FOwnHour = Node->AttrBool(u"ownHour"_s, false);
     FOwnTime = Node->AttrBool(u"ownTime"_s, false);
     FMstType = Node->AttrInt(u"mstType"_s, otBroadcastItem);

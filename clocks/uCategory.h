@@ -26,6 +26,11 @@ inline constexpr int LastPredefinedId = 9999;
 inline constexpr int AdvertisementId = 9901;
 inline constexpr int FirstBroadcastId = 10001;
 inline constexpr int DefaultClockPlayTime = 210;
+// Clock times (starts, play times, hours of broadcast items) are seconds within a day. Values
+// read from a file are kept within Low..MaxClockSeconds, so that the sums of starts and lengths
+// in milliseconds that generation builds from them cannot overflow.
+inline constexpr int MaxClockSeconds = 86400;
+int ReadClockSeconds(const TTagNode *Node, const QString &Name, int Default, int Low = 0);
 
 // Kinds of INotifyListener::ObjectChanged.
 enum TObjectChange : int { ocAdded = 0, ocRemoved = 1, ocChanged = 2 };

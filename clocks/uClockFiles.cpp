@@ -35,9 +35,9 @@ QString CurrentExceptionText()
     }
 }
 
-bool SaveIdListFile(const QString &Path, const QString &RootTag, int LastId,
-                    const std::function<void(TTagNode *Root)> &AddItems, const QString &LogSource,
-                    const QString &ErrorFormat)
+TSaveResult SaveIdListFile(const QString &Path, const QString &RootTag, int LastId,
+                           const std::function<void(TTagNode *Root)> &AddItems, const QString &LogSource,
+                           const QString &ErrorFormat)
 {
     try {
         THTMLParser Tree;
@@ -47,10 +47,11 @@ bool SaveIdListFile(const QString &Path, const QString &RootTag, int LastId,
         QString Error;
         if (!SaveTreeFile(Path, Tree.Root(), Error))
             throw EArError(Error);
-        return true;
+        return {};
     } catch (...) {
-        LogMessage(LogSource, llError, ErrorFormat.arg(CurrentExceptionText()));
-        return false;
+        const QString Text = ErrorFormat.arg(CurrentExceptionText());
+        LogMessage(LogSource, llError, Text);
+        return TSaveResult::Failed(Text);
     }
 }
 

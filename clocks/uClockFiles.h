@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uSaveResult.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,10 +23,10 @@ bool SaveTreeFile(const QString &Path, const TTagNode *Root, QString &ErrorText)
 // The message of whatever a load or save threw.
 QString CurrentExceptionText();
 // Writes an id-numbered list file: a RootTag element carrying LastId, filled by AddItems.
-// Anything thrown is logged under LogSource as ErrorFormat (%1 = the message); false then.
-bool SaveIdListFile(const QString &Path, const QString &RootTag, int LastId,
-                    const std::function<void(TTagNode *Root)> &AddItems, const QString &LogSource,
-                    const QString &ErrorFormat);
+// Anything thrown is logged under LogSource as ErrorFormat (%1 = the message) and returned.
+TSaveResult SaveIdListFile(const QString &Path, const QString &RootTag, int LastId,
+                           const std::function<void(TTagNode *Root)> &AddItems, const QString &LogSource,
+                           const QString &ErrorFormat);
 
 // The lists keep each listener once; callers hold whatever lock guards Listeners.
 using TNotifyListeners = std::vector<std::shared_ptr<INotifyListener>>;

@@ -194,7 +194,8 @@ bool TClockModel::LoadClock(const QString &Path, QString *ErrorText)
         try {
             ReadClock(Path);
         } catch (...) {
-            const QString Text = u"Błąd podczas otwieania zegara: %1."_s.arg(CurrentExceptionText());
+            const QString Why = u"\"%1\": %2"_s.arg(Path, CurrentExceptionText());
+            const QString Text = u"Błąd podczas otwieania zegara: %1."_s.arg(Why);
             LogMessage(LogSource, llError, Text);
             if (ErrorText)
                 *ErrorText = Text;
@@ -209,8 +210,13 @@ void TClockModel::ReadClock(const QString &Path)
 {
     const auto Parser = ParseXmlFile(Path);
     const TTagNode *Clock = FindChildTag(Parser->Root(), u"clock"_s);
+    // The program writes a clock element even for an empty clock: without one the file is
+    // empty, truncated or something else, and a day planned from it would be silently empty.
     if (!Clock)
-        return;
+        throw EArError(u"plik nie zawiera zegara"_s);
+    // A cut-off file would give a clock that silently lacks its later positions.
+    if (!Clock->Complete)
+        throw EArError(u"plik zegara jest niekompletny"_s);
     FName = Clock->AttrText(u"name"_s);
     if (FName.isEmpty())
         FName = FileTitle(Path);
@@ -233,11 +239,11 @@ std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) c
     P->Overridden.at(ccLink) = P->Item && P->Any != bool(ItemAny(P->Item.get()));
     P->PlayTime = P->Item ? P->Item->GetPlayTime() : 0;
     if (!Node->Attr(u"clPlayTime"_s).isEmpty()) {
-        P->PlayTime = Node->AttrInt(u"clPlayTime"_s, P->PlayTime);
+        P->PlayTime = ReadClockSeconds(Node, u"clPlayTime"_s, P->PlayTime);
         P->OwnPlayTime = true;
     }
     P->OwnStart = Node->AttrBool(u"ownHour"_s, false);
-    P->Start = Node->AttrInt(u"clHour"_s, 0);
+    P->Start = ReadClockSeconds(Node, u"clHour"_s, 0);
     for (int Column = ccMood; Column <= ccType; ++Column) {
         const int CharKind = ColumnCharKind(Column);
         if (const TTagNode *Element = FindChildTag(Node, ColumnElementName(Column))) {
@@ -253,9 +259,9 @@ std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) c
         auto Item = std::make_unique<TBroadcastItem>();
         Item->LoadFromNode(Child);
         if (!Child->Attr(u"clPlayTime"_s).isEmpty())
-            Item->SetPlayTime(Child->AttrInt(u"clPlayTime"_s, Item->GetPlayTime()));
+            Item->SetPlayTime(ReadClockSeconds(Child, u"clPlayTime"_s, Item->GetPlayTime()));
         auto C = NewPositionFromItem(*Item);
-        C->Start = Child->AttrInt(u"clHour"_s, 0);
+        C->Start = ReadClockSeconds(Child, u"clHour"_s, 0);
         C->OwnStart = Child->AttrBool(u"ownHour"_s, false);
         C->SetChanges(Child->AttrInt(u"changes"_s, 0));
         // Columns the position does not override show what the master asks for.
@@ -269,10 +275,10 @@ std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) c
     return P;
 }
 
-bool TClockModel::SaveClock(const QString &Path, bool Force, QString *ErrorText)
+TSaveResult TClockModel::SaveClock(const QString &Path, bool Force)
 {
     if (!Force && !FModified)
-        return true;
+        return {};
     try {
         THTMLParser Tree;
         TTagNode *Clock = Tree.Root()->AddTag(u"clock"_s);
@@ -286,13 +292,11 @@ bool TClockModel::SaveClock(const QString &Path, bool Force, QString *ErrorText)
         const QString Text =
             u"Błąd podczas zapisywania zegara: %1. Zegar nie został zapisany."_s.arg(CurrentExceptionText());
         LogMessage(LogSource, llError, Text);
-        if (ErrorText)
-            *ErrorText = Text;
-        return false;
+        return TSaveResult::Failed(Text);
     }
     FFileName = Path;
     FModified = false;
-    return true;
+    return {};
 }
 
 void TClockModel::WritePosition(TTagNode *Clock, const TClockObjData &P) const
@@ -336,7 +340,13 @@ void TClockModel::WritePosition(TTagNode *Clock, const TClockObjData &P) const
 
 bool TClockModel::SetDayClock(TDateTime Day, const QString &ClockPath, QString *ErrorText)
 {
-    const bool Ok = LoadClock(ClockPath, ErrorText);
+    // An empty plan is chosen with SetEmptyDayClock; a clock that is not there is an error.
+    bool Ok = LoadClock(ClockPath, ErrorText);
+    if (Ok && !QFileInfo::exists(ClockPath)) {
+        Ok = false;
+        if (ErrorText)
+            *ErrorText = u"Brak pliku \"%1\"."_s.arg(ClockPath);
+    }
     FFileName = DayFileName(dfPlan, Day);
     FModified = true;
     return Ok;
@@ -391,24 +401,30 @@ int TClockModel::EndBefore(int Index) const
     return Index > 0 && Index <= Count() ? FPositions[Index - 1]->End() : 0;
 }
 
-TClockObjData *TClockModel::DropItem(const TBaseClockObject &Item, int Index, QString *ErrorText)
+QString TClockModel::DropError(const TBaseClockObject &Item, int Index) const
 {
     Index = std::clamp(Index, 0, Count());
     const auto *B = dynamic_cast<const TBroadcast *>(&Item);
-    if (B) {
-        std::optional<int> Earlier, Later;
-        for (int I = Index - 1; I >= 0 && !Earlier; --I)
-            if (FPositions[I]->OwnStart || I == 0)
-                Earlier = FPositions[I]->Start;
-        for (int I = Index; I < Count() && !Later; ++I)
-            if (FPositions[I]->OwnStart)
-                Later = FPositions[I]->Start;
-        const QString Error = BroadcastPlacementError(*B, Earlier, Later);
-        if (!Error.isEmpty()) {
-            if (ErrorText)
-                *ErrorText = Error;
-            return nullptr;
-        }
+    if (!B)
+        return {};
+    std::optional<int> Earlier, Later;
+    for (int I = Index - 1; I >= 0 && !Earlier; --I)
+        if (FPositions[I]->OwnStart || I == 0)
+            Earlier = FPositions[I]->Start;
+    for (int I = Index; I < Count() && !Later; ++I)
+        if (FPositions[I]->OwnStart)
+            Later = FPositions[I]->Start;
+    return BroadcastPlacementError(*B, Earlier, Later);
+}
+
+TClockObjData *TClockModel::DropItem(const TBaseClockObject &Item, int Index, QString *ErrorText, bool Reflow)
+{
+    Index = std::clamp(Index, 0, Count());
+    const auto *B = dynamic_cast<const TBroadcast *>(&Item);
+    if (const QString Error = DropError(Item, Index); !Error.isEmpty()) {
+        if (ErrorText)
+            *ErrorText = Error;
+        return nullptr;
     }
     auto P = NewPositionFromItem(Item);
     const TClockObjData *Prev = Index > 0 ? FPositions[Index - 1].get() : nullptr;
@@ -428,7 +444,8 @@ TClockObjData *TClockModel::DropItem(const TBaseClockObject &Item, int Index, QS
     TClockObjData *Added = P.get();
     FPositions.insert(FPositions.begin() + Index, std::move(P));
     LayoutBroadcast(*Added, true);
-    PropagateStarts(FPositions, Index);
+    if (Reflow)
+        PropagateStarts(FPositions, Index);
     FModified = true;
     return Added;
 }
@@ -495,12 +512,19 @@ QString TClockModel::MoveDown(int Index)
     return {};
 }
 
-int TClockModel::Delete(int Index)
+void TClockModel::Reflow(int Index)
+{
+    PropagateStarts(FPositions, Index);
+    FModified = true;
+}
+
+int TClockModel::Delete(int Index, bool Reflow)
 {
     if (Index < 0 || Index >= Count())
         return -1;
     FPositions.erase(FPositions.begin() + Index);
-    PropagateStarts(FPositions, Index > 0 ? Index - 1 : 0);
+    if (Reflow)
+        PropagateStarts(FPositions, Index > 0 ? Index - 1 : 0);
     FModified = true;
     if (Index < Count())
         return Index;
@@ -521,8 +545,10 @@ QString TClockModel::CheckStart(int Index, int Start) const
         const TClockObjData &P = *FPositions[I];
         if (P.OwnStart || I == 0)
             Fixed.push_back({I, P.Start});
+        // A broadcast's own starts are fixed only where the broadcast itself is; otherwise
+        // they move with it.
         for (const auto &C : P.Children)
-            if (C->OwnStart)
+            if (C->OwnStart && P.OwnStart)
                 Fixed.push_back({I, C->Start});
     }
     const int Day = 86400;
@@ -562,6 +588,7 @@ QString TClockModel::SetStart(int Index, int Start, bool OwnStart)
     if (!OwnStart)
         P->Start = EndBefore(Index);
     LayoutBroadcast(*P, false);
+    AfterStartEdit(Index);
     PropagateStarts(FPositions, Index);
     FModified = true;
     return {};
@@ -584,9 +611,9 @@ void TClockModel::SetPlayTime(int Index, int PlayTime, bool ExactTime)
     FModified = true;
 }
 
-void TClockModel::SetCondition(int Index, int Column, const QString &Text)
+void TClockModel::SetCondition(int Index, int Column, const QString &Text, int Child)
 {
-    TClockObjData *P = Position(Index);
+    TClockObjData *P = Row(Index, Child);
     if (!P || ColumnCharKind(Column) < 0)
         return;
     const QString Stored = Text.startsWith(u"dowoln"_s) ? QString() : Text;
@@ -596,12 +623,13 @@ void TClockModel::SetCondition(int Index, int Column, const QString &Text)
     FModified = true;
 }
 
-void TClockModel::SetAny(int Index, bool Any)
+void TClockModel::SetAny(int Index, bool Any, int Child)
 {
-    TClockObjData *P = Position(Index);
+    TClockObjData *P = Row(Index, Child);
     if (!P)
         return;
     P->Any = Any;
+    // A broadcast row compares with its master, which the copy of the item stands for.
     P->Overridden.at(ccLink) = Any != bool(ItemAny(P->Item.get()));
     FModified = true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "clocks/uCategory.h"
+#include "core/uSaveResult.h"
 #include "core/uTDateTime.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <array>
@@ -94,33 +96,70 @@ public:
     TClockObjData *Position(int Index) const;
     void Clear();
 
-    // Clears, reads Path when it exists and remembers it. On a broken file the positions read
-    // before the error stay, the error is logged and its message returned in ErrorText.
+    // Clears, reads Path when it exists and remembers it. A file that is no clock (empty,
+    // binary, another encoding, no clock element) is an error like any broken file: the
+    // positions read before the error stay, the error is logged and its message, which names
+    // the file, returned in ErrorText.
     bool LoadClock(const QString &Path, QString *ErrorText = nullptr);
-    // Writes Path when forced or modified; false (logged, message in ErrorText) on failure.
-    bool SaveClock(const QString &Path, bool Force = false, QString *ErrorText = nullptr);
-    // The chosen clock becomes the day's, kept in its plan file until saved.
+    // Writes Path when forced or modified; a failure is logged and returned, and the clock stays
+    // modified.
+    TSaveResult SaveClock(const QString &Path, bool Force = false);
+    // The chosen clock becomes the day's, kept in its plan file until saved. False (message in
+    // ErrorText) when the clock file is missing or cannot be read.
     bool SetDayClock(TDateTime Day, const QString &ClockPath, QString *ErrorText = nullptr);
     // "Pusty zegar": no positions, named "Brak", saved to the day's plan file.
     void SetEmptyDayClock(TDateTime Day);
 
     // Inserts a position for Item at Index (Count() appends) with the start rules of a drop.
     // Null with the reason in ErrorText when a broadcast may not go there.
-    TClockObjData *DropItem(const TBaseClockObject &Item, int Index, QString *ErrorText = nullptr);
+    // Without Reflow the rows after it keep their starts until Reflow(Index) is called, so that a
+    // view can be told of the new row before the others change.
+    TClockObjData *DropItem(const TBaseClockObject &Item, int Index, QString *ErrorText = nullptr, bool Reflow = true);
+    // Why Item may not be dropped at Index; empty when it may.
+    QString DropError(const TBaseClockObject &Item, int Index) const;
     // Empty when moved, otherwise the refusal.
     QString MoveUp(int Index);
     QString MoveDown(int Index);
     // Removes the position; the index to focus afterwards (-1 when none is left).
-    int Delete(int Index);
+    int Delete(int Index, bool Reflow = true);
+    // The rows after Index that do not start on their own follow it.
+    void Reflow(int Index);
     // Start edit of a top-level row; empty when accepted, otherwise the refusal.
     QString SetStart(int Index, int Start, bool OwnStart);
     void SetPlayTime(int Index, int PlayTime, bool ExactTime);
-    void SetCondition(int Index, int Column, const QString &Text);
-    void SetAny(int Index, bool Any);
+    // Child >= 0 addresses a row of the broadcast at Index.
+    void SetCondition(int Index, int Column, const QString &Text, int Child = -1);
+    void SetAny(int Index, bool Any, int Child = -1);
+    // The row at Index, or its broadcast's row Child.
+    TClockObjData *Row(int Index, int Child = -1) const;
+    // Whether the cell may be edited: never read-only, never a row without item, and by kind.
+    bool CanEdit(int Index, int Child, int Column) const;
+    // What the characteristic dialog offers for a cell: a category item may only narrow its
+    // definition's list (all options when it has none); a broadcast's row may use any option.
+    QStringList ConditionCandidates(int Index, int Child, int Column) const;
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    // The title the "Reklama o" item puts on its position.
+    void SetUserInfo(int Index, const QString &Text, int Child = -1);
+    // "Właściwości audycji": the broadcast at Index ends Minutes after Begin.
+    void SetBroadcastLength(int Index, int Begin, int Minutes);
 
     // Broadcast mode: the begin the user set on the picker, used for a first position.
     std::optional<int> UserBegin() const { return FUserBegin; }
     void SetUserBegin(std::optional<int> Value) { FUserBegin = Value; }
+    // The "Początek audycji" picker changed. Empty when taken; otherwise the refusal, and the
+    // picker goes back to BeginShown().
+    QString SetBroadcastBegin(int Seconds);
+    // The "Koniec audycji" picker changed; an end before the begin becomes the begin.
+    void SetBroadcastEnd(int Seconds);
+    int BeginShown() const;
+    int EndShown() const;
+    bool EndEnabled() const { return FUserBegin.has_value(); }
+    // The end is the user's; it gives way once the begin passes it.
+    bool EndExact() const { return FEndExact && FEnd >= BeginShown(); }
+    // Fills the editor from Broadcast (not modified afterwards) and back.
+    void LoadBroadcast(const TBroadcast &Broadcast);
+    void BuildBroadcast(TBroadcast &Broadcast) const;
 
     // Rows after Index at the same level that do not start on their own follow the row before.
     static void PropagateStarts(TClockPositions &Rows, int Index);
@@ -138,7 +177,12 @@ private:
     int EndBefore(int Index) const; // end of the row before Index, 0 when first
     QString CheckStart(int Index, int Start) const;
 
+    void AfterStartEdit(int Index);
+
     int FMode;
+    bool FReadOnly = false;
+    bool FEndExact = false;
+    int FEnd = 0;
     QString FName;
     QString FFileName;
     bool FModified = false;

@@ -97,19 +97,21 @@ void TClockObjList::EnsureAdvertisementItem()
     Add(std::move(Blank), AdvertisementId);
 }
 
-bool TClockObjList::Save(bool Force)
+TSaveResult TClockObjList::Save(bool Force)
 {
     QMutexLocker Lock(&FLock);
     if (!FModified && !Force)
-        return true;
-    FModified = false;
-    return SaveIdListFile(
+        return {};
+    TSaveResult Result = SaveIdListFile(
         FileName(), u"CatList"_s, FLastId,
         [this](TTagNode *Root) {
             for (const TEntry &E : FItems)
                 E.second->SaveToNode(Root->AddTag(u"obj"_s));
         },
         LogSource, u"Błąd podczas zapisywania kategorii: %1"_s);
+    if (Result)
+        FModified = false;
+    return Result;
 }
 
 bool TClockObjList::Store(std::unique_ptr<TBaseClockObject> Item)
@@ -302,6 +304,7 @@ void DoneClockObjects()
 {
     if (!ClockObjList)
         return;
-    ClockObjList->Save(false);
+    const TSaveResult Result = ClockObjList->Save(false);
     ClockObjList.reset();
+    Result.ThrowIfFailed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clocks/uCategory.h"
+#include "core/uSaveResult.h"
 
 #include <QRecursiveMutex>
 #include <QString>
@@ -28,8 +29,9 @@ public:
     // Reads the file (a missing one is no error), then makes sure the advertisement item
     // exists. False when the file could not be read; what was read before stays.
     bool Load();
-    // Writes the file when modified or forced; the modified flag is cleared either way.
-    bool Save(bool Force = false);
+    // Writes the file when modified or forced; the modified flag stays set when the write
+    // fails.
+    TSaveResult Save(bool Force = false);
 
     // Stores Item under Id (NextId when -1) with a name no other definition has, and tells the
     // listeners. Null (and Item dropped) when Id is taken or no id below 9900 is left.
@@ -83,5 +85,6 @@ extern std::unique_ptr<TClockObjList> ClockObjList;
 
 // Creates and loads ClockObjList (nothing when it exists).
 void InitClockObjects();
-// Saves ClockObjList when modified and frees it.
+// Saves ClockObjList when modified and frees it; a failed save is thrown as EArError after
+// freeing.
 void DoneClockObjects();

@@ -2,6 +2,7 @@
 
 #include "clocks/uClockFiles.h"
 #include "clocks/uClockModel.h"
+#include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
@@ -160,17 +161,25 @@ std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package, TDateTime Da
                                       : u"Zegary zostaną ustawione na dni od %1 do %2."_s;
     if (!Ask || !Ask(Question.arg(DateText(Day), DateText(LastDay)), Existing))
         return std::nullopt;
+    // Every clock is read before any day file is touched: a damaged clock must not cost the
+    // days of the range their files.
+    std::vector<std::unique_ptr<TClockModel>> Clocks(static_cast<size_t>(N));
     for (int I = 0; I < N; ++I) {
-        const TDateTime Date = Day + I;
         const TTimerItem &Entry = Package.ClockAt(N - 1 - I);
-        if (Existing)
-            for (int Kind : {dfHistory, dfCurrent, dfPlan})
-                DeleteDayFile(Kind, Date);
         if (!Entry.HasClock())
             continue;
-        TClockModel Clock;
-        Clock.SetDayClock(Date, Entry.Path);
-        Clock.SaveClock(Clock.FileName(), true);
+        auto Clock = std::make_unique<TClockModel>();
+        QString Error;
+        if (!Clock->SetDayClock(Day + I, Entry.Path, &Error))
+            throw EArError(Error);
+        Clocks[size_t(I)] = std::move(Clock);
+    }
+    for (int I = 0; I < N; ++I) {
+        if (Existing)
+            for (int Kind : {dfHistory, dfCurrent, dfPlan})
+                DeleteDayFile(Kind, Day + I);
+        if (const auto &Clock = Clocks[size_t(I)])
+            Clock->SaveClock(Clock->FileName(), true).ThrowIfFailed();
     }
     return LastDay;
 }

@@ -72,4 +72,6 @@ using TPackageQuestion = std::function<bool(const QString &Text, bool Overwrite)
 // Puts Package's clocks on the days from Day on, the last entry on Day, the one before it on
 // the next day and so on; with the user's consent, days that already have files lose them
 // first. The last day of the range, or nothing when the user declined or the package is empty.
+// Throws EArError when a clock of the package cannot be read (before any day is touched) or a
+// day's plan cannot be written.
 std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package, TDateTime Day, const TPackageQuestion &Ask);

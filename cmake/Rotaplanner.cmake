@@ -1,7 +1,7 @@
 # rp_library(<folder> [GUI] [RECURSE] LINK <targets...>)
 # Builds every .cpp of the folder (and of its subfolders with RECURSE) into the static library
-# rp_<folder>. Engine libraries (without GUI) may not link Qt Widgets; rp_check_engine_libraries
-# enforces it.
+# rp_<folder>. Engine libraries (without GUI) may neither link Qt Gui/Widgets
+# (rp_check_engine_libraries) nor include their headers (rp_engine_guard).
 function(rp_library folder)
   cmake_parse_arguments(ARG "GUI;RECURSE" "" "LINK" ${ARGN})
   if(ARG_RECURSE)
@@ -14,7 +14,39 @@ function(rp_library folder)
   target_link_libraries(rp_${folder} PUBLIC ${ARG_LINK})
   if(NOT ARG_GUI)
     set_property(GLOBAL APPEND PROPERTY RP_ENGINE_LIBRARIES rp_${folder})
+    rp_engine_guard(rp_${folder})
   endif()
+endfunction()
+
+# Qt Core's include folder is the parent of every Qt module's, so <QtWidgets/QWidget> would
+# compile in a library that links Core only. The guard folder comes first in the search and holds
+# stand-ins of the headers every Gui and Widgets header includes; they stop the compile. PRIVATE:
+# the windows that link an engine library still see the real headers.
+function(rp_engine_guard target)
+  target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/engine-guard)
+endfunction()
+
+# CTest cases that compile a probe including a forbidden header under the guard and pass only
+# when the guard's own error stops it (any other failure, or a successful compile, fails them).
+function(rp_engine_guard_tests)
+  set(_headers QtWidgets/QWidget QtWidgets/QtWidgets QtGui/QColor QtPrintSupport/QPrinter QtCharts/QChart)
+  foreach(_header IN LISTS _headers)
+    string(MAKE_C_IDENTIFIER ${_header} _name)
+    set(_source ${CMAKE_CURRENT_BINARY_DIR}/engine_guard/${_name}.cpp)
+    file(WRITE ${_source} "#include <${_header}>\n")
+    add_library(rp_engine_guard_${_name} OBJECT EXCLUDE_FROM_ALL ${_source})
+    set_target_properties(rp_engine_guard_${_name} PROPERTIES AUTOMOC OFF)
+    # Stop at the guard's error instead of parsing the rest of the module.
+    target_compile_options(rp_engine_guard_${_name} PRIVATE -Wfatal-errors)
+    target_link_libraries(rp_engine_guard_${_name} PRIVATE Qt6::Core)
+    rp_engine_guard(rp_engine_guard_${_name})
+    add_test(NAME engine_guard.${_header}
+             COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target rp_engine_guard_${_name})
+    # One build tool at a time in the build folder.
+    set_tests_properties(engine_guard.${_header} PROPERTIES
+                         PASS_REGULAR_EXPRESSION "engine library may not include Qt Gui or Qt Widgets"
+                         RESOURCE_LOCK rp_build_folder)
+  endforeach()
 endfunction()
 
 function(rp_check_engine_libraries)

@@ -110,7 +110,9 @@ TCharState &CharState()
 
 void SetAppHome(const QString &Dir)
 {
-    HomeOverride() = Dir;
+    // Taken against the folder the program was started in, once: the database server runs in
+    // the program folder and would read a relative path against that folder instead.
+    HomeOverride() = Dir.isEmpty() ? Dir : QDir(Dir).absolutePath();
 }
 
 bool AppFolderKnown()
@@ -122,8 +124,11 @@ bool AppFolderKnown()
 QString AppFilePath(const QString &Name)
 {
     QString Base = HomeOverride();
-    if (Base.isEmpty())
+    if (Base.isEmpty()) {
         Base = qEnvironmentVariable("ROTAPLANNER_HOME");
+        if (!Base.isEmpty())
+            Base = QDir(Base).absolutePath();
+    }
     if (Base.isEmpty())
         Base = QCoreApplication::applicationDirPath();
     Base = QDir::fromNativeSeparators(Base);

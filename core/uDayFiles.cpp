@@ -1,4 +1,5 @@
 #include "core/uArUtils.h"
+#include "core/uEmptyPositionsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,14 @@ void ListDayFiles(QStringList &List, int Kind)
 void DeleteDayFile(int Kind, TDateTime Date)
 {
     RemoveIfExists(DayFilePath(Kind, Date));
+    // The notes explain the positions of this playlist: accepted or dropped, they are done.
+    if (Kind == dfCurrent)
+        RemoveIfExists(EmptyPositionsFileName(Date));
+}
+
+QString EmptyPositionsFileName(TDateTime Date)
+{
+    return AppFilePath(DayFolderName(dfCurrent) + u'/' + DateToFileName(QStringLiteral("puste"), std::trunc(Date)));
 }
 
 void DeleteWorkDayFiles(TDateTime Date)

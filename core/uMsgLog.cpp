@@ -140,6 +140,9 @@ void FlushLog()
             S.LastFileName = FileName;
             return;
         }
+        // The lines wait for the next flush: a full disk or a locked file is often gone by then,
+        // and the lines are what someone will need to find out what happened meanwhile.
+        S.Buffer->swap(Lines);
         Lines = QStringList{QStringLiteral("%1: %2").arg(LogFileName(FileName), Error)};
     }
     if (OnError && IsMainThread())

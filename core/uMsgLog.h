@@ -13,7 +13,8 @@ enum TLogLevel : quint8 { llInfo = 0, llWarning = 1, llError = 2, llAlert = 3 };
 // Adds "<date> <time> <Source> <level text>: <Text>" (the level texts are empty). llAlert also
 // hands Text to the alert handler, but only when called on the main thread.
 void LogMessage(const QString &Source, TLogLevel Level, const QString &Text);
-// Appends the buffered lines to the log file and empties the buffer, even when writing fails.
+// Appends the buffered lines to the log file and empties the buffer. When writing fails the
+// failure goes to the flush error handler and the lines stay for the next flush.
 void FlushLog();
 // FlushLog, then stops logging: later LogMessage calls add nothing.
 void CloseLog();

@@ -73,11 +73,10 @@ void TArtistAliasesManager::Load()
     LogMessage(LogSource, llError, QStringLiteral("Błąd podczas ładowania aliasów wykonawców: %1").arg(Why));
 }
 
-void TArtistAliasesManager::Save()
+TSaveResult TArtistAliasesManager::Save()
 {
     if (!FModified)
-        return;
-    FModified = false;
+        return {};
     THTMLParser Tree;
     TTagNode *Root = Tree.Root()->AddTag(QStringLiteral("Artists"));
     for (const auto &[ArtistId, Ids] : FItems) {
@@ -90,8 +89,13 @@ void TArtistAliasesManager::Save()
     }
     const QStringList Lines = SplitPrintedLines(PrintTagTree(Tree.Root(), true, true));
     QString Why;
-    if (!WriteFileAtomically(AppFilePath(FileName()), XmlLinesToBytes(Lines), &Why))
-        LogMessage(LogSource, llError, QStringLiteral("Błąd podczas zapisywania aliasów wykonawców: %1").arg(Why));
+    if (!WriteFileAtomically(AppFilePath(FileName()), XmlLinesToBytes(Lines), &Why)) {
+        const QString Text = QStringLiteral("Błąd podczas zapisywania aliasów wykonawców: %1").arg(Why);
+        LogMessage(LogSource, llError, Text);
+        return TSaveResult::Failed(Text);
+    }
+    FModified = false;
+    return {};
 }
 
 TArtistAliases TArtistAliasesManager::GetAliases(int ArtistId) const
@@ -125,7 +129,7 @@ void InitArtistAliases()
 
 void DoneArtistAliases()
 {
-    if (ArtistAliases)
-        ArtistAliases->Save();
+    const TSaveResult Result = ArtistAliases ? ArtistAliases->Save() : TSaveResult();
     ArtistAliases.reset();
+    Result.ThrowIfFailed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uSaveResult.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,8 +20,8 @@ public:
     static QString FileName(); // "artalisy.xml"
 
     void Load();
-    // Writes the file only when modified; the flag is cleared even when writing fails.
-    void Save();
+    // Writes the file only when modified; the flag stays set when writing fails.
+    TSaveResult Save();
     TArtistAliases GetAliases(int ArtistId) const;
     void SetAliases(int ArtistId, const TArtistAliases &Ids);
     void RemoveArtist(int ArtistId);
@@ -32,4 +34,5 @@ private:
 
 extern std::unique_ptr<TArtistAliasesManager> ArtistAliases;
 void InitArtistAliases();
+// Saves when modified and frees ArtistAliases; a failed save is thrown as EArError after freeing.
 void DoneArtistAliases();

@@ -6,6 +6,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSettings>
@@ -18,6 +20,9 @@ using namespace std::chrono_literals;
 namespace {
 constexpr int ConnectTimeoutMs = 1000;
 constexpr int ReadTimeoutMs = 2000;
+// Opening a large library's database takes a moment; a server that has not said it is ready
+// by then will not.
+constexpr int StartTimeoutMs = 15000;
 const QString LogSource = QStringLiteral("DB");
 
 QString SettingsOrganization(const QString &RegistryRoot)
@@ -84,7 +89,10 @@ void TDBClient::IoLoop()
             return;
         Guard.unlock();
         FJob();
-        FConnected = FSocket && FSocket->state() == QAbstractSocket::ConnectedState;
+        const bool Connected = FSocket && FSocket->state() == QAbstractSocket::ConnectedState;
+        if (FConnected && !Connected && !FClosedByUs)
+            FLost = true;
+        FConnected = Connected;
         Guard.lock();
         FJobDone = true;
         FJobEvent.notify_all();
@@ -137,17 +145,43 @@ bool TDBClient::StartServer(QString &ErrorText)
 {
     std::lock_guard Guard(FRequestLock);
     FPort = ReadPort();
+    FSecret = QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+        QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     bool Started = false;
-    RunOnIoThread([&] { Started = StartProcessIo(ErrorText); });
-    if (!Started)
+    RunOnIoThread([&] { Started = StartProcessIo(ErrorText) && WaitForReadyIo(ErrorText); });
+    if (!Started) {
+        CloseServerProcess(true);
         return false;
-    WritePort(FPort);
-    if (Connect()) {
-        std::this_thread::sleep_for(50ms);
-        return true;
     }
-    ErrorText = QStringLiteral("Nie można połączyć się z bazą danych.");
-    CloseServerProcess(true);
+    WritePort(FPort);
+    if (!Connect()) {
+        ErrorText = QStringLiteral("Nie można połączyć się z bazą danych.");
+        CloseServerProcess(true);
+        return false;
+    }
+    if (!CheckFolder(ErrorText)) {
+        Disconnect();
+        CloseServerProcess(true);
+        return false;
+    }
+    std::this_thread::sleep_for(50ms);
+    return true;
+}
+
+bool TDBClient::CheckFolder(QString &ErrorText)
+{
+    const std::optional<QJsonObject> Reply = Request(QStringLiteral("getServerInfo"), QString());
+    const QString Served =
+        Reply ? Reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("folder")).toString() : QString();
+    const auto Canonical = [](const QString &Path) {
+        const QString Real = QFileInfo(Path).canonicalFilePath();
+        return Real.isEmpty() ? QDir::cleanPath(QDir::fromNativeSeparators(Path)) : Real;
+    };
+    if (!Served.isEmpty() && Canonical(Served) == Canonical(DatabaseFolder()))
+        return true;
+    ErrorText = QStringLiteral("Serwer bazy danych na porcie %1 obsługuje folder \"%2\" zamiast \"%3\".")
+                    .arg(FPort)
+                    .arg(Served, DatabaseFolder());
     return false;
 }
 
@@ -161,17 +195,46 @@ bool TDBClient::StartProcessIo(QString &ErrorText)
     if (WorkDir.size() > 1 && WorkDir.endsWith(u'/'))
         WorkDir.chop(1);
     Process->setWorkingDirectory(WorkDir);
-    // Nobody reads the server's output here. Its readiness line would mix into the command
-    // line's own output, so it is dropped; its errors still reach our standard error.
-    Process->setStandardOutputFile(QProcess::nullDevice());
+    // Standard output carries the readiness line with the port; errors reach our own
+    // standard error. Standard input stays open for the server's life: its end tells the
+    // server that its program is gone.
     Process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Process->start();
     if (!Process->waitForStarted(10000)) {
         ErrorText = Process->errorString();
         return false;
     }
+    Process->write(FSecret + '\n');
+    Process->waitForBytesWritten(StartTimeoutMs);
     FProcess = std::move(Process);
     return true;
+}
+
+bool TDBClient::WaitForReadyIo(QString &ErrorText)
+{
+    static const QByteArray Ready = "RotaplannerDB ready on 127.0.0.1:";
+    const QDeadlineTimer Deadline(StartTimeoutMs);
+    while (!FProcess->canReadLine()) {
+        if (FProcess->state() == QProcess::NotRunning ||
+            !FProcess->waitForReadyRead(int(qMax<qint64>(1, Deadline.remainingTime()))) || Deadline.hasExpired())
+            break;
+    }
+    if (FProcess->canReadLine()) {
+        const QByteArray Line = FProcess->readLine().trimmed();
+        bool Ok = false;
+        const int Port = Line.startsWith(Ready) ? Line.mid(Ready.size()).toInt(&Ok) : 0;
+        if (Ok && Port > 0) {
+            FPort = Port;
+            return true;
+        }
+    }
+    // Its own reason is already on our standard error; the log keeps how it ended.
+    if (FProcess->state() == QProcess::NotRunning)
+        LogMessage(
+            LogSource, llError,
+            QStringLiteral("Serwer bazy danych zakończył pracę przy starcie (kod %1).").arg(FProcess->exitCode()));
+    ErrorText = QStringLiteral("Nie można połączyć się z bazą danych.");
+    return false;
 }
 
 bool TDBClient::Connect()
@@ -185,7 +248,9 @@ bool TDBClient::Connect()
     if (!Ok)
         return false;
     LogMessage(LogSource, llInfo, QStringLiteral("Połączono"));
-    if (Exchange(QStringLiteral("RotaplannerDBv1")) != QStringLiteral("OK_RotaplannerDBv1")) {
+    const QString Greeting = FSecret.isEmpty() ? QStringLiteral("RotaplannerDBv1")
+                                               : QStringLiteral("RotaplannerDBv1 ") + QString::fromLatin1(FSecret);
+    if (Exchange(Greeting) != QStringLiteral("OK_RotaplannerDBv1")) {
         LogMessage(LogSource, llInfo, QStringLiteral("Zła wersja"));
         Disconnect();
         return false;
@@ -198,6 +263,7 @@ bool TDBClient::ConnectIo()
     if (!FSocket)
         FSocket = std::make_unique<QTcpSocket>();
     FReadBuffer.clear();
+    FClosedByUs = false;
     // A refused connection returns at once here, while the freshly started server may still be
     // opening its port: keep trying until the attempt's time is used up.
     const QDeadlineTimer Deadline(ConnectTimeoutMs);
@@ -300,6 +366,7 @@ void TDBClient::Disconnect()
 
 void TDBClient::CloseSocketIo()
 {
+    FClosedByUs = true;
     if (FSocket)
         FSocket->abort();
     FReadBuffer.clear();
@@ -327,8 +394,10 @@ void TDBClient::CloseProcessIo(bool Terminate)
         Process->waitForFinished(2000);
         return;
     }
-    // The server was told to close; give it time to finish writing its database, and end it
-    // only when it hangs, so that no orphan keeps the port and the files.
+    // The server was told to close, and the end of its input says the same; give it time to
+    // finish writing its database, and end it only when it hangs, so that no orphan keeps the
+    // port and the files.
+    Process->closeWriteChannel();
     if (!Process->waitForFinished(3000)) {
         Process->kill();
         Process->waitForFinished(2000);

@@ -38,6 +38,10 @@ public:
     TDBClient &operator=(const TDBClient &) = delete;
 
     // Starts the server from the program folder and connects; on failure ErrorText says why.
+    // The server is this client's alone: it gets a fresh secret on its standard input (which
+    // this client holds open, so the server ends with the program however the program ends),
+    // the handshake presents that secret, and the server must serve this program's database
+    // folder. When the stored port is taken the server picks a free one, which is stored.
     bool StartServer(QString &ErrorText);
     bool Connect();
     // Sends Line and returns the first non-empty reply line, trimmed; empty on any failure.
@@ -50,12 +54,18 @@ public:
     void Stop();
     void CloseServerProcess(bool Terminate);
     bool IsConnected() const { return FConnected; }
+    // True once a connection that was open has failed; stays true (a lost connection is not
+    // re-established), so callers report the loss once.
+    bool ConnectionLost() const { return FLost; }
 
     int ReadPort() const;
     void WritePort(int Port) const;
     int Port() const { return FPort; }
     // For connecting to a server that is already running (StartServer reads the port itself).
     void SetPort(int APort) { FPort = APort; }
+    // The secret the handshake presents; StartServer makes a fresh one. Empty: the plain
+    // greeting, for servers started elsewhere.
+    void SetSecret(const QByteArray &Secret) { FSecret = Secret; }
 
     // The server executable; by default the program folder's "RotaplannerDB" (".exe" on
     // Windows). Tests point it at the build's copy.
@@ -71,19 +81,24 @@ private:
     QByteArray ExchangeIo(const QByteArray &Line);
     void CloseSocketIo();
     bool StartProcessIo(QString &ErrorText);
+    bool WaitForReadyIo(QString &ErrorText);
+    bool CheckFolder(QString &ErrorText);
     void CloseProcessIo(bool Terminate);
     std::optional<QJsonObject> RequestText(const QString &Name, const QByteArray &Params);
 
     QString FSettingsOrganization;
     QString FServerExecutable;
     int FPort = DefaultPort;
+    QByteArray FSecret;
     std::atomic<bool> FConnected{false};
+    std::atomic<bool> FLost{false};
     std::recursive_mutex FRequestLock;
 
     // Owned by the I/O thread; created and destroyed there.
     std::unique_ptr<QTcpSocket> FSocket;
     std::unique_ptr<QProcess> FProcess;
     QByteArray FReadBuffer;
+    bool FClosedByUs = false; // the connection ended because we closed it
 
     std::mutex FJobLock;
     std::condition_variable FJobEvent;

@@ -349,7 +349,10 @@ void TDBSongsModule::ReportRequestError(const QString &Text)
 std::optional<QJsonValue> TDBSongsModule::HandleReply(const std::optional<QJsonObject> &Reply)
 {
     if (!Reply) {
-        ReportRequestError(QStringLiteral("Problem z płączeniem do bazy danych"));
+        // A lost connection is never re-established: every later request fails the same way,
+        // and saying so once is enough.
+        if (!FClient->ConnectionLost() || !FLossReported.exchange(true))
+            ReportRequestError(QStringLiteral("Problem z płączeniem do bazy danych"));
         return std::nullopt;
     }
     if (IsError(*Reply)) {

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,11 @@ public:
     TDBSongsModule &operator=(const TDBSongsModule &) = delete;
 
     TDBClient &Client() { return *FClient; }
+    // Told the ids of songs whose stored values changed or went (empty: the whole library), so
+    // that what was read from them can be forgotten. Called on the changing thread, maybe under
+    // the library lock: the hook takes no lock that is held while the library lock is taken.
+    using TSongsChangedHook = std::function<void(const QList<int> &Ids)>;
+    void SetSongsChangedHook(TSongsChangedHook Hook);
     void SetErrorReporter(std::shared_ptr<IDBErrorReporter> Reporter) { FErrorReporter = std::move(Reporter); }
 
     // Starts the server and queues the load; throws EArError with the reason on failure.
@@ -104,6 +110,10 @@ public:
     bool HasPlays(int Id, bool IsArtist);
     void AddSongPlays(const QJsonArray &Plays);
     void AddArtistPlays(const QJsonArray &Plays);
+    // The plays of an accepted day, awaited: empty once the server holds them all (songs and
+    // artists in one transaction; plays it already holds at the same minute are not added
+    // again), otherwise the reason. Reports nothing itself: the acceptance fails with it.
+    QString AddDayPlays(const QJsonArray &Songs, const QJsonArray &Artists);
     void ClearHistory();
 
     // ---- Artists
@@ -157,6 +167,10 @@ private:
     mutable std::mutex FErrorLock;
     QString FLastLoadError;
     std::shared_ptr<IDBErrorReporter> FErrorReporter;
+    std::atomic<bool> FLossReported{false};
+    std::mutex FHookLock;
+    TSongsChangedHook FSongsChanged;
+    void SongsChanged(const QList<int> &Ids);
 };
 
 extern std::unique_ptr<TDBSongsModule> SongsModule;

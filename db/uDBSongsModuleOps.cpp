@@ -33,10 +33,28 @@ TDBSong *TDBSongsModule::FindSong(int Id)
     return It == FSongs.end() ? nullptr : It->second.get();
 }
 
+void TDBSongsModule::SetSongsChangedHook(TSongsChangedHook Hook)
+{
+    std::lock_guard Guard(FHookLock);
+    FSongsChanged = std::move(Hook);
+}
+
+void TDBSongsModule::SongsChanged(const QList<int> &Ids)
+{
+    TSongsChangedHook Hook;
+    {
+        std::lock_guard Guard(FHookLock);
+        Hook = FSongsChanged;
+    }
+    if (Hook)
+        Hook(Ids);
+}
+
 bool TDBSongsModule::SaveSong(TDBSong *Song)
 {
     QueueRequest(Key(u"updateSong"), Song->ToJSON());
     FillSongNames(*Song);
+    SongsChanged({Song->Id});
     return true;
 }
 
@@ -108,16 +126,24 @@ void TDBSongsModule::DeleteSong(int Id)
 
 void TDBSongsModule::RemoveSong(int Id)
 {
-    std::lock_guard Guard(FLock);
-    FSongs.erase(Id);
+    {
+        std::lock_guard Guard(FLock);
+        FSongs.erase(Id);
+    }
+    SongsChanged({Id});
 }
 
 void TDBSongsModule::UpdateSongs(const QList<const TDBSong *> &Songs)
 {
     QJsonArray List;
-    for (const TDBSong *Song : Songs)
+    QList<int> Ids;
+    for (const TDBSong *Song : Songs) {
         List.append(Song->ToJSON());
+        Ids.append(Song->Id);
+    }
     QueueBatchRequest(Key(u"updateSongs"), List, 100);
+    if (!Ids.isEmpty())
+        SongsChanged(Ids);
 }
 
 bool TDBSongsModule::LoadSongData(TSongData &SongData, int Id)
@@ -217,12 +243,16 @@ void TDBSongsModule::RefreshLabelNames()
 
 void TDBSongsModule::ClearAll()
 {
-    std::lock_guard Guard(FLock);
-    FSongs.clear();
-    FArtists.Clear();
-    FAlbums.Clear();
-    FLabels.Clear();
-    SyncRequest(Key(u"clearAll"), QJsonObject());
+    {
+        std::lock_guard Guard(FLock);
+        FSongs.clear();
+        FArtists.Clear();
+        FAlbums.Clear();
+        FLabels.Clear();
+        SyncRequest(Key(u"clearAll"), QJsonObject());
+    }
+    // The server numbers the songs of a new library from the start again.
+    SongsChanged({});
 }
 
 // ---- Play history
@@ -294,6 +324,20 @@ void TDBSongsModule::AddSongPlays(const QJsonArray &Plays)
 void TDBSongsModule::AddArtistPlays(const QJsonArray &Plays)
 {
     QueueRequest(Key(u"addArtistsPlayTime"), Plays);
+}
+
+QString TDBSongsModule::AddDayPlays(const QJsonArray &Songs, const QJsonArray &Artists)
+{
+    const std::optional<QJsonObject> Reply =
+        FClient->RequestObj(Key(u"addDayPlays"), QJsonObject{{Key(u"songs"), Songs}, {Key(u"artists"), Artists}});
+    if (!Reply)
+        return FClient->ConnectionLost() ? Key(u"Połączenie z serwerem bazy danych zostało przerwane.")
+                                         : Key(u"Problem z płączeniem do bazy danych");
+    if (Reply->value(Key(u"code")).toString() == Key(u"error")) {
+        const QJsonValue Data = Reply->value(Key(u"data"));
+        return Data.isString() && !Data.toString().isEmpty() ? Data.toString() : Key(u"Błąd bazy danych.");
+    }
+    return QString();
 }
 
 void TDBSongsModule::ClearHistory()

@@ -5,7 +5,11 @@
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
 #include "exports/uTextExport.h"
+#include "db/uDBSong.h"
+#include "db/uDBSongsModule.h"
+#include "playlists/uDayHistoryView.h"
 #include "playlists/uDayPlaylistFiles.h"
+#include "playlists/uPlaylistLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,17 +49,19 @@ bool Reported(const TResultSongData &Entry)
     return !Entry.ArtName.isEmpty() && !Entry.Title.isEmpty() && !Entry.Blank && Entry.Category == MusicCategory;
 }
 
+// The society's import splits lines at every ";": one inside a name would shift each later
+// field of its line, so it becomes a ",".
+QString FieldText(QString Value)
+{
+    return Value.replace(u';', u',');
+}
+
 QString ReportLine(const TSongReference &Ref)
 {
     const TResultSongData &E = *Ref.Entry;
-    const QStringList Fields = {E.ArtName,
-                                E.Title,
-                                E.Composer,
-                                E.Author,
-                                E.Producer,
-                                E.Company,
-                                MsToHHMMSSmmm(E.DbTime),
-                                QString::number(Ref.Count)};
+    const QStringList Fields = {FieldText(E.ArtName),    FieldText(E.Title),        FieldText(E.Composer),
+                                FieldText(E.Author),     FieldText(E.Producer),     FieldText(E.Company),
+                                MsToHHMMSSmmm(E.DbTime), QString::number(Ref.Count)};
     return Fields.join(u';');
 }
 
@@ -118,6 +124,8 @@ TZaiksReport::TResult TZaiksReport::Generate(const QString &FileName, IZaiksRepo
     try {
         TWaitCursor Wait;
         ClearTally();
+        // The library may have changed since the last run.
+        FSongsByName.reset();
         for (QDate Day = DecodeDate(FromDate()); Day <= DecodeDate(ToDate()); Day = Day.addDays(1))
             AddDay(EncodeDate(Day));
         Lines = ReportLines();
@@ -142,8 +150,65 @@ TZaiksReport::TResult TZaiksReport::Generate(const QString &FileName, IZaiksRepo
 
 void TZaiksReport::AddDay(TDateTime Day)
 {
+    // Acceptance deletes the current playlist: what was aired is in the history file.
+    const QString History = ExistingDayFileName(dfHistory, Day);
+    if (!History.isEmpty()) {
+        AddHistoryDay(History, Day);
+        return;
+    }
     ReadCurrentDay(
         nullptr, false, [this](std::unique_ptr<TResultSongData> Row) { AddEntry(std::move(Row)); }, Day, FLibrary);
+}
+
+void TZaiksReport::AddHistoryDay(const QString &FileName, TDateTime Day)
+{
+    TDayHistoryView View;
+    if (!View.LoadHistoryView(FileName))
+        throw EArError(u"Błąd odczytu pliku %1."_s.arg(FileName));
+    if (!FSongsByName)
+        FSongsByName = SongsByName();
+    IPlaylistLibrary &Library = FLibrary ? *FLibrary : *SongsModuleLibrary();
+    for (const TDayHistoryView::TLine &Line : View.Lines()) {
+        if (Line.Blank)
+            continue;
+        // A song that has left the library since is left out, as on a current playlist.
+        const int SongId =
+            HistorySongId(Line.Artist, Line.Title, Day + double(TimeTextToMs(Line.Hour) / 60000) / 1440.0);
+        auto Row = std::make_unique<TResultSongData>();
+        if (SongId < 0 || !Library.LoadSongData(*Row, SongId))
+            continue;
+        Row->DbTime = Row->PlayTime;
+        AddEntry(std::move(Row));
+    }
+}
+
+// The history file keeps only texts, so its songs are found by artist name and title.
+TZaiksReport::TSongsByName TZaiksReport::SongsByName() const
+{
+    TSongsByName Index;
+    IPlaylistLibrary &Library = FLibrary ? *FLibrary : *SongsModuleLibrary();
+    Library.ForEachSong([&Index](TDBSong &Song) { Index.emplace(std::pair(Song.Art_Name, Song.Title), Song.Id); });
+    return Index;
+}
+
+int TZaiksReport::HistorySongId(const QString &Artist, const QString &Title, TDateTime Moment) const
+{
+    const auto [First, Last] = FSongsByName->equal_range({Artist, Title});
+    if (First == Last)
+        return -1;
+    int Lowest = First->second;
+    if (std::next(First) == Last)
+        return Lowest;
+    // Two songs of the same names (versions, or one in two categories): acceptance recorded
+    // the aired one's play at the minute of its row. Well inside a minute, so that neighbouring
+    // rows never count.
+    constexpr double Margin = 20.0 / 86400.0;
+    for (auto It = First; It != Last; ++It) {
+        if (SongsModule && SongsModule->CountPlays(It->second, false, Moment - Margin, Moment + Margin, false) > 0)
+            return It->second;
+        Lowest = std::min(Lowest, It->second);
+    }
+    return Lowest;
 }
 
 void TZaiksReport::AddEntry(std::unique_ptr<TResultSongData> Entry)

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class IPlaylistLibrary;
 
@@ -27,8 +30,9 @@ public:
     virtual void ShowInformation(const QString &Text) = 0;
 };
 
-// The report for the authors' society: how often each song occurs in the day playlists of a
-// range of days, one line per song with its rights holders, length and count. The report
+// The report for the authors' society: how often each song was aired (the history of accepted
+// days, the current playlist of the others) in a range of days, one line per song with its
+// rights holders, length and count. The report
 // dialog keeps one for its life and forwards dates, typing and "Generuj". Main thread only.
 class TZaiksReport
 {
@@ -53,6 +57,7 @@ public:
     // ---- The report
     TResult Generate(const QString &FileName, IZaiksReportMessages &Messages);
     void ClearTally() { FTally.Clear(); }
+    // The day's history file when the day is accepted, otherwise its current playlist.
     void AddDay(TDateTime Day);
     void AddEntry(std::unique_ptr<TResultSongData> Entry);
     // One line per reported song, in ascending order of song id.
@@ -60,7 +65,14 @@ public:
     const TIntegerObjectList<TSongReference> &Tally() const { return FTally; }
 
 private:
+    using TSongsByName = std::multimap<std::pair<QString, QString>, int>;
+    void AddHistoryDay(const QString &FileName, TDateTime Day);
+    TSongsByName SongsByName() const;
+    // The song aired at Moment under these names; -1 when the library has none of them.
+    int HistorySongId(const QString &Artist, const QString &Title, TDateTime Moment) const;
+
     IPlaylistLibrary *FLibrary;
+    std::optional<TSongsByName> FSongsByName; // built at the first accepted day of a run
     TIntegerObjectList<TSongReference> FTally{true, true};
     TDateTime FFrom = 0;
     TDateTime FTo = 0;

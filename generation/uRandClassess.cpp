@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 int RandDrawCounter = 0;
 
 namespace {
@@ -150,19 +152,44 @@ bool TBaseRandObj::CategoryCanBeCut() const
     return !HighPriority || ArOptions->GetCutHPrior();
 }
 
+QString RuleKindText(TRuleKind Kind)
+{
+    switch (Kind) {
+    case TRuleKind::Conditions: return u"warunki kategorii"_s;
+    case TRuleKind::Label: return u"blokada etykiety"_s;
+    case TRuleKind::TimeRestriction: return u"blokada czasowa"_s;
+    case TRuleKind::TitleSeparation: return u"separacja tytułu"_s;
+    case TRuleKind::ArtistSeparation: return u"separacja wykonawcy"_s;
+    case TRuleKind::FrequencyGroup: return u"grupa częstotliwości"_s;
+    case TRuleKind::MaximumPlays: return u"maksymalna liczba emisji"_s;
+    case TRuleKind::SameTimeSeparation: return u"separacja o tej samej porze"_s;
+    case TRuleKind::Length: return u"długość"_s;
+    }
+    return {};
+}
+
+std::array<int, RuleKindCount> TWhyNotCounts::Counts() const
+{
+    std::array<int, RuleKindCount> Result{};
+    for (const auto &Entry : Refused)
+        ++Result[size_t(Entry.second)];
+    return Result;
+}
+
 std::unique_ptr<TAllowedSong> TBaseRandObj::TryCandidate(int SongId, int Minute, bool SubtractMix)
 {
     if (Timer && Timer->OnProcessMessages)
         Timer->OnProcessMessages();
     EnsureQuery();
     TDBSong *Song = nullptr;
-    if (!Query->Find(SongId, Song) || !Song)
+    if (!Query->Find(SongId, Song) || !Song) {
+        NoteRefusal(SongId, TRuleKind::Conditions);
         return nullptr;
-    if (!IgnoreRestrictions && !PassesRestrictions(*Song, Minute))
+    }
+    if (const std::optional<TRuleKind> Kind = Refusal(*Song, Minute)) {
+        NoteRefusal(SongId, *Kind);
         return nullptr;
-    const bool Separate = Separation == 0 || (Separation == 2 && ArSeparations && ArSeparations->DefActive());
-    if (Separate && !PassesSeparation(*Song, Minute))
-        return nullptr;
+    }
 
     auto Allowed = std::make_unique<TAllowedSong>();
     const TDBSongCues &Cues = Song->Cues;
@@ -182,19 +209,38 @@ std::unique_ptr<TAllowedSong> TBaseRandObj::TryCandidate(int SongId, int Minute,
     return Allowed;
 }
 
-bool TBaseRandObj::PassesRestrictions(const TDBSong &Song, int Minute)
+void TBaseRandObj::NoteRefusal(int SongId, TRuleKind Kind) const
+{
+    if (Timer && Timer->WhyNot)
+        Timer->WhyNot->Note(SongId, Kind);
+}
+
+std::optional<TRuleKind> TBaseRandObj::Refusal(const TDBSong &Song, int Minute)
+{
+    if (!IgnoreRestrictions)
+        if (const std::optional<TRuleKind> Kind = RestrictionRefusal(Song, Minute))
+            return Kind;
+    const bool Separate = Separation == 0 || (Separation == 2 && ArSeparations && ArSeparations->DefActive());
+    if (Separate && !PassesSeparation(Song, Minute))
+        return TRuleKind::SameTimeSeparation;
+    return std::nullopt;
+}
+
+std::optional<TRuleKind> TBaseRandObj::RestrictionRefusal(const TDBSong &Song, int Minute)
 {
     if (ArDisabledLabels && ArDisabledLabels->IsDisabled(Song.Label1_Id, Song.Label2_Id))
-        return false;
+        return TRuleKind::Label;
     if (ArTimeRanges) {
         const QDate Date = DecodeDate(Day());
         for (int RangeId : {Song.Time_Rest, Song.Time_Rest2, Song.Time_Rest3}) {
             const TArTimeRange *Range = RangeId == -1 ? nullptr : ArTimeRanges->FindById(RangeId);
             if (Range && !Range->IsFree(Minute, Date))
-                return false;
+                return TRuleKind::TimeRestriction;
         }
     }
-    return PassesSongFrequency(Song, Minute) && PassesArtistFrequency(Song.Art_Id, Minute);
+    if (const std::optional<TRuleKind> Kind = SongFrequencyRefusal(Song, Minute))
+        return Kind;
+    return ArtistFrequencyRefusal(Song.Art_Id, Minute);
 }
 
 TDateTime TBaseRandObj::Day() const
@@ -202,63 +248,63 @@ TDateTime TBaseRandObj::Day() const
     return Timer ? Timer->Day : 0;
 }
 
-bool TBaseRandObj::PassesSongFrequency(const TDBSong &Song, int Minute)
+std::optional<TRuleKind> TBaseRandObj::SongFrequencyRefusal(const TDBSong &Song, int Minute)
 {
     const TArFreqGroup *Group = ArFreqGroups ? ArFreqGroups->SongGroup(Song.Freq_Rest) : nullptr;
     if (!Group)
-        return true;
+        return std::nullopt;
     if (Group->Freq != -1) {
         const TRandedHistoryList *History = Timer ? &Timer->SongHistory : nullptr;
         if (History && History->IndexOfKey(Song.Id) >= 0) {
             if (Group->FPeriod == fpDays)
-                return false;
+                return TRuleKind::TitleSeparation;
             if (Group->FPeriod == fpHours && History->AnyDraw(Song.Id, [&](const TRandHistoryItem &Item) {
                     return WithinHourGap(Item.Minute, Minute, Group->Freq);
                 }))
-                return false;
+                return TRuleKind::TitleSeparation;
         } else {
             TDateTime From = 0;
             TDateTime To = 0;
             if (Stats && PlayWindow(*Group, Day(), Minute, From, To) && Stats->SongPlayedBetween(Song.Id, From, To))
-                return false;
+                return TRuleKind::FrequencyGroup;
         }
     }
-    if (Group->Max == -1)
-        return true;
-    return PassesMaximum(*Group, {Song.Id}, true, Minute);
+    if (Group->Max == -1 || PassesMaximum(*Group, {Song.Id}, true, Minute))
+        return std::nullopt;
+    return TRuleKind::MaximumPlays;
 }
 
-bool TBaseRandObj::PassesArtistFrequency(int ArtistId, int Minute)
+std::optional<TRuleKind> TBaseRandObj::ArtistFrequencyRefusal(int ArtistId, int Minute)
 {
     int GroupId = -1;
     QList<int> Ids;
     if (!Timer || !Timer->ArtistRule(ArtistId, GroupId, Ids))
-        return true;
+        return std::nullopt;
     const TArFreqGroup *Group = ArFreqGroups ? ArFreqGroups->ArtistGroup(GroupId) : nullptr;
     if (!Group)
-        return true;
+        return std::nullopt;
     Ids.prepend(ArtistId);
     if (Group->Freq != -1) {
         if (Group->FPeriod != fpHours && Group->FPeriod != fpDays)
-            return true;
+            return std::nullopt;
         const TRandedHistoryList &History = Timer->ArtistHistory;
         for (int Id : Ids) {
             if (Group->FPeriod == fpDays ? History.IndexOfKey(Id) >= 0
                                          : History.AnyDraw(Id, [&](const TRandHistoryItem &Item) {
                                                return WithinHourGap(Item.Minute, Minute, Group->Freq);
                                            }))
-                return false;
+                return TRuleKind::ArtistSeparation;
         }
         TDateTime From = 0;
         TDateTime To = 0;
         if (Stats && PlayWindow(*Group, Day(), Minute, From, To))
             for (int Id : Ids)
                 if (Stats->ArtistPlayedBetween(Id, From, To))
-                    return false;
+                    return TRuleKind::FrequencyGroup;
     }
-    if (Group->Max == -1)
-        return true;
-    return PassesMaximum(*Group, Ids, false, Minute);
+    if (Group->Max == -1 || PassesMaximum(*Group, Ids, false, Minute))
+        return std::nullopt;
+    return TRuleKind::MaximumPlays;
 }
 
 bool TBaseRandObj::PassesMaximum(const TArFreqGroup &Group, const QList<int> &Ids, bool BySong, int Minute)

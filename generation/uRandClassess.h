@@ -10,10 +10,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <memory>
 #include <random>
 #include <vector>
+
+// A slot's start and length in milliseconds. Positions of a day plan lie within two days (a
+// clock may run past midnight); anything beyond comes from a damaged clock or an editor value
+// out of range and is clamped, so millisecond sums stay far from overflowing.
+inline constexpr qint64 MaxSlotSeconds = 2 * 86400;
+inline int SlotSecondsToMs(qint64 Seconds)
+{
+    return int(std::clamp<qint64>(Seconds, 0, MaxSlotSeconds) * 1000);
+}
 
 class TStatsCache;
 class IRequirementWatchDog;
@@ -29,12 +42,38 @@ inline constexpr quint8 sfOldestPlay = 8;
 // the oldest play, and that rhythm deliberately carries over from one generation to the next.
 extern int RandDrawCounter;
 
+// The rules that can refuse a candidate, in the order the slot tests them.
+enum class TRuleKind {
+    Conditions,         // no longer matches the position's category or characteristics
+    Label,              // a label on the label restriction list
+    TimeRestriction,    // a time restriction of the song blocks the minute
+    TitleSeparation,    // the song's frequency group: drawn too close in this day
+    ArtistSeparation,   // the artist's frequency group: the artist drawn too close in this day
+    FrequencyGroup,     // the song or artist played within the group's period before the day
+    MaximumPlays,       // the group's maximum number of plays in its period
+    SameTimeSeparation, // played at about this time on the days before
+    Length              // passed every rule but does not fit the position's time
+};
+inline constexpr int RuleKindCount = int(TRuleKind::Length) + 1;
+// "separacja wykonawcy" and the like, as the command line and the window show them.
+QString RuleKindText(TRuleKind Kind);
+
+// Why one draw found no song: every candidate tried, once, under the first rule that refused
+// it. The driver hands one to the context around a draw it may have to explain.
+struct TWhyNotCounts
+{
+    std::unordered_map<int, TRuleKind> Refused; // song id -> first refusing rule
+    void Note(int SongId, TRuleKind Kind) { Refused.try_emplace(SongId, Kind); }
+    int Total() const { return int(Refused.size()); }
+    std::array<int, RuleKindCount> Counts() const;
+};
+
 // Asked once per fixed list and restricted song when a generation starts; true keeps the song.
 using TLabelQuestionEvent = std::function<bool(const QString &Message)>;
 
 // What every slot of one generation shares: the day, the draw histories, the selection flags
 // and the one random source (seeded once per generation, so a seed repeats a run exactly).
-// The generation driver derives from it; tests use it on its own. Main thread only.
+// The generation driver derives from it; tests use it on its own. Used by the generating thread only.
 class TRandContext
 {
 public:
@@ -59,6 +98,8 @@ public:
     std::function<void()> OnProcessMessages;
     // Query results and candidate lists of this generation's distinct slot conditions.
     TCandidatePool CandidatePool;
+    // Set by the driver while a draw runs whose refusals it keeps; not owned.
+    TWhyNotCounts *WhyNot = nullptr;
 
     void Seed(quint32 Value) { Random.seed(Value); }
     // Uniform in [0, Bound); 0 when Bound <= 1.
@@ -123,7 +164,7 @@ public:
 
     virtual void UpdatePriorityClass() = 0;
     virtual bool CanBeCut() const { return false; }
-    virtual void SetStartTime(int Seconds) { StartTime = Seconds * 1000; }
+    virtual void SetStartTime(int Seconds) { StartTime = SlotSecondsToMs(Seconds); }
     virtual void SetSongCategory(int Code) { SongCategory = quint8(Code); }
     void Prepare() { UpdatePriorityClass(); }
 
@@ -146,10 +187,15 @@ protected:
 
     TDateTime Day() const;
 
+    // Notes a candidate refused for Kind in the running draw's why-not counts, if any.
+    void NoteRefusal(int SongId, TRuleKind Kind) const;
+
 private:
-    bool PassesRestrictions(const TDBSong &Song, int Minute);
-    bool PassesSongFrequency(const TDBSong &Song, int Minute);
-    bool PassesArtistFrequency(int ArtistId, int Minute);
+    // The first rule that refuses the song at Minute; nothing when it passes them all.
+    std::optional<TRuleKind> Refusal(const TDBSong &Song, int Minute);
+    std::optional<TRuleKind> RestrictionRefusal(const TDBSong &Song, int Minute);
+    std::optional<TRuleKind> SongFrequencyRefusal(const TDBSong &Song, int Minute);
+    std::optional<TRuleKind> ArtistFrequencyRefusal(int ArtistId, int Minute);
     bool PassesMaximum(const TArFreqGroup &Group, const QList<int> &Ids, bool BySong, int Minute);
     bool PassesSeparation(const TDBSong &Song, int Minute);
     bool FExactTime = false;

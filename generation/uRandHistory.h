@@ -56,7 +56,7 @@ struct TRandHistoryItem
 
 // The draw history of the running generation, keyed by song id or by artist id. Entries are
 // found by serial (to move or remove a draw) and by key (the rule tests); the key index is
-// sorted and holds every draw of a key at consecutive positions. Main thread only.
+// sorted and holds every draw of a key at consecutive positions. Used by the generating thread only.
 class TRandedHistoryList
 {
 public:

@@ -264,8 +264,12 @@ std::unique_ptr<TRandedItem> TRandObj::DrawItem(int Target, int Minute, int Tole
         Song = Mode != 0 ? WeightedDraw(Candidates, Target, Side, Minute, SubtractMix)
                          : DrawNearest(Candidates, Target, Side, Minute, SubtractMix);
     ClearCandidates();
-    if (!Song || !FitsTarget(*Song, Target, Tolerance))
+    if (!Song)
         return nullptr;
+    if (!FitsTarget(*Song, Target, Tolerance)) {
+        NoteRefusal(Song->SongId, TRuleKind::Length);
+        return nullptr;
+    }
     // Counted only once the song is really taken, or a rejected fit would satisfy the hour.
     if (FromRequirement)
         WatchDog->CountMatch(Hour);

@@ -7,6 +7,7 @@
 #include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "generation/uRequirementWatchDog.h"
+#include "generation/uSongCache.h"
 #include "generation/uStatsCache.h"
 #include "playlists/uResultModel.h"
 #include "rules/uArOptions.h"
@@ -98,6 +99,7 @@ TRandTimer::TRandTimer(IGenerationQuestionsPtr AQuestions)
     : Stats(std::make_unique<TStatsCache>()), WatchDog(std::make_shared<TRequirementWatchDog>()),
       Questions(std::move(AQuestions))
 {
+    Characteristics = SongCache;
     const size_t Categories = ArOptions ? size_t(ArOptions->Categories().Count()) : 0;
     CategoryTimeLeft.assign(Categories, 0);
     CategorySlotsLeft.assign(Categories, 0);
@@ -200,11 +202,11 @@ bool TRandTimer::AddPositionSlot(const TClockObjData &Position)
     } else if (const auto *Blank = dynamic_cast<const TBlankCategory *>(Definition)) {
         auto S = std::make_unique<TBlankObj>();
         S->Info = Item.UserInfo().isEmpty() ? Blank->Info() : Item.UserInfo();
-        S->PlayTime = Position.PlayTime * 1000;
+        S->PlayTime = SlotSecondsToMs(Position.PlayTime);
         Slot = std::move(S);
     } else if (dynamic_cast<const TCategory *>(Definition)) {
         auto S = std::make_unique<TRandObj>(WatchDog);
-        S->PlayTime = Position.PlayTime * 1000;
+        S->PlayTime = SlotSecondsToMs(Position.PlayTime);
         S->Vocals = Position.ConditionIdList(ccVocal);
         S->Atmospheres = Position.ConditionIdList(ccMood);
         S->Tempos = Position.ConditionIdList(ccTempo);
@@ -375,6 +377,7 @@ void TRandTimer::RunPass(TTimerRange &Range, quint8 ClassMask)
         return;
     const bool LastPass = int(PassSlots.size()) + Range.PlacedCount() == Range.SlotCount();
     FPassItems.resize(size_t(PassSlots.size()));
+    PrepareChain(Range);
     RefitCount = 0;
     if (MethodA())
         ComputeCategoryTargets(Range);
@@ -391,11 +394,15 @@ void TRandTimer::DrawPassSlot(TTimerRange &Range, int PassIndex)
     TBaseRandObj &Slot = *Range.RangeSlots.at(SlotIndex);
     ShowInfo(u"Dobieranie utworu: %1 - %2"_s.arg(TextBeforeDot(MsToHHMMSSmmm(Slot.StartTime)), Slot.Name));
     const int Target = SlotTarget(Slot);
+    TWhyNotCounts Why;
+    WhyNot = &Why;
     auto Item = Slot.DrawItem(Target, PassStartMinute(Range, SlotIndex), -1, 0, 1, false);
+    WhyNot = nullptr;
     if (!Item) {
         // A cancel pressed during the draw is no failed draw to ask about.
         if (Cancelled)
             return;
+        EmptyPositions.push_back({Slot.StartTime, Slot.Name, Why.Total(), Why.Counts()});
         if (!AllowEmptyPosition(Slot)) {
             Cancelled = true;
             return;
@@ -405,7 +412,8 @@ void TRandTimer::DrawPassSlot(TTimerRange &Range, int PassIndex)
     Item->StartTime = Slot.StartTime;
     TRandedItem &Drawn = *Item;
     FPassItems[size_t(PassIndex)] = std::move(Item);
-    ChainStartTimes(CombinedItems(Range), Range.RangeSlots.first()->StartTime);
+    FPassChain[size_t(SlotIndex)] = &Drawn;
+    ChainAfterDraw(Range, PassIndex);
     Range.Dirty = true;
     RecordItem(Drawn);
     ConsumeCategoryTarget(Slot, Drawn.Length);
@@ -417,6 +425,55 @@ int TRandTimer::PassStartMinute(const TTimerRange &Range, int SlotIndex) const
         if (const TRandedItem *Before = Range.Item(SlotIndex - 1))
             return MsToMinutes(Before->StartTime + Before->Length);
     return MsToMinutes(Range.RangeSlots.at(SlotIndex)->StartTime);
+}
+
+void TRandTimer::PrepareChain(const TTimerRange &Range)
+{
+    FPassChain = CombinedItems(Range);
+    const int Count = int(FPassChain.size());
+    FNextPlaced.assign(size_t(Count), Count);
+    FPrevPlaced.assign(size_t(Count), -1);
+    for (int I = Count - 1; I >= 0; --I)
+        FNextPlaced[size_t(I)] = FPassChain[size_t(I)] ? I : (I + 1 < Count ? FNextPlaced[size_t(I + 1)] : Count);
+    for (int I = 0; I < Count; ++I)
+        FPrevPlaced[size_t(I)] = FPassChain[size_t(I)] ? I : (I > 0 ? FPrevPlaced[size_t(I - 1)] : -1);
+}
+
+// Chaining the whole range after every draw made a day plan of thousands of positions
+// quadratic. A draw changes the start of everything after it, but the next draw reads only the
+// items before the next pass slot (and their lengths, which depend on the item that follows
+// each). So this chains from the item before the drawn one through the placed items up to the
+// first placed item after the next pass slot; the pass's slots are drawn in order, so every
+// later draw starts where this one stopped. Storing the pass chains the whole range once.
+void TRandTimer::ChainAfterDraw(const TTimerRange &Range, int PassIndex)
+{
+    const int Count = int(FPassChain.size());
+    const int Slot = PassSlots.at(PassIndex);
+    int Before = Slot > 0 ? FPrevPlaced[size_t(Slot - 1)] : -1;
+    if (PassIndex > 0 && FPassChain[size_t(PassSlots.at(PassIndex - 1))])
+        Before = std::max(Before, PassSlots.at(PassIndex - 1));
+    const int NextDraw = PassIndex + 1 < int(PassSlots.size()) ? PassSlots.at(PassIndex + 1) : Count;
+
+    TRandedItem *Prev = Before >= 0 ? FPassChain[size_t(Before)] : nullptr;
+    const auto Link = [&Prev](TRandedItem *Item) {
+        UpdateItemLength(*Prev, *Item, false);
+        Item->StartTime = Prev->StartTime + Prev->Length;
+        Prev = Item;
+    };
+    TRandedItem *Drawn = FPassChain[size_t(Slot)];
+    if (Prev)
+        Link(Drawn);
+    else {
+        if (Slot == 0)
+            Drawn->StartTime = Range.RangeSlots.first()->StartTime;
+        Prev = Drawn;
+    }
+    for (int I = Slot + 1 < Count ? FNextPlaced[size_t(Slot + 1)] : Count; I < Count;
+         I = I + 1 < Count ? FNextPlaced[size_t(I + 1)] : Count) {
+        Link(FPassChain[size_t(I)]);
+        if (I > NextDraw)
+            break;
+    }
 }
 
 std::vector<TRandedItem *> TRandTimer::CombinedItems(const TTimerRange &Range) const
@@ -460,9 +517,11 @@ bool TRandTimer::AllowEmptyPosition(const TBaseRandObj &Slot)
 {
     const QString Message = u"Brak dostepnej pozycji dla kategorii: %1"_s.arg(Slot.Name);
     LogMessage(LogSource, llWarning, Message);
-    if (RandErrorAction == reStop)
+    ++EmptyDraws;
+    const TRandErrorAction Action = EmptyDrawAnswer.value_or(RandErrorAction);
+    if (Action == reStop)
         return false;
-    if (RandErrorAction == reContinue)
+    if (Action == reContinue)
         return true;
     // Without anyone to ask, stopping is the answer that leaves nothing half-done unnoticed.
     if (!Questions)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,6 +63,16 @@ struct TDrawnPosition
     int PlayLength = 0;
 };
 
+// A position no song could fill, and why: the candidates tried and, per rule, how many it
+// refused first.
+struct TEmptyPositionReport
+{
+    int Start = 0; // ms after midnight
+    QString Item;  // the clock item's name
+    int Candidates = 0;
+    std::array<int, RuleKindCount> Refused{};
+};
+
 // Why building the slots stopped: the top-level position (and the child of a broadcast
 // position, -1 otherwise) the clock view should select.
 struct TSlotBuildResult
@@ -74,8 +85,8 @@ struct TSlotBuildResult
 // Generates the playlist of one day: one slot per clock position, ranges cut at every fixed
 // start, four passes of falling priority, fitting of every range, and the hand-over of the
 // drawn positions. Owns its slots, ranges, items, list states and statistics cache; lives for
-// one generation. Main thread only: progress and questions are reported synchronously, and
-// the progress handler (which pumps events) is called at most every ~30 ms of work.
+// one generation. Runs on one thread (the caller's); progress and questions are reported
+// synchronously on it, the progress handler at most every ~30 ms of work.
 class TRandTimer : public TBasePrgressObject, public TRandContext
 {
 public:
@@ -100,6 +111,11 @@ public:
     std::optional<quint32> FixedSeed;
     // Tests and benchmarks that bring their own play statistics switch the loading off.
     bool LoadStatistics = true;
+    // This run's answer to a position without song; the stored setting when empty.
+    std::optional<TRandErrorAction> EmptyDrawAnswer;
+    // Draws for which the rules left no song, and why, in the order they failed.
+    int EmptyDraws = 0;
+    std::vector<TEmptyPositionReport> EmptyPositions;
 
     void Cancel() override { Cancelled = true; }
     void SetDay(TDateTime ADay);
@@ -141,6 +157,8 @@ private:
     // The range's items with this pass's items in their cells.
     std::vector<TRandedItem *> CombinedItems(const TTimerRange &Range) const;
     int PassStartMinute(const TTimerRange &Range, int SlotIndex) const;
+    void PrepareChain(const TTimerRange &Range);
+    void ChainAfterDraw(const TTimerRange &Range, int PassIndex);
 
     // ---- fitting within a pass
     bool PlaceAndCheck(TTimerRange &Range);
@@ -168,7 +186,13 @@ private:
     void Pump();
 
     std::vector<std::unique_ptr<TRandedItem>> FPassItems; // parallel to PassSlots
-    int FLastTotal = 0;                                   // Duration minus this is the missing time of a refit
+    // The draws of a pass chain start times only as far as the next draw reads them (see
+    // ChainAfterDraw). Set up when the pass starts: its cells, and for each cell the nearest
+    // cell at or after (before) it that held an item then; -1 or the cell count when none.
+    std::vector<TRandedItem *> FPassChain;
+    std::vector<int> FNextPlaced;
+    std::vector<int> FPrevPlaced;
+    int FLastTotal = 0; // Duration minus this is the missing time of a refit
     QString FInfo;
     QElapsedTimer FSinceReport;
 };

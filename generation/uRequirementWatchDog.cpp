@@ -25,8 +25,9 @@ TRequirementWatchDog::TWatchDogItem::TWatchDogItem(const TQRequirement &Requirem
 
 TRequirementWatchDog::TRequirementWatchDog(const std::vector<TQRequirement> &Requirements)
 {
+    // A day has 24 hours, whatever range a requirement was given.
     for (const TQRequirement &Requirement : Requirements)
-        for (int Hour = Requirement.Begin(); Hour < Requirement.End(); ++Hour)
+        for (int Hour = std::max(Requirement.Begin(), 0); Hour < std::min(Requirement.End(), 24); ++Hour)
             FItems.emplace_back(Requirement, Hour);
 }
 

@@ -26,7 +26,7 @@ public:
 };
 using IRequirementWatchDogPtr = std::shared_ptr<IRequirementWatchDog>;
 
-// Lives with one generation driver and is used by the main thread only.
+// Lives with one generation driver and is used by the generating thread only.
 class TRequirementWatchDog : public IRequirementWatchDog
 {
 public:

@@ -1,6 +1,7 @@
 #include "generation/uSongCache.h"
 
 #include "core/uArUtils.h"
+#include "db/uDBSongsModule.h"
 
 #include <mutex>
 
@@ -8,12 +9,20 @@ std::shared_ptr<TSongCache> SongCache;
 
 void InitSongCache()
 {
-    if (!SongCache)
-        SongCache = std::make_shared<TSongCache>();
+    if (SongCache)
+        return;
+    SongCache = std::make_shared<TSongCache>();
+    if (SongsModule)
+        SongsModule->SetSongsChangedHook([Cache = std::weak_ptr<TSongCache>(SongCache)](const QList<int> &Ids) {
+            if (const auto Alive = Cache.lock())
+                Alive->Forget(Ids);
+        });
 }
 
 void DoneSongCache()
 {
+    if (SongsModule)
+        SongsModule->SetSongsChangedHook({});
     SongCache.reset();
 }
 
@@ -63,15 +72,17 @@ bool TSongCache::Values(int SongId, TSongCharValues &Values)
 
 TYearRange TSongCache::Years(int OptionId)
 {
+    const QString Text = CharOptionName(5, OptionId);
     {
         std::shared_lock Read(FLock);
         const auto It = FYears.find(OptionId);
-        if (It != FYears.end())
-            return It->second;
+        if (It != FYears.end() && It->second.first == Text)
+            return It->second.second;
     }
-    const TYearRange Range = TYearRange::OfOption(OptionId);
+    TYearRange Range;
+    Range.IsRange = ParseYearRange(Text, Range.From, Range.To);
     std::unique_lock Write(FLock);
-    FYears.try_emplace(OptionId, Range);
+    FYears.insert_or_assign(OptionId, std::pair(Text, Range));
     return Range;
 }
 
@@ -81,6 +92,17 @@ bool TSongCache::Matches(int SongId, int Kind, int Value)
     if (Kind < 0 || Kind > 5 || !Values(SongId, SongValues))
         return false;
     return CharValuesMatch(SongValues, Kind, Value, Kind == 5 ? Years(Value) : TYearRange());
+}
+
+void TSongCache::Forget(const QList<int> &Ids)
+{
+    std::unique_lock Write(FLock);
+    if (Ids.isEmpty()) {
+        FSongs.clear();
+        return;
+    }
+    for (int Id : Ids)
+        FSongs.erase(Id);
 }
 
 void TSongCache::Clear()

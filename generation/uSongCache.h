@@ -2,6 +2,9 @@
 
 #include "db/uDBSongQuery.h"
 
+#include <QList>
+#include <QString>
+
 #include <array>
 #include <memory>
 #include <shared_mutex>
@@ -49,6 +52,8 @@ public:
     bool Matches(int SongId, int Kind, int Value) override;
     // Forgets every song; called after the library's characteristics change.
     void Clear() override;
+    // Forgets these songs (all of them when Ids is empty); the songs module tells which changed.
+    void Forget(const QList<int> &Ids);
 
 private:
     bool Values(int SongId, TSongCharValues &Values);
@@ -57,10 +62,13 @@ private:
     ISongSourcePtr FSource;
     std::shared_mutex FLock;
     std::unordered_map<int, TSongCharValues> FSongs;
-    std::unordered_map<int, TYearRange> FYears; // option names are parsed once too
+    // Option names are parsed once too; the text is kept because the rules editor may rename
+    // an option while the program runs.
+    std::unordered_map<int, std::pair<QString, TYearRange>> FYears;
 };
 
 extern std::shared_ptr<TSongCache> SongCache;
-// Creates the program-wide cache (nothing when it exists).
+// Creates the program-wide cache (nothing when it exists) and has the songs module tell it
+// which songs change.
 void InitSongCache();
 void DoneSongCache();

@@ -33,7 +33,8 @@ bool TDayHistoryView::LoadHistoryView(const QString &FileName)
         THTMLParser Parser;
         Parser.LoadFromFile(FileName);
         const TTagNode *Root = FindChildTag(Parser.Root(), PlaylistTexts::HistoryRoot());
-        if (!Root) {
+        // A cut-off history file would show a day with fewer plays than it had.
+        if (!Root || !Root->Complete) {
             LogMessage(LogSource(), llError, u"Błąd w pliku %1"_s.arg(FileName));
             return false;
         }

@@ -10,10 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonObject>
 
 #include <cmath>
-#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,13 +35,6 @@ TDateTime DateOnly(TDateTime Value)
 class TSongsModulePlayHistory : public IDayPlayHistory
 {
 public:
-    int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To) override
-    {
-        if (!SongsModule)
-            return 0;
-        SongsModule->WaitForQueue();
-        return SongsModule->CountPlays(Id, IsArtist, From, To, false);
-    }
     void ClearHistory() override
     {
         if (!SongsModule)
@@ -52,68 +43,6 @@ public:
         SongsModule->WaitForQueue();
         SongsModule->ClearHistory();
     }
-};
-
-// The library the day's playlist accepts through: everything goes to the real library, but
-// the plays sent at acceptance lose those the server already holds. A day stepped back from
-// its history keeps its plays on the server; accepting it again must not count them twice.
-// Plays are recorded at whole minutes of their day, so one (id, minute) is one play slot; a
-// song on the list twice in the same minute is recorded twice.
-class TAcceptanceLibrary : public IPlaylistLibrary
-{
-public:
-    TAcceptanceLibrary(IPlaylistLibraryPtr Inner, IDayPlayHistoryPtr History)
-        : FInner(std::move(Inner)), FHistory(std::move(History))
-    {}
-
-    bool LoadSongData(TSongData &Data, int SongId) override { return FInner->LoadSongData(Data, SongId); }
-    int SongArtistId(int SongId) override { return FInner->SongArtistId(SongId); }
-    void AddSongPlays(const QJsonArray &Plays) override { SendNew(Plays, false); }
-    void AddArtistPlays(const QJsonArray &Plays) override { SendNew(Plays, true); }
-    bool Exists() override { return FInner->Exists(); }
-    bool IsLoaded() override { return FInner->IsLoaded(); }
-    bool ChangeSong(int SongId, const std::function<void(TDBSong &Song)> &Change) override
-    {
-        return FInner->ChangeSong(SongId, Change);
-    }
-    void ForEachSong(const std::function<void(TDBSong &Song)> &Callback) override { FInner->ForEachSong(Callback); }
-
-private:
-    void SendNew(const QJsonArray &Plays, bool IsArtist)
-    {
-        const QJsonArray New = FHistory ? NewPlays(Plays, IsArtist) : Plays;
-        if (New.isEmpty())
-            return;
-        if (IsArtist)
-            FInner->AddArtistPlays(New);
-        else
-            FInner->AddSongPlays(New);
-    }
-
-    QJsonArray NewPlays(const QJsonArray &Plays, bool IsArtist)
-    {
-        // Well inside one minute, so neighbouring minutes never count.
-        constexpr double Margin = 20.0 / 86400.0;
-        std::map<std::pair<int, qint64>, int> Held;
-        QJsonArray Result;
-        for (const QJsonValue &Play : Plays) {
-            const QJsonObject Object = Play.toObject();
-            const int Id = Object.value(u"id"_s).toInt(-1);
-            const double Moment = Object.value(u"date"_s).toDouble();
-            const std::pair Key{Id, qint64(std::llround(Moment * 1440.0))};
-            auto It = Held.find(Key);
-            if (It == Held.end())
-                It = Held.emplace(Key, FHistory->CountPlays(Id, IsArtist, Moment - Margin, Moment + Margin)).first;
-            if (It->second > 0)
-                --It->second;
-            else
-                Result.append(Play);
-        }
-        return Result;
-    }
-
-    IPlaylistLibraryPtr FInner;
-    IDayPlayHistoryPtr FHistory;
 };
 
 void RemoveFilesWithExt(int Kind)
@@ -136,7 +65,7 @@ IDayPlayHistoryPtr SongsModulePlayHistory()
 TDayModel::TDayModel(std::shared_ptr<IDayDialogs> Dialogs, IPlaylistLibraryPtr Library, IDayPlayHistoryPtr History)
     : FDialogs(std::move(Dialogs)), FLibrary(Library ? std::move(Library) : SongsModuleLibrary()),
       FHistory(History ? std::move(History) : SongsModulePlayHistory()),
-      FPlaylist(std::make_unique<TResultModel>(FDialogs, std::make_shared<TAcceptanceLibrary>(FLibrary, FHistory)))
+      FPlaylist(std::make_unique<TResultModel>(FDialogs, FLibrary))
 {}
 
 TDayModel::~TDayModel() = default;
@@ -179,6 +108,12 @@ TDateTime TDayModel::StartDay()
     return ArTimeRanges ? DateOnly(ArTimeRanges->First()) : 0;
 }
 
+QString TDayModel::PreviousDayBlocksAcceptance(TDateTime Day)
+{
+    const TDateTime Date = DateOnly(Day);
+    return ExistingDayFileName(dfHistory, Date - 1).isEmpty() && Date > StartDay() ? PreviousDayFirst : QString();
+}
+
 TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
 {
     Q_UNUSED(Force)
@@ -187,7 +122,7 @@ TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
     const TDayView State = DayState(Day);
     // Always leave the shown page with its saves: reloading the same page (another day, or
     // the same day again) would otherwise drop unsaved edits.
-    SwitchView(State, true);
+    SwitchView(State, true).ThrowIfFailed();
     FDay = Day;
     FPlaylist->SetDay(Day);
     switch (State) {
@@ -199,24 +134,26 @@ TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
     return State;
 }
 
-void TDayModel::SwitchView(TDayView View, bool Force)
+TSaveResult TDayModel::SwitchView(TDayView View, bool Force)
 {
     if (Force || View != FView) {
         if (FView == dvFuture) {
             if (!FClock.FileName().isEmpty())
-                FClock.SaveClock(FClock.FileName());
+                if (TSaveResult Saved = FClock.SaveClock(FClock.FileName()); !Saved)
+                    return Saved;
             if (View != dvPending)
                 ResetClock();
         }
         if (FView == dvPending) {
             if (!FPlaylist->FileName().isEmpty())
-                FPlaylist->SaveCurrentFile(FPlaylist->FileName(), false);
+                if (TSaveResult Saved = FPlaylist->SaveCurrentFile(FPlaylist->FileName(), false); !Saved)
+                    return Saved;
             FPlaylist->ClearRows();
         }
     }
-    if (View == FView)
-        return;
-    SetView(View);
+    if (View != FView)
+        SetView(View);
+    return {};
 }
 
 void TDayModel::SetView(TDayView View)
@@ -230,9 +167,9 @@ void TDayModel::SetView(TDayView View)
     FView = View;
 }
 
-void TDayModel::LeaveDay()
+TSaveResult TDayModel::LeaveDay()
 {
-    SwitchView(dvNone, true);
+    return SwitchView(dvNone, true);
 }
 
 void TDayModel::ResetClock()
@@ -269,9 +206,9 @@ bool TDayModel::Accept()
         return false;
     if (!FPlaylist->IsComplete() && !AskYesNo(IncompleteQuestion))
         return false;
-    if (ExistingDayFileName(dfHistory, FDay - 1).isEmpty() && FDay > StartDay()) {
+    if (const QString Refusal = PreviousDayBlocksAcceptance(FDay); !Refusal.isEmpty()) {
         if (FDialogs)
-            FDialogs->ShowMessage(TDialogKind::Error, PreviousDayFirst);
+            FDialogs->ShowMessage(TDialogKind::Error, Refusal);
         return false;
     }
     if (FPlaylist->FileName().isEmpty())
@@ -381,7 +318,7 @@ bool TDayModel::ClearHistory()
             DropPendingFile(AppFilePath(DayFolderName(dfCurrent) + u'/' + Name), FileNameToDate(Name));
     RemoveFilesWithExt(dfCurrent);
     if (ArTimeRanges)
-        ArTimeRanges->SetFirst(NowDateTime());
+        ShowError(ArTimeRanges->SetFirst(NowDateTime()));
     return true;
 }
 
@@ -389,18 +326,22 @@ bool TDayModel::ClearHistory()
 
 bool TDayModel::ChooseClock(const QString &ClockPath)
 {
+    // The clock is tried on a copy first: a damaged file must leave the day's own plan as it
+    // is, not replace it with an empty one.
     QString Error;
-    const bool Ok = FClock.SetDayClock(FDay, ClockPath, &Error);
-    if (!Ok && FDialogs)
-        FDialogs->ShowMessage(TDialogKind::Error, Error);
-    SwitchView(dvFuture, false);
-    return Ok;
+    TClockModel Probe;
+    const bool Ok = Probe.SetDayClock(FDay, ClockPath, &Error) && FClock.SetDayClock(FDay, ClockPath, &Error);
+    if (!Ok) {
+        ShowError(Error);
+        return false;
+    }
+    return ShowError(SwitchView(dvFuture, false));
 }
 
-void TDayModel::ChooseEmptyClock()
+bool TDayModel::ChooseEmptyClock()
 {
     FClock.SetEmptyDayClock(FDay);
-    SwitchView(dvFuture, false);
+    return ShowError(SwitchView(dvFuture, false));
 }
 
 std::optional<TDateTime> TDayModel::ApplyPackage(const TTimerPackage &Package)
@@ -408,7 +349,8 @@ std::optional<TDateTime> TDayModel::ApplyPackage(const TTimerPackage &Package)
     const TDateTime First = FDay;
     // The package may replace the shown day's files: its work is saved and let go first, so
     // that leaving the page later cannot write over what the package put there.
-    LeaveDay();
+    if (!ShowError(LeaveDay()))
+        return std::nullopt;
     const auto Ask = [this, First, &Package](const QString &Text, bool Overwrite) {
         const bool Yes = Overwrite ? AskYesNo(Text) : (FDialogs && FDialogs->AskOkCancel(Text));
         if (Yes && Overwrite)
@@ -423,6 +365,18 @@ std::optional<TDateTime> TDayModel::ApplyPackage(const TTimerPackage &Package)
 }
 
 // ---- Plumbing
+
+bool TDayModel::ShowError(const QString &Text)
+{
+    if (FDialogs)
+        FDialogs->ShowMessage(TDialogKind::Error, Text);
+    return false;
+}
+
+bool TDayModel::ShowError(const TSaveResult &Result)
+{
+    return Result || ShowError(Result.Error());
+}
 
 bool TDayModel::AskYesNo(const QString &Text)
 {

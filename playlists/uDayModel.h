@@ -35,14 +35,11 @@ class IDayPlayHistory
 {
 public:
     virtual ~IDayPlayHistory() = default;
-    // Plays of the song (or artist) recorded from From to To, both included.
-    virtual int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To) = 0;
     virtual void ClearHistory() = 0;
 };
 using IDayPlayHistoryPtr = std::shared_ptr<IDayPlayHistory>;
 
-// The songs module's play history; counts nothing while SongsModule does not exist. Queued
-// plays are waited for first, so a count never misses an acceptance still on its way.
+// The songs module's play history; does nothing while SongsModule does not exist.
 IDayPlayHistoryPtr SongsModulePlayHistory();
 
 // One day of the schedule as the main window and the command line work on it: which page the
@@ -83,13 +80,20 @@ public:
     static TDayView DayState(TDateTime Day);
     // The first day of the schedule: no stepping back before it, no previous day required.
     static TDateTime StartDay();
+    // Why Day may not be accepted because of the day before it; empty when it may.
+    static QString PreviousDayBlocksAcceptance(TDateTime Day);
 
     // Shows Day on the page its files call for. The work of the day shown so far is saved
-    // first, also when the page stays the same (Force is kept for the window's calls).
+    // first, also when the page stays the same (Force is kept for the window's calls). When
+    // that save fails the shown day stays as it was and the save's EArError is thrown, so
+    // PreviousDay and NextDay throw too.
     TDayView ShowDay(TDateTime Day, bool Force = true);
-    void SwitchView(TDayView View, bool Force);
+    // Saves the shown clock or playlist and moves to View. A failed save stops here: the page,
+    // its content and its modified flag stay, and the error comes back.
+    TSaveResult SwitchView(TDayView View, bool Force);
     // Saves the shown playlist or clock to its file and lets go of it; nothing is shown after.
-    void LeaveDay();
+    // On a failed save the day stays shown and the error comes back.
+    TSaveResult LeaveDay();
 
     bool CanGoBack() const;
     bool PreviousDay();
@@ -104,10 +108,11 @@ public:
     bool ClearHistory();
 
     // A clock file chosen for the shown day: its copy is saved to the day's plan file when the
-    // page is left.
+    // page is left. A clock that cannot be read changes nothing; its error, like a failed save
+    // of the page left, is shown and gives false.
     bool ChooseClock(const QString &ClockPath);
-    // "Pusty zegar" for the shown day.
-    void ChooseEmptyClock();
+    // "Pusty zegar" for the shown day; false (error shown) when the page left failed to save.
+    bool ChooseEmptyClock();
     // Puts Package on the days from the shown day on and shows the last day of the range;
     // nothing when the user declines or the package has no entries.
     std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package);
@@ -122,6 +127,10 @@ private:
     void DropPendingPlays(TDateTime Day, TDoubleIntegerList Starts);
     void DropPendingFile(const QString &FileName, TDateTime Day);
     bool AskYesNo(const QString &Text);
+    // Shows Text as an error; false, so callers can return it.
+    bool ShowError(const QString &Text);
+    // Shows a failed save; true when Result succeeded.
+    bool ShowError(const TSaveResult &Result);
     void QueueTask(const ITaskDataPtr &Task);
 
     std::shared_ptr<IDayDialogs> FDialogs;

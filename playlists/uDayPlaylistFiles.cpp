@@ -1,6 +1,7 @@
 #include "playlists/uDayPlaylistFiles.h"
 
 #include "core/uAppConfig.h"
+#include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
@@ -137,8 +138,11 @@ bool ReadDayPlaylist(const QString &FileName, IPlaylistDialogs *AskDeleted, bool
     THTMLParser Parser;
     Parser.LoadFromFile(FileName);
     const TTagNode *Root = FindChildTag(Parser.Root(), PlaylistTexts::CurrentRoot());
+    // Every playlist the program writes has its root element, an empty one too.
     if (!Root)
-        return false;
+        throw EArError(u"plik nie zawiera play listy"_s);
+    if (!Root->Complete)
+        throw EArError(u"plik play listy jest niekompletny"_s);
     IPlaylistLibrary &Lib = LibraryOrDefault(Library);
     for (const TTagNode *Item : FindTags(Root, u"Item"_s)) {
         auto Row = std::make_unique<TResultSongData>();

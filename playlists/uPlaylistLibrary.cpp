@@ -13,15 +13,11 @@ public:
         return SongsModule && SongsModule->LoadSongData(Data, SongId);
     }
     int SongArtistId(int SongId) override { return SongsModule ? SongsModule->SongArtistId(SongId) : -1; }
-    void AddSongPlays(const QJsonArray &Plays) override
+    QString AddDayPlays(const QJsonArray &Songs, const QJsonArray &Artists) override
     {
-        if (SongsModule)
-            SongsModule->AddSongPlays(Plays);
-    }
-    void AddArtistPlays(const QJsonArray &Plays) override
-    {
-        if (SongsModule)
-            SongsModule->AddArtistPlays(Plays);
+        if (!SongsModule)
+            return QStringLiteral("Brak połączenia z bazą danych.");
+        return SongsModule->AddDayPlays(Songs, Artists);
     }
     bool Exists() override { return bool(SongsModule); }
     bool IsLoaded() override { return SongsModule && SongsModule->IsLoaded(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -19,9 +20,11 @@ public:
     // Fills Data from the library song (also its play time and Duration); false when unknown.
     virtual bool LoadSongData(TSongData &Data, int SongId) = 0;
     virtual int SongArtistId(int SongId) = 0; // -1 when unknown
-    // The server's play history; only acceptance sends plays there.
-    virtual void AddSongPlays(const QJsonArray &Plays) = 0;
-    virtual void AddArtistPlays(const QJsonArray &Plays) = 0;
+    // Records the plays of an accepted day in the server's history and returns once the server
+    // holds them all (songs and artists in one transaction); only acceptance sends plays there.
+    // A play the history already holds for the same id and minute is not recorded again, so an
+    // interrupted acceptance can be repeated. Empty on success, otherwise the reason.
+    virtual QString AddDayPlays(const QJsonArray &Songs, const QJsonArray &Artists) = 0;
     // Whether a library exists at all, and whether its load has finished.
     virtual bool Exists() = 0;
     virtual bool IsLoaded() = 0;

@@ -14,6 +14,7 @@
 #include "rules/HTMLParser.h"
 #include "rules/uArOptions.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 
@@ -143,22 +144,23 @@ void TResultModel::RemoveRow(TResultSongData *Row)
 
 // ---- Files
 
-bool TResultModel::SaveCurrentFile(const QString &FileName, bool Force)
+TSaveResult TResultModel::SaveCurrentFile(const QString &FileName, bool Force)
 {
     if (!Force && !FModified)
-        return true;
+        return {};
     const bool Existed = QFileInfo::exists(FileName);
     QString Error;
     if (!WriteFileAtomically(FileName, XmlLinesToBytes(CurrentFileLines(DisplayedRows())), &Error)) {
-        LogMessage(PlaylistTexts::ResultLogSource(), llError, u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error));
-        return false;
+        const QString Text = u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error);
+        LogMessage(PlaylistTexts::ResultLogSource(), llError, Text);
+        return TSaveResult::Failed(Text);
     }
     FModified = false;
     // The last-play cache learns a pending day's plays once, when its file first appears;
     // later edits keep it in step one play at a time.
     if (!Existed)
         QueueTask(std::make_shared<TAddSongsPlay>(LastSongPlayTask, FileName, FDay, FLibrary));
-    return true;
+    return {};
 }
 
 bool TResultModel::LoadCurrentFile(const QString &FileName)
@@ -194,7 +196,7 @@ void TResultModel::LoadCurrentDay(TDateTime Day)
 
 bool TResultModel::SaveCurrentDay(TDateTime Day)
 {
-    return SaveCurrentFile(DayFileName(dfCurrent, Day), false);
+    return SaveCurrentFile(DayFileName(dfCurrent, Day), false).Ok();
 }
 
 // ---- Timing
@@ -548,6 +550,13 @@ bool TResultModel::IsComplete() const
 bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
 {
     TWaitCursor Wait;
+    FAcceptError.clear();
+    if (!Overwrite && !ExistingDayFileName(dfHistory, Day).isEmpty()) {
+        FAcceptError = PlaylistTexts::HistoryExists(Day);
+        if (FDialogs)
+            FDialogs->ShowMessage(TDialogKind::Information, FAcceptError);
+        return false;
+    }
     QJsonArray Songs;
     QJsonArray Artists;
     for (const TResultSongData *Row : FLines) {
@@ -557,11 +566,26 @@ bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
         if (Row->Art_Id != -1)
             Artists.append(PlayEntry(Row->Art_Id, Moment));
     }
-    if (!SaveHistoryFile(DisplayedRows(), Overwrite, Day, FDialogs.get()))
-        return false;
-    FLibrary->AddArtistPlays(Artists);
-    FLibrary->AddSongPlays(Songs);
-    return true;
+    // The playlist being accepted is put down first, as the day's current file and as the
+    // record of an acceptance under way: a run stopped after the server took the plays then
+    // repeats this very acceptance instead of generating the day anew.
+    const QByteArray Playlist = XmlLinesToBytes(CurrentFileLines(DisplayedRows()));
+    QString WriteError;
+    for (const QString &File : {DayFileName(dfCurrent, Day), AcceptingFileName(Day)})
+        if (FAcceptError.isEmpty() && !WriteFileAtomically(File, Playlist, &WriteError))
+            FAcceptError = u"Błąd podczas zapisywania pliku \"%1\". (%2)"_s.arg(File, WriteError);
+    // The history file marks the day as accepted, so it is written only once the server holds
+    // the plays. Stopped in between, the day is still pending, and accepting it again records
+    // only the plays the server does not hold yet.
+    if (FAcceptError.isEmpty())
+        FAcceptError = FLibrary->AddDayPlays(Songs, Artists);
+    if (FAcceptError.isEmpty() && !SaveHistoryFile(DisplayedRows(), true, Day, FDialogs.get()))
+        FAcceptError = u"Błąd podczas zapisywania pliku \"%1\"."_s.arg(DayFileName(dfHistory, Day));
+    if (FAcceptError.isEmpty())
+        return true;
+    if (FDialogs)
+        FDialogs->ShowMessage(TDialogKind::Error, FAcceptError);
+    return false;
 }
 
 bool TResultModel::AcceptDay(TDateTime Day)
@@ -569,6 +593,7 @@ bool TResultModel::AcceptDay(TDateTime Day)
     if (!AcceptPlaylist(Day))
         return false;
     DeleteWorkDayFiles(Day);
+    QFile::remove(AcceptingFileName(Day));
     return true;
 }
 
@@ -611,6 +636,34 @@ TStatLists TResultModel::StatisticsLists() const
                 Lists.Artists.append({Name, AliasId, true});
     }
     return Lists;
+}
+
+// ---- Undo
+
+TResultModel::TSnapshot TResultModel::Snapshot() const
+{
+    TSnapshot Result;
+    Result.Lines.reserve(size_t(LineCount()));
+    for (const TResultSongData *Row : FLines)
+        Result.Lines.push_back(*Row);
+    Result.Focused = FocusedLine();
+    Result.Selected = SelectedLines();
+    return Result;
+}
+
+void TResultModel::Restore(const TSnapshot &Snapshot)
+{
+    FLines.clear();
+    FSelected.clear();
+    FFocused = nullptr;
+    FRows.clear();
+    for (const TResultSongData &Line : Snapshot.Lines) {
+        FRows.push_back(std::make_unique<TResultSongData>(Line));
+        FLines.append(FRows.back().get());
+    }
+    SetFocusedLine(Snapshot.Focused);
+    SetSelectedLines(Snapshot.Selected);
+    MarkModified();
 }
 
 // ---- Display
@@ -681,4 +734,48 @@ bool TimeEditAccepts(const QString &Text, int Position, QChar Digit, bool HourFi
     if (Position == 1 && Text.size() > 0 && Text.at(0) == u'2')
         return Digit <= u'3';
     return true;
+}
+
+namespace {
+
+QByteArray FileBytes(const QString &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString AcceptingFileName(TDateTime Day)
+{
+    return DayFileName(dfCurrent, Day) + u".akceptacja"_s;
+}
+
+bool CompleteAcceptedDay(TDateTime Day, QString *Error, IPlaylistLibraryPtr Library)
+{
+    const QString Accepting = AcceptingFileName(Day);
+    if (!ExistingDayFileName(dfHistory, Day).isEmpty()) {
+        if (!ExistingDayFileName(dfCurrent, Day).isEmpty() || !ExistingDayFileName(dfPlan, Day).isEmpty())
+            DeleteWorkDayFiles(Day);
+        QFile::remove(Accepting);
+        return true;
+    }
+    if (!QFileInfo::exists(Accepting))
+        return false;
+    // Only the playlist that was being accepted is accepted again: a day generated or edited
+    // since has a current file of its own, and the old record no longer stands for it.
+    const QByteArray Playlist = FileBytes(Accepting);
+    const QString Current = DayFileName(dfCurrent, Day);
+    if (Playlist.isEmpty() || Playlist != FileBytes(Current)) {
+        QFile::remove(Accepting);
+        return false;
+    }
+    TResultModel Model(nullptr, std::move(Library));
+    Model.SetDay(Day);
+    if (Model.LoadCurrentFile(Current) && Model.AcceptDay(Day))
+        return true;
+    if (Error)
+        *Error =
+            Model.AcceptError().isEmpty() ? u"Nie można odczytać pliku \"%1\"."_s.arg(Current) : Model.AcceptError();
+    return false;
 }

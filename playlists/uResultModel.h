@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uIntegerList.h"
+#include "core/uSaveResult.h"
 #include "core/uTDateTime.h"
 #include "db/uTaskProcessor.h"
 #include "playlists/uPlaylistDialogs.h"
@@ -94,7 +95,9 @@ public:
     TDateTime Day() const { return FDay; }
     void SetDay(TDateTime Value) { FDay = Value; }
 
-    bool SaveCurrentFile(const QString &FileName, bool Force);
+    // Writes FileName when forced or modified; a failure is logged and returned, and the
+    // playlist stays modified.
+    TSaveResult SaveCurrentFile(const QString &FileName, bool Force);
     bool LoadCurrentFile(const QString &FileName);
     // The day's current file when it exists, otherwise an empty playlist.
     void LoadCurrentDay(TDateTime Day);
@@ -146,10 +149,13 @@ public:
     bool AllFilled(bool Select);
     bool CheckFilled();
     bool IsComplete() const;
-    // Writes the history file and, only when that worked, sends the plays to the server.
+    // Sends the day's plays and waits until the server holds them, then writes the history
+    // file. False with AcceptError (also shown) when either fails; the day then stays pending.
     bool AcceptPlaylist(TDateTime Day, bool Overwrite = false);
     // AcceptPlaylist, then the day's working files go.
     bool AcceptDay(TDateTime Day);
+    // Why the last acceptance failed; empty after one that worked.
+    QString AcceptError() const { return FAcceptError; }
     void CollectSongStarts(TDoubleIntegerList &List) const;
     void MarkModified();
 
@@ -159,6 +165,19 @@ public:
     // The songs of the selected rows and their artists, each artist followed by its named
     // alias artists; what the statistics window shows for Day.
     TStatLists StatisticsLists() const;
+
+    // ---- Undo
+    // The lines (copies, in day order), focus and selection: what an undone edit puts back.
+    struct TSnapshot
+    {
+        std::vector<TResultSongData> Lines;
+        int Focused = -1;
+        QList<int> Selected;
+    };
+    TSnapshot Snapshot() const;
+    // The rows become copies of the snapshot's lines; the file name and day stay. Counts as an
+    // edit: the playlist is marked modified.
+    void Restore(const TSnapshot &Snapshot);
 
     // ---- Display
     QString CellText(int Line, int Column) const;
@@ -186,6 +205,7 @@ private:
     TResultSongData *FFocused = nullptr;
     QList<TResultSongData *> FSelected;
     QString FFileName;
+    QString FAcceptError;
     bool FModified = false;
     TDateTime FDay = 0;
     TTaskSink FTaskSink;
@@ -198,3 +218,14 @@ private:
 // colons and dot included) when the text already reads Text. The tens of minutes and seconds
 // take 0-5; in an hour field the first digit takes 0-2 and after a 2 the second refuses 4-9.
 bool TimeEditAccepts(const QString &Text, int Position, QChar Digit, bool HourField);
+
+// Where an acceptance under way keeps the playlist it is accepting, beside the current file.
+QString AcceptingFileName(TDateTime Day);
+
+// Completes an acceptance of Day that was stopped part way. The plays reach the server before
+// the history file is written, so a day with a history file only lacks the removal of its
+// working files; a day without one, whose current file is still the playlist that was being
+// accepted, is accepted again (the server records only the plays it does not hold yet). True
+// when the day is accepted afterwards; false with Error when a stopped acceptance failed again,
+// false without it when there was nothing to complete. Library defaults to the songs module.
+bool CompleteAcceptedDay(TDateTime Day, QString *Error = nullptr, IPlaylistLibraryPtr Library = {});

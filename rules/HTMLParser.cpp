@@ -403,7 +403,8 @@ class TTreePrinter
 public:
     explicit TTreePrinter(bool Pretty) : FPretty(Pretty) {}
 
-    void Print(const TTagNode *N, bool IncludeNode)
+    // Depth is N's own depth, carried down instead of counted up the parents at every line.
+    void Print(const TTagNode *N, bool IncludeNode, int Depth)
     {
         if (IncludeNode && IsWhitespaceText(N))
             return;
@@ -411,17 +412,17 @@ public:
         const bool InlineChild = N->ChildCount() == 1 && IsTextKind(N->GetChild(0));
         if (IncludeNode) {
             if (!InlineSelf)
-                Indent(N);
+                Indent(Depth);
             Append(OwnText(N));
             if (!InlineSelf && !InlineChild)
                 LineBreak();
         }
         for (int I = 0; I < N->ChildCount(); ++I)
             if (const TTagNode *Child = N->Child(I))
-                Print(Child, true);
+                Print(Child, true, Depth + 1);
         if (IncludeNode && N->Kind == nkTag && N->ChildCount() > 0) {
             if (!InlineChild)
-                Indent(N);
+                Indent(Depth);
             Append(QStringLiteral("</") + N->Name + u'>');
             LineBreak();
         }
@@ -437,10 +438,10 @@ private:
             FOut.reserve(FOut.size() + S.size() + 10000);
         FOut += S;
     }
-    void Indent(const TTagNode *N)
+    void Indent(int Depth)
     {
         if (FPretty)
-            Append(QString(2 * N->Depth(), u' '));
+            Append(QString(2 * Depth, u' '));
     }
     void LineBreak()
     {
@@ -459,17 +460,23 @@ QString PrintTagTree(const TTagNode *Node, bool Pretty, bool IncludeNode)
     if (!Node)
         return {};
     TTreePrinter Printer(Pretty);
-    Printer.Print(Node, IncludeNode);
+    Printer.Print(Node, IncludeNode, Node->Depth());
     return Printer.Result();
 }
 
 // ---- THTMLParser ------------------------------------------------------------------------
 
 // One pass of Parse over a text. Every node is attached when its start is read; end tags only
-// pop the stack of open elements, so a malformed text still gives a usable tree.
+// pop the stack of open elements, so a malformed text still gives a usable tree. The pass is
+// linear in the text: an end tag finds its element through a count of open elements per name
+// instead of a search of the stack, and nesting stops at MaxOpenElements.
 class TParseRun
 {
 public:
+    // Far beyond the few levels of any of the program's files; deeper start tags are kept as
+    // closed elements, so every later walk of the tree stays shallow.
+    static constexpr size_t MaxOpenElements = 256;
+
     TParseRun(THTMLParser &Parser, const QString &Text, bool TrimText) : P(Parser), S(Text), FTrim(TrimText) {}
 
     void Run()
@@ -487,6 +494,10 @@ public:
             }
         }
         // text after the last tag and an unfinished tag are dropped
+        if (!Stack.empty())
+            Warn(QStringLiteral("Elements not closed at the end of the text: %1, the first <%2>")
+                     .arg(Stack.size())
+                     .arg(Stack.front().Node->Name));
     }
 
 private:
@@ -531,9 +542,18 @@ private:
             Append(nkText, QStringLiteral("PCDATA"), Text);
     }
 
-    void Pop()
+    void Push(const QString &LName, TTagNode *Node)
+    {
+        Stack.push_back({LName, Node});
+        ++OpenCount[LName];
+    }
+
+    void Pop(bool Ended = false)
     {
         TTagNode *Node = Stack.back().Node;
+        Node->Complete = Ended;
+        if (--OpenCount[Stack.back().LName] == 0)
+            OpenCount.remove(Stack.back().LName);
         Stack.pop_back();
         if (P.OnHTMLTag)
             P.OnHTMLTag(&P, Node);
@@ -604,18 +624,22 @@ private:
         const QString LName = AsciiLower(Name);
         const QString Top = Stack.empty() ? QString() : Stack.back().LName;
         if (!Stack.empty() && LName == Top && ClosesItself(LName))
-            Pop();
+            Pop(true);
         else if (Top == u"p" && ClosesParagraph(LName))
-            Pop();
+            Pop(true);
         TTagNode *Node = Append(nkTag, Name, QString());
         for (const QString &W : std::as_const(Words))
             Node->Attributes.Add(W);
-        if (SelfClosed || IsVoidElement(LName)) {
+        const bool TooDeep = Stack.size() >= MaxOpenElements;
+        if (TooDeep && !SelfClosed && !IsVoidElement(LName))
+            Warn(QStringLiteral("Elements nested too deeply: ") + Name);
+        if (SelfClosed || IsVoidElement(LName) || TooDeep) {
             Node->Closed = true;
+            Node->Complete = true;
             if (P.OnHTMLTag)
                 P.OnHTMLTag(&P, Node);
         } else {
-            Stack.push_back({LName, Node});
+            Push(LName, Node);
         }
     }
 
@@ -624,14 +648,14 @@ private:
         const QStringList Words = SplitTagWords(Body);
         const QString Name = Words.isEmpty() ? QString() : Words.first();
         const QString LName = AsciiLower(Name);
-        const auto Match = std::find_if(Stack.rbegin(), Stack.rend(), [&](const TOpen &O) { return O.LName == LName; });
-        if (Match == Stack.rend()) {
+        if (!OpenCount.contains(LName)) {
             Warn(QStringLiteral("End tag found without matching start tag: ") + Name);
             return;
         }
-        const size_t Keep = size_t(Stack.rend() - Match) - 1;
-        while (Stack.size() > Keep)
+        // Every element passed on the way down is popped, so the walk costs what it closes.
+        while (Stack.back().LName != LName)
             Pop();
+        Pop(true);
     }
 
     void ReadComment()
@@ -709,6 +733,7 @@ private:
     int Col = 1;
     QString Pending;
     std::vector<TOpen> Stack;
+    QHash<QString, int> OpenCount; // lower-cased name -> elements of that name on Stack
 };
 
 THTMLParser::THTMLParser() : FRoot(std::make_unique<TTagNode>())
@@ -724,7 +749,18 @@ void THTMLParser::LoadFromFile(const QString &Path, bool TrimText)
     const QByteArray Bytes = File.readAll();
     if (File.error() != QFileDevice::NoError)
         throw EArError(File.errorString());
+    CheckWindows1250Text(Bytes);
     Parse(FromCp1250(Bytes), TrimText);
+}
+
+void CheckWindows1250Text(const QByteArray &Bytes)
+{
+    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF"))
+        throw EArError(QStringLiteral("Plik jest zapisany w kodowaniu UTF-16, a nie Windows-1250."));
+    if (Bytes.startsWith("\xEF\xBB\xBF"))
+        throw EArError(QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, a nie Windows-1250."));
+    if (Bytes.contains('\0'))
+        throw EArError(QStringLiteral("Plik nie jest plikiem tekstowym."));
 }
 
 void THTMLParser::Parse(const QString &Text, bool TrimText)
@@ -822,16 +858,17 @@ QStringList SplitPrintedLines(const QString &Text)
     return Lines;
 }
 
-bool SaveXmlLines(const QString &Path, const QStringList &Lines, const QString &LogSource)
+TSaveResult SaveXmlLines(const QString &Path, const QStringList &Lines, const QString &LogSource)
 {
     QString Why;
     if (WriteFileAtomically(Path, XmlLinesToBytes(Lines), &Why))
-        return true;
-    LogMessage(LogSource, llError, SaveErrorText(Path, Why));
-    return false;
+        return {};
+    const QString Text = SaveErrorText(Path, Why);
+    LogMessage(LogSource, llError, Text);
+    return TSaveResult::Failed(Text);
 }
 
-bool SaveXmlTree(const QString &Path, const TTagNode *Root, const QString &LogSource)
+TSaveResult SaveXmlTree(const QString &Path, const TTagNode *Root, const QString &LogSource)
 {
     return SaveXmlLines(Path, SplitPrintedLines(PrintTagTree(Root, true, true)), LogSource);
 }

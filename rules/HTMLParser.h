@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uSaveResult.h"
 #include "rules/hierarchy.h"
 
 #include <QList>
@@ -18,6 +19,9 @@ class TTagNode : public THierarchyNode
 public:
     // Set for a tag that needs no end tag: written as <x .../> or one of the HTML void elements.
     bool Closed = false;
+    // Set by the parser once the element's end was read (or it needs none). A parsed element
+    // without it was cut off: the file ended, or an end tag of an outer element closed it.
+    bool Complete = false;
 
     std::unique_ptr<THierarchyNode> Create() const override;
 
@@ -80,7 +84,7 @@ public:
     THTMLParser &operator=(const THTMLParser &) = delete;
 
     // Reads the file as Windows-1250 bytes and parses it; throws EArError when the file cannot
-    // be opened or read.
+    // be opened or read, or is no Windows-1250 text (CheckWindows1250Text).
     void LoadFromFile(const QString &Path, bool TrimText = false);
     void Parse(const QString &Text, bool TrimText = false);
     void Clear();
@@ -96,6 +100,11 @@ private:
     bool FBusy = false;
     std::unique_ptr<TTagNode> FRoot;
 };
+
+// Throws EArError when Bytes cannot be a file the program wrote: a UTF-16 or UTF-8 byte-order
+// mark (a file saved again by an editor in another encoding, whose letters would be read
+// wrongly) or a zero byte (a binary or damaged file).
+void CheckWindows1250Text(const QByteArray &Bytes);
 
 // ---- Common load and save of the program's XML files ----------------------------------
 
@@ -120,8 +129,8 @@ QByteArray XmlLinesToBytes(const QStringList &Lines);
 // Lines of a printed tree: its text cut at CR LF, CR or LF, as a text list saves them.
 QStringList SplitPrintedLines(const QString &Text);
 
-// Replaces Path atomically with Lines; a failure is logged as a save error and leaves the old
-// file. True on success.
-bool SaveXmlLines(const QString &Path, const QStringList &Lines, const QString &LogSource = OptionsLogSource());
+// Replaces Path atomically with Lines; a failure is logged as a save error, leaves the old file
+// and comes back with SaveErrorText.
+TSaveResult SaveXmlLines(const QString &Path, const QStringList &Lines, const QString &LogSource = OptionsLogSource());
 // Prints Root (normally a parser's Root, kind nkNone) and saves it as SaveXmlLines does.
-bool SaveXmlTree(const QString &Path, const TTagNode *Root, const QString &LogSource = OptionsLogSource());
+TSaveResult SaveXmlTree(const QString &Path, const TTagNode *Root, const QString &LogSource = OptionsLogSource());

@@ -52,9 +52,18 @@ void TAttributeList::SetValue(const QString &AName, const QString &AValue)
 THierarchyNode::~THierarchyNode()
 {
     DetachFromParent();
-    // Children must not try to unlink themselves from a vector that is being destroyed.
-    for (auto &Child : FChildren)
-        Child->FParent = nullptr;
+    // Freed level by level rather than by recursion, so a deeply nested tree cannot exhaust the
+    // stack. Each child is unlinked first: it must not look for itself in a dying vector.
+    std::vector<std::unique_ptr<THierarchyNode>> Pending;
+    Pending.swap(FChildren);
+    while (!Pending.empty()) {
+        std::unique_ptr<THierarchyNode> Node = std::move(Pending.back());
+        Pending.pop_back();
+        Node->FParent = nullptr;
+        for (auto &Child : Node->FChildren)
+            Pending.push_back(std::move(Child));
+        Node->FChildren.clear();
+    }
 }
 
 void THierarchyNode::DetachFromParent()
@@ -74,10 +83,13 @@ void THierarchyNode::SetParent(THierarchyNode *Node)
 {
     if (Node == FParent || Node == this)
         return;
-    // Attaching a node below its own descendant would make a cycle that nobody frees.
-    for (THierarchyNode *A = Node; A; A = A->FParent)
-        if (A == this)
-            return;
+    // Attaching a node below its own descendant would make a cycle that nobody frees. A node
+    // without children has no descendants; skipping the walk for it keeps building a deep tree
+    // (the parser adds one fresh node at a time) linear.
+    if (!FChildren.empty())
+        for (THierarchyNode *A = Node; A; A = A->FParent)
+            if (A == this)
+                return;
     DetachFromParent();
     if (Node) {
         Node->FChildren.emplace_back(this);

@@ -60,10 +60,12 @@ QStringList TArAdditionalFields::Lines() const
     return L;
 }
 
-bool TArAdditionalFields::Save()
+TSaveResult TArAdditionalFields::Save()
 {
-    FModified = false;
-    return SaveXmlLines(AppFilePath(FileName()), Lines());
+    TSaveResult Result = SaveXmlLines(AppFilePath(FileName()), Lines());
+    if (Result)
+        FModified = false;
+    return Result;
 }
 
 void InitArAdditionalFields()
@@ -78,7 +80,7 @@ void DoneArAdditionalFields()
 {
     if (!ArAdditionalFields)
         return;
-    if (ArAdditionalFields->Modified())
-        ArAdditionalFields->Save();
+    const TSaveResult Result = ArAdditionalFields->Modified() ? ArAdditionalFields->Save() : TSaveResult();
     ArAdditionalFields.reset();
+    Result.ThrowIfFailed();
 }

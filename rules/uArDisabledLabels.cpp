@@ -19,12 +19,15 @@ QString TArDisabledLabels::FileName()
 void TArDisabledLabels::Load()
 {
     Clear();
-    LoadRestrictionFile(FileName(), RootTag, [this](TTagNode *Root) {
-        // Label names come from the library and stand in the file as they are: the id is what
-        // counts, so a name that the reader cannot take back whole only spoils the display.
-        for (const TTagNode *Node : FindTags(Root, QStringLiteral("lab")))
-            Add(Node->Attr(QStringLiteral("val")), Node->AttrInt(QStringLiteral("id"), -1));
-    });
+    LoadRestrictionFile(
+        FileName(), RootTag,
+        [this](TTagNode *Root) {
+            // Label names come from the library and stand in the file as they are: the id is what
+            // counts, so a name that the reader cannot take back whole only spoils the display.
+            for (const TTagNode *Node : FindTags(Root, QStringLiteral("lab")))
+                Add(Node->Attr(QStringLiteral("val")), Node->AttrInt(QStringLiteral("id"), -1));
+        },
+        FFileState);
     FModified = false;
 }
 
@@ -38,17 +41,17 @@ QStringList TArDisabledLabels::FileLines() const
     return Lines;
 }
 
-bool TArDisabledLabels::Save()
+TSaveResult TArDisabledLabels::Save()
 {
-    const bool Ok = SaveRestrictionFile(FileName(), FileLines());
-    FModified = false;
-    return Ok;
+    TSaveResult Result = SaveRestrictionFile(FileName(), FileLines(), FFileState);
+    if (Result)
+        FModified = false;
+    return Result;
 }
 
-void TArDisabledLabels::Shutdown()
+TSaveResult TArDisabledLabels::Shutdown()
 {
-    if (FModified)
-        Save();
+    return FModified ? Save() : TSaveResult();
 }
 
 bool TArDisabledLabels::IsDisabled(int LabelA, int LabelB) const

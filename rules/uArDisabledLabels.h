@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/uArRestrictions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +22,10 @@ public:
     };
 
     void Load();
-    // Writes etykiety.xml and clears the modified flag, also when writing failed.
-    bool Save();
-    void Shutdown();
+    // Writes etykiety.xml; the modified flag stays set when the write fails.
+    TSaveResult Save();
+    // Saves only when modified.
+    TSaveResult Shutdown();
 
     // True when either label id is restricted. Ids below 0 mean "no label" and never match, so
     // a damaged entry without id cannot block every song that has no label.
@@ -47,6 +50,7 @@ public:
 private:
     std::vector<TLabel> FLabels;
     bool FModified = false;
+    TRuleFileState FFileState;
 };
 
 extern std::unique_ptr<TArDisabledLabels> ArDisabledLabels;

@@ -71,7 +71,8 @@ void TArFreqGroups::Load()
     Clear();
     FLastId = 0;
     FDefSongGr = FDefArtGr = FGlobSongGr = FGlobArtGr = -1;
-    LoadRestrictionFile(FileName(), RootTag, [this](TTagNode *Root) { ReadRoot(Root); });
+    LoadRestrictionFile(
+        FileName(), RootTag, [this](TTagNode *Root) { ReadRoot(Root); }, FFileState);
     FModified = false;
 }
 
@@ -106,17 +107,17 @@ QStringList TArFreqGroups::FileLines() const
     return Lines;
 }
 
-bool TArFreqGroups::Save()
+TSaveResult TArFreqGroups::Save()
 {
-    const bool Ok = SaveRestrictionFile(FileName(), FileLines());
-    FModified = false;
-    return Ok;
+    TSaveResult Result = SaveRestrictionFile(FileName(), FileLines(), FFileState);
+    if (Result)
+        FModified = false;
+    return Result;
 }
 
-void TArFreqGroups::Shutdown()
+TSaveResult TArFreqGroups::Shutdown()
 {
-    if (FModified)
-        Save();
+    return FModified ? Save() : TSaveResult();
 }
 
 int TArFreqGroups::Add(std::unique_ptr<TArFreqGroup> Group)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/uArRestrictions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,9 +41,10 @@ class TArFreqGroups
 {
 public:
     void Load();
-    // Writes grupy.xml and clears the modified flag, also when writing failed.
-    bool Save();
-    void Shutdown();
+    // Writes grupy.xml; the modified flag stays set when the write fails.
+    TSaveResult Save();
+    // Saves only when modified.
+    TSaveResult Shutdown();
 
     // Gives a group with id -1 the id lastId + 1 and replaces a group of the same id.
     int Add(std::unique_ptr<TArFreqGroup> Group);
@@ -86,6 +89,7 @@ private:
     int FGlobSongGr = -1;
     int FGlobArtGr = -1;
     bool FModified = false;
+    TRuleFileState FFileState;
 };
 
 extern std::unique_ptr<TArFreqGroups> ArFreqGroups;

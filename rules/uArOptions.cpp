@@ -145,15 +145,26 @@ QStringList TArOptions::CharacteristicsLines() const
 
 bool TArOptions::SaveCharacteristics()
 {
-    return SaveXmlLines(AppFilePath(CharacteristicsFileName()), CharacteristicsLines());
+    return SaveXmlLines(AppFilePath(CharacteristicsFileName()), CharacteristicsLines()).Ok();
 }
 
-void TArOptions::Save(bool WithCharacteristics)
+TSaveResult TArOptions::SaveCategories()
 {
-    if (WithCharacteristics)
-        SaveCharacteristics();
+    TSaveResult Result = SaveXmlLines(AppFilePath(CategoriesFileName()), FCategories.BuildLines());
+    // BuildLines clears the flag; a failed write must leave it set.
+    FCategories.SetModified(!Result);
+    return Result;
+}
+
+TSaveResult TArOptions::Save(bool WithCharacteristics)
+{
+    TSaveResult Result;
+    if (WithCharacteristics && !SaveCharacteristics())
+        Result = TSaveResult::Failed(
+            SaveErrorText(AppFilePath(CharacteristicsFileName()), QStringLiteral("zapis nie powiódł się")));
     if (FCategories.Modified())
-        SaveXmlLines(AppFilePath(CategoriesFileName()), FCategories.BuildLines());
+        Result &= SaveCategories();
+    return Result;
 }
 
 TCharOptionList *TArOptions::Options(int Kind)
@@ -205,7 +216,8 @@ void DoneArOptions()
 {
     if (!ArOptions)
         return;
-    ArOptions->Save(false);
+    const TSaveResult Result = ArOptions->Save(false);
     SetCharOptionLists(nullptr);
     ArOptions.reset();
+    Result.ThrowIfFailed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uSaveResult.h"
 #include "rules/uArSongCategories.h"
 
 #include <QList>
@@ -52,8 +53,10 @@ public:
     void LoadCharacteristics();
     void LoadCategories();
     bool SaveCharacteristics();
+    // dnkat.xml; the categories stay modified when the write fails.
+    TSaveResult SaveCategories();
     // The characteristics when asked, then the category file when its table is modified.
-    void Save(bool WithCharacteristics);
+    TSaveResult Save(bool WithCharacteristics);
 
     TCharOptionList *Options(int Kind); // nullptr outside 0..5
     const TCharOptionList *Options(int Kind) const;
@@ -93,8 +96,8 @@ public:
     static QString FileName(); // "dodatkowePola.xml"
 
     void Load();
-    // Writes the file and clears the modified flag, whether or not the write succeeds.
-    bool Save();
+    // Writes the file; the modified flag stays set when the write fails.
+    TSaveResult Save();
     bool Contains(const QString &Name) const;
     void Add(const QString &Name);
     int Count() const { return int(FNames.size()); }
@@ -147,8 +150,10 @@ TCharOptionList *OptionsOf(int Kind);
 // Create and load (nothing when it exists); ArOptions also becomes the source of the core's
 // characteristic lookups.
 void InitArOptions();
-// Saves the category table when modified, then frees ArOptions.
+// Saves the category table when modified, then frees ArOptions; a failed save is thrown as
+// EArError after freeing.
 void DoneArOptions();
 void InitArAdditionalFields();
-// Saves the field names when modified, then frees ArAdditionalFields.
+// Saves the field names when modified, then frees ArAdditionalFields; a failed save is thrown
+// as EArError after freeing.
 void DoneArAdditionalFields();

@@ -2,6 +2,7 @@
 
 #include "core/uArError.h"
 #include "core/uArUtils.h"
+#include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "rules/HTMLParser.h"
 #include "rules/uArDisabledLabels.h"
@@ -9,13 +10,31 @@
 #include "rules/uArSeparations.h"
 #include "rules/uArTimeRanges.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
-bool LoadRestrictionFile(const QString &FileName, const QString &RootTag,
-                         const std::function<void(TTagNode *Root)> &Reader)
+namespace {
+
+QString DamageReportText(const QString &Path, const QStringList &Problems)
 {
+    // The first few problems say enough; a badly broken file would flood the log otherwise.
+    constexpr int Shown = 5;
+    QString List = Problems.mid(0, Shown).join(QStringLiteral("; "));
+    if (Problems.size() > Shown)
+        List += QStringLiteral("; … (razem %1)").arg(Problems.size());
+    return QStringLiteral("Plik \"%1\" jest uszkodzony: %2. Przed pierwszym zapisem zostanie zachowany jako \"%3\".")
+        .arg(Path, List, DamagedCopyPath(Path));
+}
+
+} // namespace
+
+bool LoadRestrictionFile(const QString &FileName, const QString &RootTag,
+                         const std::function<void(TTagNode *Root)> &Reader, TRuleFileState &State)
+{
+    State.Reset();
     const QString Path = AppFilePath(FileName);
     if (!QFileInfo::exists(Path)) {
         LogMessage(OptionsLogSource(), llWarning, MissingFileText(Path));
@@ -23,26 +42,68 @@ bool LoadRestrictionFile(const QString &FileName, const QString &RootTag,
     }
     // Anything in the file's place that cannot be read is a load error, not a missing file.
     QString Why;
+    bool Failed = false;
+    bool Complete = false;
     try {
         THTMLParser Parser;
+        Parser.OnSyntaxWarning = [&State](THTMLParser *, const QString &Text) { State.Note(Text); };
         Parser.LoadFromFile(Path, false);
-        TTagNode *Root = FindChildTag(Parser.Root(), RootTag);
-        if (!Root)
-            return false;
-        Reader(Root);
-        return true;
+        if (TTagNode *Root = FindChildTag(Parser.Root(), RootTag)) {
+            Reader(Root);
+            Complete = true;
+        } else {
+            State.Note(QStringLiteral("brak elementu <%1>").arg(RootTag));
+        }
     } catch (const EArError &E) {
         Why = E.Message();
+        Failed = true;
     } catch (const std::exception &E) {
         Why = QString::fromUtf8(E.what());
+        Failed = true;
     }
-    LogMessage(OptionsLogSource(), llError, LoadErrorText(Path, Why));
-    return false;
+    if (Failed) {
+        LogMessage(OptionsLogSource(), llError, LoadErrorText(Path, Why));
+        State.Note(Why);
+    }
+    if (State.Damaged())
+        LogMessage(OptionsLogSource(), llWarning, DamageReportText(Path, State.Problems()));
+    return Complete;
 }
 
-bool SaveRestrictionFile(const QString &FileName, const QStringList &Lines)
+QString DamagedCopyPath(const QString &Path)
 {
-    return SaveXmlLines(AppFilePath(FileName), Lines);
+    return Path + QStringLiteral(".bak");
+}
+
+TSaveResult SaveRestrictionFile(const QString &FileName, const QStringList &Lines, TRuleFileState &State)
+{
+    const QString Path = AppFilePath(FileName);
+    if (State.Damaged() && QFileInfo(Path).isFile()) {
+        QFile Original(Path);
+        QString Why;
+        const bool Kept = Original.open(QIODevice::ReadOnly)
+            ? WriteFileAtomically(DamagedCopyPath(Path), Original.readAll(), &Why)
+            : (Why = Original.errorString(), false);
+        if (!Kept) {
+            const QString Text = SaveErrorText(DamagedCopyPath(Path), Why);
+            LogMessage(OptionsLogSource(), llError, Text);
+            return TSaveResult::Failed(Text);
+        }
+    }
+    TSaveResult Result = SaveXmlLines(Path, Lines);
+    // From now on the file holds what the program wrote; the copy of the damaged one stays.
+    if (Result)
+        State.Reset();
+    return Result;
+}
+
+int ReadBoundedInt(const TTagNode *Node, const QString &Name, int Default, int Min, int Max, TRuleFileState &State)
+{
+    const int Value = Node->AttrInt(Name, Default);
+    if (Value >= Min && Value <= Max)
+        return Value;
+    State.Note(QStringLiteral("%1=\"%2\" poza zakresem %3..%4").arg(Name).arg(Value).arg(Min).arg(Max));
+    return std::clamp(Value, Min, Max);
 }
 
 QString IndentText(int Level)
@@ -72,20 +133,23 @@ void InitRestrictions()
 
 void DoneRestrictions()
 {
+    // Every rule set is saved and freed even when an earlier one failed to save.
+    TSaveResult Result;
     if (ArTimeRanges) {
-        ArTimeRanges->Shutdown();
+        Result &= ArTimeRanges->Shutdown();
         ArTimeRanges.reset();
     }
     if (ArFreqGroups) {
-        ArFreqGroups->Shutdown();
+        Result &= ArFreqGroups->Shutdown();
         ArFreqGroups.reset();
     }
     if (ArDisabledLabels) {
-        ArDisabledLabels->Shutdown();
+        Result &= ArDisabledLabels->Shutdown();
         ArDisabledLabels.reset();
     }
     if (ArSeparations) {
-        ArSeparations->Shutdown();
+        Result &= ArSeparations->Shutdown();
         ArSeparations.reset();
     }
+    Result.ThrowIfFailed();
 }

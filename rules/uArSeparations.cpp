@@ -23,12 +23,15 @@ void TArSeparations::Load()
 {
     FDefActive = false;
     FNoBlockDayCount = FBlockDayCount = FHours = 1;
-    LoadRestrictionFile(FileName(), RootTag, [this](TTagNode *Root) {
-        FDefActive = TextToBool(Root->Attr(QStringLiteral("defActive")), false);
-        FNoBlockDayCount = Root->AttrInt(QStringLiteral("noBlockDayCount"), 1);
-        FBlockDayCount = Root->AttrInt(QStringLiteral("blockDayCount"), 1);
-        FHours = Root->AttrInt(QStringLiteral("hours"), 1);
-    });
+    LoadRestrictionFile(
+        FileName(), RootTag,
+        [this](TTagNode *Root) {
+            FDefActive = TextToBool(Root->Attr(QStringLiteral("defActive")), false);
+            FNoBlockDayCount = Root->AttrInt(QStringLiteral("noBlockDayCount"), 1);
+            FBlockDayCount = ReadBoundedInt(Root, QStringLiteral("blockDayCount"), 1, 0, MaxBlockDayCount, FFileState);
+            FHours = ReadBoundedInt(Root, QStringLiteral("hours"), 1, 0, MaxHours, FFileState);
+        },
+        FFileState);
     FModified = false;
 }
 
@@ -42,12 +45,14 @@ QStringList TArSeparations::FileLines() const
             QStringLiteral("</%1>").arg(RootTag)};
 }
 
-bool TArSeparations::Save()
+TSaveResult TArSeparations::Save()
 {
     if (!FModified)
-        return true;
-    FModified = false;
-    return SaveRestrictionFile(FileName(), FileLines());
+        return {};
+    TSaveResult Result = SaveRestrictionFile(FileName(), FileLines(), FFileState);
+    if (Result)
+        FModified = false;
+    return Result;
 }
 
 void TArSeparations::SetDefActive(bool Value)

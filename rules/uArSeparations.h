@@ -1,8 +1,11 @@
 #pragma once
 
+#include "rules/uArRestrictions.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 // The separation schedule of rozklad.xml: a song is not played at about the same time of day as
@@ -11,9 +14,14 @@ class TArSeparations
 {
 public:
     void Load();
-    // Writes rozklad.xml only when modified; clears the modified flag either way.
-    bool Save();
-    void Shutdown() { Save(); }
+    // Writes rozklad.xml only when modified; the flag stays set when the write fails.
+    TSaveResult Save();
+    TSaveResult Shutdown() { return Save(); }
+
+    // Days checked back are bounded so a damaged file cannot make every draw walk years of
+    // history; the editor offers 1..15.
+    static constexpr int MaxBlockDayCount = 366;
+    static constexpr int MaxHours = 24;
 
     bool DefActive() const { return FDefActive; }
     int NoBlockDayCount() const { return FNoBlockDayCount; }
@@ -21,8 +29,8 @@ public:
     int Hours() const { return FHours; }
     void SetDefActive(bool Value);
     void SetNoBlockDayCount(int Value) { SetCount(FNoBlockDayCount, Value); }
-    void SetBlockDayCount(int Value) { SetCount(FBlockDayCount, Value); }
-    void SetHours(int Value) { SetCount(FHours, Value); }
+    void SetBlockDayCount(int Value) { SetCount(FBlockDayCount, std::clamp(Value, 0, MaxBlockDayCount)); }
+    void SetHours(int Value) { SetCount(FHours, std::clamp(Value, 0, MaxHours)); }
 
     // The window around MinuteOfDay, in milliseconds of the day, checked on each previous day:
     // Hours to either side, kept within 00:00 and 23:59:59.999.
@@ -43,6 +51,7 @@ private:
     int FBlockDayCount = 1;
     int FHours = 1;
     bool FModified = false;
+    TRuleFileState FFileState;
 };
 
 extern std::unique_ptr<TArSeparations> ArSeparations;

@@ -14,7 +14,8 @@ const QString RootTag = QStringLiteral("ranges");
 
 // Reads at most the declared count of Item elements: hand-edited files often keep stale items
 // after the count was lowered, and the count is what the editor meant.
-void ReadSmallRanges(const TTagNode *Parent, const QString &Tag, std::vector<TArSmallRange> &Ranges)
+void ReadSmallRanges(const TTagNode *Parent, const QString &Tag, int Min, int Max, std::vector<TArSmallRange> &Ranges,
+                     TRuleFileState &State)
 {
     Ranges.clear();
     const TTagNode *Section = FindChildTag(Parent, Tag);
@@ -24,9 +25,12 @@ void ReadSmallRanges(const TTagNode *Parent, const QString &Tag, std::vector<TAr
     if (Declared <= 0)
         return;
     const TTagNodeList Items = FindTags(Section, QStringLiteral("Item"));
+    if (Declared > Items.size())
+        State.Note(QStringLiteral("<%1 count=\"%2\"> ma %3 elementów").arg(Tag).arg(Declared).arg(Items.size()));
     const int Count = std::min<int>(Declared, int(Items.size()));
     for (int I = 0; I < Count; ++I)
-        Ranges.push_back({Items[I]->AttrInt(QStringLiteral("start"), 0), Items[I]->AttrInt(QStringLiteral("stop"), 0)});
+        Ranges.push_back({ReadBoundedInt(Items[I], QStringLiteral("start"), 0, Min, Max, State),
+                          ReadBoundedInt(Items[I], QStringLiteral("stop"), 0, Min, Max, State)});
 }
 
 void AppendSmallRanges(QStringList &Lines, int Indent, const QString &Tag, const std::vector<TArSmallRange> &Ranges)
@@ -40,9 +44,25 @@ void AppendSmallRanges(QStringList &Lines, int Indent, const QString &Tag, const
     Lines << QStringLiteral("%1</%2>").arg(IndentText(Indent), Tag);
 }
 
-bool InRange(const TArSmallRange &R, int Value)
+// Month and day of a day number of a common year, as month * 100 + day, so that every year
+// compares the same calendar days. Numbers outside the year stay outside it.
+int MonthDayKey(int CommonYearDay)
 {
-    return R.Start <= Value && Value <= R.Stop;
+    constexpr int DaysInCommonYear = 365;
+    if (CommonYearDay < 1)
+        return 100 + CommonYearDay;
+    if (CommonYearDay > DaysInCommonYear)
+        return 1231 + CommonYearDay - DaysInCommonYear;
+    const QDate Day = QDate(2023, 1, 1).addDays(CommonYearDay - 1);
+    return Day.month() * 100 + Day.day();
+}
+
+// The editor offers only the days of a common year: a range that reaches 28 February reaches
+// the end of February, so 29 February counts as the 28th.
+bool DateInRange(const TArSmallRange &R, const QDate &Date)
+{
+    const int Key = Date.month() * 100 + std::min(Date.day(), Date.month() == 2 ? 28 : 31);
+    return MonthDayKey(R.Start) <= Key && Key <= MonthDayKey(R.Stop);
 }
 
 // 1 = Sunday ... 7 = Saturday.
@@ -70,24 +90,30 @@ void TArTimeRange::SetDayForbidden(int WeekDay, bool Forbidden)
         FDays.erase(WeekDay);
 }
 
-void TArTimeRange::LoadFromNode(const TTagNode *Node)
+void TArTimeRange::LoadFromNode(const TTagNode *Node, TRuleFileState *State)
 {
+    TRuleFileState Unreported;
+    TRuleFileState &Notes = State ? *State : Unreported;
     Id = Node->AttrInt(QStringLiteral("id"), -1);
     Name = Node->AttrText(QStringLiteral("name"));
-    ReadSmallRanges(Node, QStringLiteral("hours"), FHours);
-    ReadSmallRanges(Node, QStringLiteral("dates"), FDates);
+    ReadSmallRanges(Node, QStringLiteral("hours"), 0, 24, FHours, Notes);
+    // 0 is what a missing value reads as; it matches no day.
+    ReadSmallRanges(Node, QStringLiteral("dates"), 0, 366, FDates, Notes);
     FDays.clear();
     if (const TTagNode *Days = FindChildTag(Node, QStringLiteral("days"))) {
-        for (const TTagNode *Item : FindTags(Days, QStringLiteral("Item")))
-            SetDayForbidden(Item->AttrInt(QStringLiteral("id"), -1), true);
+        for (const TTagNode *Item : FindTags(Days, QStringLiteral("Item"))) {
+            const int Day = Item->AttrInt(QStringLiteral("id"), -1);
+            if (Day < 1 || Day > 7)
+                Notes.Note(QStringLiteral("dzień tygodnia %1 pominięty").arg(Item->Attr(QStringLiteral("id"))));
+            SetDayForbidden(Day, true);
+        }
     }
 }
 
 bool TArTimeRange::IsFree(int MinuteOfDay, const QDate &Date) const
 {
     if (Date.isValid()) {
-        const int Day = Date.dayOfYear();
-        if (std::any_of(FDates.begin(), FDates.end(), [Day](const auto &R) { return InRange(R, Day); }))
+        if (std::any_of(FDates.begin(), FDates.end(), [&Date](const auto &R) { return DateInRange(R, Date); }))
             return false;
     }
     if (std::any_of(FHours.begin(), FHours.end(), [MinuteOfDay](const auto &R) {
@@ -126,7 +152,9 @@ void TArTimeRanges::Load()
     Clear();
     FLastId = 0;
     FFirst = NowDateTime();
-    LoadRestrictionFile(FileName(), RootTag, [this](TTagNode *Root) { ReadRoot(Root); });
+    FFirstRead = false;
+    LoadRestrictionFile(
+        FileName(), RootTag, [this](TTagNode *Root) { ReadRoot(Root); }, FFileState);
     FModified = false;
 }
 
@@ -134,11 +162,14 @@ void TArTimeRanges::ReadRoot(const TTagNode *Root)
 {
     FLastId = Root->AttrInt(QStringLiteral("lastId"), 0);
     TDateTime First = 0;
-    if (TextToFirstDate(Root->Attr(QStringLiteral("first")), First))
+    FFirstRead = TextToFirstDate(Root->Attr(QStringLiteral("first")), First);
+    if (FFirstRead)
         FFirst = First;
+    else
+        FFileState.Note(QStringLiteral("first=\"%1\" nie jest datą").arg(Root->Attr(QStringLiteral("first"))));
     for (const TTagNode *Node : FindTags(Root, QStringLiteral("range"))) {
         auto Range = std::make_unique<TArTimeRange>();
-        Range->LoadFromNode(Node);
+        Range->LoadFromNode(Node, &FFileState);
         Add(std::move(Range));
     }
 }
@@ -153,11 +184,14 @@ QStringList TArTimeRanges::FileLines() const
     return Lines;
 }
 
-bool TArTimeRanges::Save()
+TSaveResult TArTimeRanges::Save()
 {
-    const bool Ok = SaveRestrictionFile(FileName(), FileLines());
-    FModified = false;
-    return Ok;
+    TSaveResult Result = SaveRestrictionFile(FileName(), FileLines(), FFileState);
+    if (Result) {
+        FModified = false;
+        FFirstRead = true;
+    }
+    return Result;
 }
 
 int TArTimeRanges::Add(std::unique_ptr<TArTimeRange> Range)
@@ -210,10 +244,11 @@ TArTimeRange *TArTimeRanges::FindById(int Id) const
     return Index >= 0 ? FRanges[Index].get() : nullptr;
 }
 
-void TArTimeRanges::SetFirst(TDateTime Moment)
+TSaveResult TArTimeRanges::SetFirst(TDateTime Moment)
 {
     FFirst = Moment;
-    Save();
+    FModified = true;
+    return Save();
 }
 
 // ---- first --------------------------------------------------------------------------------

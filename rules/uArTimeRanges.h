@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uTDateTime.h"
+#include "rules/uArRestrictions.h"
 
 #include <QDate>
 #include <QString>
@@ -28,8 +29,10 @@ public:
     int Id = -1;
     QString Name;
 
-    // Reads the range element of blokady.xml (id, name, hours, dates, days below it).
-    void LoadFromNode(const TTagNode *Node);
+    // Reads the range element of blokady.xml (id, name, hours, dates, days below it). Hours
+    // outside 0..24, day numbers outside 1..366 and week days outside 1..7 are clamped or
+    // skipped and noted in State.
+    void LoadFromNode(const TTagNode *Node, TRuleFileState *State = nullptr);
 
     int HourRangeCount() const { return int(FHours.size()); }
     TArSmallRange HourRange(int Index) const { return FHours.at(Index); }
@@ -48,9 +51,9 @@ public:
     const std::set<int> &ForbiddenDays() const { return FDays; }
 
     // True when the restriction does not block a song at MinuteOfDay of Date. Both ends of an
-    // hour range block (6-9 blocks 06:00 to 09:00 inclusive). Dates compare by the day number in
-    // Date's own year, so in a leap year every range after 28 February hits one day earlier
-    // than it was entered: files from the field rely on that.
+    // hour range block (6-9 blocks 06:00 to 09:00 inclusive). Date ranges hold days of a common
+    // year and compare by month and day, so a range blocks the same calendar days in a leap year;
+    // 29 February counts as 28 February.
     bool IsFree(int MinuteOfDay, const QDate &Date) const;
     bool IsFree(int MinuteOfDay, TDateTime Date) const { return IsFree(MinuteOfDay, DecodeDate(Date)); }
 
@@ -74,10 +77,12 @@ public:
     // Replaces the content with blokady.xml of the program folder; a missing file leaves the
     // list empty and is reported as a warning.
     void Load();
-    // Writes blokady.xml and clears the modified flag, also when writing failed.
-    bool Save();
-    // At exit the file is always written: first may have changed without a modified mark.
-    void Shutdown() { Save(); }
+    // Writes blokady.xml; the modified flag stays set when the write fails.
+    TSaveResult Save();
+    // At exit the file is written only when modified, or when it gave no first day (then the
+    // schedule started at the load, which the next start must find): rewriting an unchanged
+    // file would turn a load that had to skip something into a loss.
+    TSaveResult Shutdown() { return FModified || !FFirstRead ? Save() : TSaveResult(); }
 
     // Gives a range with id -1 the id lastId + 1 and replaces a range of the same id.
     int Add(std::unique_ptr<TArTimeRange> Range);
@@ -93,8 +98,8 @@ public:
     int LastId() const { return FLastId; }
     TDateTime First() const { return FFirst; }
     // Resetting the statistics moves the first day; it must survive a crash, so it is saved
-    // at once.
-    void SetFirst(TDateTime Moment);
+    // at once. A failed save leaves the list modified, so the exit tries again.
+    TSaveResult SetFirst(TDateTime Moment);
 
     bool Modified() const { return FModified; }
     void MarkModified() { FModified = true; }
@@ -108,7 +113,9 @@ private:
     std::vector<std::unique_ptr<TArTimeRange>> FRanges;
     int FLastId = 0;
     TDateTime FFirst = 0;
+    bool FFirstRead = false; // the file holds FFirst
     bool FModified = false;
+    TRuleFileState FFileState;
 };
 
 // "first" is written with the decimal comma of the program's locale and read with either a

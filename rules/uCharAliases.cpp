@@ -60,5 +60,6 @@ void TCharAliases::SaveLoaded()
 {
     for (int Kind = CharKindFirst; Kind <= CharKindLast; ++Kind)
         if (FLoaded[size_t(Kind)])
-            SaveXmlLines(AppFilePath(AliasFileName(Kind)), FLists[size_t(Kind)]);
+            // Runs from the destructor: the log, which SaveXmlLines writes, is all there is.
+            static_cast<void>(SaveXmlLines(AppFilePath(AliasFileName(Kind)), FLists[size_t(Kind)]));
 }

@@ -110,6 +110,21 @@ void TQuantitativeRequirements::ReadFile(const QString &Path)
             FItems.pop_back();
             continue;
         }
+        // Hours beyond the day would make every user of the list walk them one by one.
+        const int Begin = std::clamp(Item.Begin(), 0, 24);
+        const int End = std::clamp(Item.End(), 0, 24);
+        if (Begin != Item.Begin() || End != Item.End()) {
+            LogMessage(LogSource, llWarning,
+                       QStringLiteral("Wymaganie %1 w pliku %2: godziny %3..%4 poza zakresem 0..24, przyjęto %5..%6.")
+                           .arg(Item.Id())
+                           .arg(FileName())
+                           .arg(Item.Begin())
+                           .arg(Item.End())
+                           .arg(Begin)
+                           .arg(End));
+            Item.SetBegin(Begin);
+            Item.SetEnd(End);
+        }
         FLastId = std::max(FLastId, Item.Id());
     }
 }

@@ -1,11 +1,32 @@
 #include "server/uDBServer.h"
 
+#include <QTimer>
+
 namespace {
 const QByteArray Greeting = "RotaplannerDBv1";
 const QByteArray GreetingReply = "OK_RotaplannerDBv1";
+// Far longer than any greeting; a candidate sending more without a line end is not a client.
+constexpr qsizetype MaxHandshakeLength = 4096;
+
+// Takes as long for a near miss as for a far one, so the secret cannot be guessed byte by byte.
+bool SameSecretLine(const QByteArray &A, const QByteArray &B)
+{
+    if (A.size() != B.size())
+        return false;
+    unsigned char Diff = 0;
+    for (qsizetype I = 0; I < A.size(); ++I)
+        Diff |= static_cast<unsigned char>(A[I] ^ B[I]);
+    return Diff == 0;
+}
+
+QByteArray ErrorLine(const QString &Text)
+{
+    return TRequestHandler::ErrorReply(Text) + "\r\n";
+}
 } // namespace
 
-TDBServer::TDBServer(TRequestHandler &Handler, QObject *Parent) : QObject(Parent), FHandler(Handler)
+TDBServer::TDBServer(TRequestHandler &Handler, QByteArray Secret, QObject *Parent)
+    : QObject(Parent), FHandler(Handler), FHandshake(Greeting + ' ' + Secret)
 {
     connect(&FListener, &QTcpServer::newConnection, this, &TDBServer::OnNewConnection);
 }
@@ -13,6 +34,8 @@ TDBServer::TDBServer(TRequestHandler &Handler, QObject *Parent) : QObject(Parent
 bool TDBServer::Listen(quint16 Port, QString *ErrorText)
 {
     if (FListener.listen(QHostAddress::LocalHost, Port))
+        return true;
+    if (FListener.serverError() == QAbstractSocket::AddressInUseError && FListener.listen(QHostAddress::LocalHost, 0))
         return true;
     if (ErrorText)
         *ErrorText = FListener.errorString();
@@ -22,33 +45,88 @@ bool TDBServer::Listen(quint16 Port, QString *ErrorText)
 void TDBServer::OnNewConnection()
 {
     while (QTcpSocket *Socket = FListener.nextPendingConnection()) {
-        // A client that closed and came straight back must not be refused because its old
-        // session's end is still unread: look at the old socket before deciding.
-        if (FSession && !FEnding)
-            FSession->waitForReadyRead(0);
-        if (FSession) {
-            // Replies of two clients on one library would interleave with their edits; the
-            // second one learns why at its handshake.
-            Socket->write(
-                TRequestHandler::ErrorReply(QStringLiteral("Serwer bazy danych obsługuje już inne połączenie.")) +
-                "\r\n");
-            connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
-            Socket->disconnectFromHost();
-            if (Socket->state() == QAbstractSocket::UnconnectedState)
+        FCandidates.insert(Socket, QByteArray());
+        Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(Socket, &QTcpSocket::readyRead, this, [this, Socket] { OnCandidateReadyRead(Socket); });
+        connect(Socket, &QTcpSocket::disconnected, this, [this, Socket] {
+            if (FCandidates.remove(Socket))
                 Socket->deleteLater();
+        });
+        QTimer::singleShot(HandshakeTimeoutMs, Socket, [this, Socket] {
+            if (FCandidates.contains(Socket))
+                DropCandidate(Socket);
+        });
+        OnCandidateReadyRead(Socket);
+    }
+}
+
+void TDBServer::OnCandidateReadyRead(QTcpSocket *Socket)
+{
+    const auto It = FCandidates.find(Socket);
+    if (It == FCandidates.end())
+        return;
+    It->append(Socket->readAll());
+    qsizetype End;
+    while ((End = It->indexOf('\n')) >= 0) {
+        const QByteArray Line = It->left(End).trimmed();
+        QByteArray Rest = It->mid(End + 1);
+        It->clear();
+        // Blank lines carry nothing, as in a session.
+        if (Line.isEmpty()) {
+            *It = Rest;
             continue;
         }
-        FSession = Socket;
-        FBuffer.clear();
-        FScanned = 0;
-        FDiscarding = false;
-        FGreeted = false;
-        FEnding = false;
-        Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(Socket, &QTcpSocket::readyRead, this, &TDBServer::OnReadyRead);
-        connect(Socket, &QTcpSocket::disconnected, this, &TDBServer::OnDisconnected);
-        OnReadyRead();
+        if (!SameSecretLine(Line, FHandshake)) {
+            DropCandidate(Socket, ErrorLine(QStringLiteral("Oczekiwano powitania \"RotaplannerDBv1\".")));
+            return;
+        }
+        if (SessionActive()) {
+            // Replies of two clients on one library would interleave with their edits; the
+            // second one learns why at its handshake.
+            DropCandidate(Socket, ErrorLine(QStringLiteral("Serwer bazy danych obsługuje już inne połączenie.")));
+            return;
+        }
+        FCandidates.erase(It);
+        StartSession(Socket, std::move(Rest));
+        return;
     }
+    if (It->size() > MaxHandshakeLength)
+        DropCandidate(Socket);
+}
+
+void TDBServer::DropCandidate(QTcpSocket *Socket, const QByteArray &Reply)
+{
+    FCandidates.remove(Socket);
+    Socket->disconnect(this);
+    if (!Reply.isEmpty())
+        Socket->write(Reply);
+    connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
+    Socket->disconnectFromHost();
+    if (Socket->state() == QAbstractSocket::UnconnectedState)
+        Socket->deleteLater();
+}
+
+bool TDBServer::SessionActive()
+{
+    // A client that closed and came straight back must not be refused because its old
+    // session's end is still unread: look at the old socket before deciding.
+    if (FSession && !FEnding)
+        FSession->waitForReadyRead(0);
+    return FSession;
+}
+
+void TDBServer::StartSession(QTcpSocket *Socket, QByteArray Rest)
+{
+    Socket->disconnect(this);
+    FSession = Socket;
+    FBuffer = std::move(Rest);
+    FScanned = 0;
+    FDiscarding = false;
+    FEnding = false;
+    connect(Socket, &QTcpSocket::readyRead, this, &TDBServer::OnReadyRead);
+    connect(Socket, &QTcpSocket::disconnected, this, &TDBServer::OnDisconnected);
+    SendLine(GreetingReply);
+    OnReadyRead();
 }
 
 void TDBServer::OnReadyRead()
@@ -91,16 +169,6 @@ void TDBServer::HandleLine(const QByteArray &Line)
     // Blank lines carry no request; answering them would put the client one reply behind.
     if (Line.isEmpty())
         return;
-    if (!FGreeted) {
-        if (Line != Greeting) {
-            SendLine(TRequestHandler::ErrorReply(QStringLiteral("Oczekiwano powitania \"RotaplannerDBv1\".")));
-            EndSession();
-            return;
-        }
-        FGreeted = true;
-        SendLine(GreetingReply);
-        return;
-    }
     SendLine(FHandler.Handle(Line));
     if (FHandler.CloseRequested()) {
         FClosing = true;

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
+#include <QLockFile>
+#include <cmath>
+#include <map>
 #include <QSqlError>
 #include <limits>
 
@@ -61,13 +64,15 @@ QString PageSql(TRecordKind Kind)
     switch (Kind) {
     case TRecordKind::Artists:
         return QStringLiteral(
-            "SELECT id, name, alias1, alias2, freq_group FROM artists WHERE id > ? ORDER BY id LIMIT ?");
+            "SELECT id, name, alias1, alias2, freq_group FROM artists WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
     case TRecordKind::Albums:
-        return QStringLiteral("SELECT id, title, artist_id, year FROM albums WHERE id > ? ORDER BY id LIMIT ?");
-    case TRecordKind::Labels: return QStringLiteral("SELECT id, value FROM labels WHERE id > ? ORDER BY id LIMIT ?");
+        return QStringLiteral(
+            "SELECT id, title, artist_id, year FROM albums WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
+    case TRecordKind::Labels:
+        return QStringLiteral("SELECT id, value FROM labels WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
     case TRecordKind::Songs: break;
     }
-    return QStringLiteral("SELECT id, json FROM songs WHERE id > ? ORDER BY id LIMIT ?");
+    return QStringLiteral("SELECT id, json FROM songs WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
 }
 
 } // namespace
@@ -103,6 +108,15 @@ void TDBStorage::Open(const QString &Folder)
     // Only the folder itself is created: a missing parent means a wrong path, not a first start.
     if (!Info.exists() && !QDir().mkdir(Folder))
         throw EStorageError(QStringLiteral("Nie można utworzyć folderu bazy danych \"%1\".").arg(Folder));
+    // Two servers on one folder would each serve their own program a library the other one
+    // changes behind its back. The lock of a server that was killed goes with its process.
+    auto Lock = std::make_unique<QLockFile>(QDir(Folder).filePath(QStringLiteral("library.lock")));
+    Lock->setStaleLockTime(0);
+    if (!Lock->tryLock(0))
+        throw EStorageError(Lock->error() == QLockFile::LockFailedError
+                                ? QStringLiteral("Baza danych w \"%1\" jest już używana przez inny serwer.").arg(Folder)
+                                : QStringLiteral("Nie można założyć blokady bazy danych w \"%1\".").arg(Folder));
+    FLock = std::move(Lock);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         throw EStorageError(QStringLiteral("Brak sterownika SQLite (QSQLITE)."));
 
@@ -160,14 +174,18 @@ int TDBStorage::Upsert(const QString &Sql, int Id, const QVariantList &Values)
     QSqlQuery &Query = Prepared(Sql);
     Bind(Query, QVariantList{Id >= 0 ? QVariant(Id) : QVariant(QMetaType::fromType<int>())} + Values);
     Exec(Query);
-    const int NewId = Id >= 0 ? Id : Query.lastInsertId().toInt();
+    const qint64 NewId = Id >= 0 ? Id : Query.lastInsertId().toLongLong();
     Query.finish();
-    return NewId;
+    // Ids travel as 32-bit numbers; a record the program could not address must not exist.
+    // Throwing rolls the caller's transaction back.
+    if (NewId < 0 || NewId > MaxId)
+        throw EStorageError(QStringLiteral("Wyczerpany zakres identyfikatorów (największy to %1).").arg(MaxId));
+    return int(NewId);
 }
 
 void TDBStorage::AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const
 {
-    const int Id = Query.value(0).toInt();
+    const qint64 Id = Query.value(0).toLongLong();
     if (Kind == TRecordKind::Songs) {
         // The stored text is already compact ASCII JSON; splicing the id in front of its members
         // saves parsing and re-writing every song of a page.
@@ -197,7 +215,7 @@ TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit)
     QSqlQuery &Query = Prepared(PageSql(Kind));
     // One row more than the page tells whether this page is the last, so a library of an exact
     // multiple of the page size needs no empty page at the end.
-    Bind(Query, {PrevId, Limit + 1});
+    Bind(Query, {PrevId, MaxId, Limit + 1});
     Exec(Query);
     TPage Result;
     Result.Content.reserve(Kind == TRecordKind::Songs ? Limit * 700 : Limit * 60);
@@ -211,7 +229,7 @@ TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit)
         if (Count > 0)
             Result.Content.append(',');
         AppendRecordJson(Kind, Query, Result.Content);
-        Result.LastId = Query.value(0).toInt();
+        Result.LastId = Query.value(0).toLongLong();
         ++Count;
     }
     Query.finish();
@@ -315,6 +333,36 @@ void TDBStorage::AddPlays(TPlayKind Kind, const QList<TPlay> &Plays)
     for (const TPlay &Play : Plays)
         ExecWrite(Sql, {Play.Id, Play.Time});
     Transaction.Commit();
+}
+
+int TDBStorage::AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays)
+{
+    // Well inside one minute, so plays of neighbouring minutes never count.
+    constexpr double Margin = 20.0 / 86400.0;
+    std::map<std::pair<int, qint64>, QList<double>> Slots;
+    for (const TPlay &Play : Plays)
+        Slots[{Play.Id, qint64(std::llround(Play.Time * 1440.0))}].append(Play.Time);
+    const QString Sql =
+        QStringLiteral("INSERT INTO %1 (%2, play_time) VALUES (?, ?)").arg(PlayTable(Kind), PlayIdColumn(Kind));
+    int Added = 0;
+    for (const auto &[Slot, Times] : Slots) {
+        const double Moment = Times.constFirst();
+        const int Held = PlayStats(Kind, Slot.first, Moment - Margin, Moment + Margin).Count;
+        for (qsizetype I = Held; I < Times.size(); ++I) {
+            ExecWrite(Sql, {Slot.first, Times.at(I)});
+            ++Added;
+        }
+    }
+    return Added;
+}
+
+std::pair<int, int> TDBStorage::AddDayPlays(const QList<TPlay> &Songs, const QList<TPlay> &Artists)
+{
+    TScopedTransaction Transaction(Db());
+    const std::pair<int, int> Added{AddMissingPlays(TPlayKind::Songs, Songs),
+                                    AddMissingPlays(TPlayKind::Artists, Artists)};
+    Transaction.Commit();
+    return Added;
 }
 
 QList<double> TDBStorage::PlayTimes(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 
 // Records as the server keeps them. An absent optional member was absent in the request and is
@@ -60,7 +62,7 @@ struct TPlayStats
 struct TPage
 {
     QByteArray Content;
-    int LastId = -1;
+    qint64 LastId = -1;
     bool Eof = true;
 };
 
@@ -73,6 +75,9 @@ public:
     static constexpr const char *FileName = "library.sqlite";
     // Above this many ids a play statistics question scans the window once instead of per id.
     static constexpr int ManyIdsThreshold = 500;
+    // The largest id the program can address. Records above it (a database written before
+    // ids were checked) are never handed out, so paging always advances.
+    static constexpr qint64 MaxId = 2147483647;
 
     TDBStorage();
     ~TDBStorage();
@@ -100,6 +105,10 @@ public:
     void ClearAll();
 
     void AddPlays(TPlayKind Kind, const QList<TPlay> &Plays);
+    // The plays of an accepted day, songs and artists in one transaction. A play is one (id,
+    // minute) slot; slots the history already holds are not added again, so an acceptance that
+    // was interrupted at any point can simply be repeated. The numbers of plays added.
+    std::pair<int, int> AddDayPlays(const QList<TPlay> &Songs, const QList<TPlay> &Artists);
     // Play moments of Id within [From, To] in ascending order; no bounds means all of them.
     QList<double> PlayTimes(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To);
     // The same for many ids at once, one list per id in the order of Ids.
@@ -119,8 +128,10 @@ private:
     void Exec(QSqlQuery &Query);
     void ExecWrite(const QString &Sql, const QVariantList &Values);
     int Upsert(const QString &Sql, int Id, const QVariantList &Values);
+    int AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays);
     void AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const;
 
+    std::unique_ptr<QLockFile> FLock;
     QString FConnection;
     QString FFolder;
     std::map<QString, QSqlQuery> FStatements;

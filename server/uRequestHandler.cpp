@@ -24,6 +24,16 @@
 //   clearHistory       anything                       -> {}
 //   Close              anything                       -> {} and the server ends
 //
+// The handshake is "RotaplannerDBv1 <secret>", the secret being the first line the program wrote
+// to the server's standard input; a connection without it is never served.
+//
+// Acceptance of a day, awaited by the program before it writes the day's history file:
+//   addDayPlays        {"songs":[{"id","date"}],"artists":[{"id","date"}]} (one transaction)
+//                      -> {"songs":added,"artists":added}; a play is one (id, minute) slot and
+//                         slots the history already holds are not added again
+// Which folder this server serves, so that a program never works on another one's library:
+//   getServerInfo      anything                       -> {"folder"}
+//
 // Beyond the program's own catalogue, for callers that ask about many ids at once (one exchange
 // instead of one per song during generation and statistics):
 //   getSongsPlayStats, getArtistsPlayStats
@@ -237,6 +247,8 @@ const QHash<QString, TRequestHandler::THandler> &TRequestHandler::Handlers()
         {QStringLiteral("getSongsPlayTimes"), &TRequestHandler::GetSongsPlayTimes},
         {QStringLiteral("getArtistsPlayTimes"), &TRequestHandler::GetArtistsPlayTimes},
         {QStringLiteral("clearHistory"), &TRequestHandler::ClearHistory},
+        {QStringLiteral("addDayPlays"), &TRequestHandler::AddDayPlays},
+        {QStringLiteral("getServerInfo"), &TRequestHandler::GetServerInfo},
         {QStringLiteral("Close"), &TRequestHandler::Close},
     };
     return Table;
@@ -434,15 +446,39 @@ QByteArray TRequestHandler::GetArtistPlayTimes(const QJsonValue &Params)
     return PlayTimes(TPlayKind::Artists, Params);
 }
 
-QByteArray TRequestHandler::AddPlays(TPlayKind Kind, const QJsonValue &Params)
+namespace {
+
+QList<TPlay> RequirePlays(const QJsonValue &Params)
 {
     QList<TPlay> Plays;
     for (const QJsonValue &Element : RequireArray(Params)) {
         const QJsonObject Play = RequireObject(Element);
         Plays.append({RequireInt(Play, QStringLiteral("id")), RequireNumber(Play, QStringLiteral("date"))});
     }
-    FStorage.AddPlays(Kind, Plays);
+    return Plays;
+}
+
+} // namespace
+
+QByteArray TRequestHandler::AddPlays(TPlayKind Kind, const QJsonValue &Params)
+{
+    FStorage.AddPlays(Kind, RequirePlays(Params));
     return Ok();
+}
+
+QByteArray TRequestHandler::AddDayPlays(const QJsonValue &Params)
+{
+    const QJsonObject Object = RequireObject(Params);
+    // Both lists are checked before anything is written.
+    const QList<TPlay> Songs = RequirePlays(Object.value(QStringLiteral("songs")));
+    const QList<TPlay> Artists = RequirePlays(Object.value(QStringLiteral("artists")));
+    const auto [AddedSongs, AddedArtists] = FStorage.AddDayPlays(Songs, Artists);
+    return Ok({{QStringLiteral("songs"), AddedSongs}, {QStringLiteral("artists"), AddedArtists}});
+}
+
+QByteArray TRequestHandler::GetServerInfo(const QJsonValue &)
+{
+    return Ok({{QStringLiteral("folder"), FStorage.Folder()}});
 }
 
 QByteArray TRequestHandler::AddSongsPlayTime(const QJsonValue &Params)

@@ -54,6 +54,8 @@ private:
     QByteArray GetSongsPlayTimes(const QJsonValue &Params);
     QByteArray GetArtistsPlayTimes(const QJsonValue &Params);
     QByteArray ClearHistory(const QJsonValue &Params);
+    QByteArray AddDayPlays(const QJsonValue &Params);
+    QByteArray GetServerInfo(const QJsonValue &Params);
     QByteArray Close(const QJsonValue &Params);
 
     QByteArray NextPage(TRecordKind Kind, const QJsonValue &Params);

@@ -5,7 +5,8 @@
 
 // The command line of the server: [--home DIR] [PORT ["DATABASE FOLDER"]]. The program passes
 // the port and the folder; a missing port is the default one, a missing folder is "DB" in the
-// program folder.
+// program folder. The session secret is not an argument: it is the first line of standard
+// input (see TParentWatch).
 struct TServerOptions
 {
     static constexpr quint16 DefaultPort = 14890;

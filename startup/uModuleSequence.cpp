@@ -6,7 +6,6 @@
 #include <QThread>
 #include <algorithm>
 #include <exception>
-#include <ranges>
 
 using namespace Qt::StringLiterals;
 
@@ -138,14 +137,24 @@ void TModuleSequence::CloseTaskQueue()
 void TModuleSequence::FinalizeModules(IStartupUi &Ui)
 {
     LogDone(u"Finalizowanie modulów..."_s);
+    bool WorkerStopped = true;
     try {
         if (FHooks.DoneTaskProcessor)
             FHooks.DoneTaskProcessor();
-        for (const TModuleEntry &M : FModules | std::views::reverse)
-            if (M.Done)
-                M.Done();
     } catch (...) {
+        WorkerStopped = false;
         Ui.ShowError(u"Błąd podczas zamykania: %1"_s.arg(CurrentErrorText()));
+    }
+    // A worker that may still run could be using any module. Otherwise a module whose files
+    // could not be saved must not cost the others their saves. Reverse iterators rather than a
+    // reversed view: clang 14 refuses libstdc++ 12's ranges.
+    for (auto It = FModules.crbegin(); It != FModules.crend() && WorkerStopped; ++It) {
+        try {
+            if (It->Done)
+                It->Done();
+        } catch (...) {
+            Ui.ShowError(u"Błąd podczas zamykania: %1"_s.arg(CurrentErrorText()));
+        }
     }
     LogDone(u"Zakończono."_s);
 }

@@ -73,8 +73,9 @@ public:
     bool RunInitialization(IStartupUi &Ui);
     void InitModules(IStartupProgress &Progress);
     void CloseTaskQueue();
-    // Stops the task processor, then the done routines in reverse order. The first error stops
-    // the rest and shows "Błąd podczas zamykania: %s".
+    // Stops the task processor, then the done routines in reverse order. Each error shows
+    // "Błąd podczas zamykania: %s"; a failing done routine does not stop the others (each saves
+    // its own files), a failing stop of the task processor stops them all.
     void FinalizeModules(IStartupUi &Ui);
     void FreeTaskProcessor();
 

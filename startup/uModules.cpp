@@ -6,6 +6,7 @@
 #include "core/uArUtils.h"
 #include "db/uArtistAliasesManager.h"
 #include "db/uDBSongsModule.h"
+#include "generation/uSongCache.h"
 #include "generation/uStatsCache.h"
 #include "playlists/uPlaylistLibrary.h"
 #include "playlists/uStatTasks.h"
@@ -15,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -64,11 +67,21 @@ void InitOptions()
     LoadSettings();
 }
 
+// Each part saves and frees its files even when an earlier part failed to save; the first
+// failure is thrown once all are done.
 void DoneOptions()
 {
-    DoneArOptions();
-    DoneRestrictions();
-    DoneArAdditionalFields();
+    std::exception_ptr First;
+    for (void (*Done)() : {DoneArOptions, DoneRestrictions, DoneArAdditionalFields}) {
+        try {
+            Done();
+        } catch (...) {
+            if (!First)
+                First = std::current_exception();
+        }
+    }
+    if (First)
+        std::rethrow_exception(First);
 }
 
 // The task retries on its own until the library has loaded, so it may be queued right away.
@@ -123,6 +136,7 @@ TModuleSequence DefaultModuleSequence()
         {ssBroadcasts, InitBroadcasts, DoneBroadcasts},
         {ssParameters, InitArtistAliases, DoneArtistAliases},
         {ssParameters, InitQuantitativeRequirements, DoneQuantitativeRequirements},
+        {ssParameters, InitSongCache, DoneSongCache},
         {ssParameters, InitLastPlayTask, DoneLastPlayTask},
     };
     return TModuleSequence(std::move(Modules), DefaultHooks());

@@ -23,7 +23,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/rotaplanner-ccache}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 mkdir -p "$CCACHE_DIR"
-if [ ! -f build/build.ninja ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The test command's build treats warnings as errors; an older build/ is switched over once.
+if [ ! -f build/build.ninja ] || ! grep -q '^RP_WARNINGS_FATAL:BOOL=ON$' build/CMakeCache.txt; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRP_WARNINGS_FATAL=ON
 fi
 cmake --build build -j "$(nproc)"

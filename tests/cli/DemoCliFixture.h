@@ -33,6 +33,15 @@ protected:
         return RunBuiltProgram(QStringLiteral("rotaplanner-cli"), Args, FChildConfig.path(), Out, Err);
     }
 
+    QString ChildConfigFolder() const { return FChildConfig.path(); }
+    // The server port the child has stored (it may have moved off a taken one).
+    int ChildPort() const
+    {
+        return QSettings(FChildConfig.filePath(QStringLiteral("Rotaplanner3DBServer.conf")), QSettings::IniFormat)
+            .value(QStringLiteral("Port"))
+            .toInt();
+    }
+
     quint16 Port = 0;
     QString Out;
     QString Err;

@@ -182,6 +182,38 @@ TEST_F(ExportCommandTest, MixQuestionsAreAnsweredByOptionsAndShown)
     EXPECT_EQ(ReadFileBytes(File), "poprzedni");
 }
 
+TEST_F(ExportCommandTest, StoredShorteningAnswerIsUsedWithoutAsking)
+{
+    SetUpTargetFolder();
+    const QString File = Target(u"dzien.mix"_s);
+    const QByteArray Table = ReadFileBytes(TestDataPath(u"cli/Export_dnkat.xml"_s));
+    ASSERT_TRUE(Table.contains("mixCSong=\"0\""));
+    const struct
+    {
+        const char *Stored;
+        const char *Explicit; // the answer that must give the same file
+    } Cases[] = {{"0", "fade"}, {"1", "nofade"}};
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Stored);
+        QByteArray Stored = Table;
+        Stored.replace("mixCSong=\"0\"", QByteArray("mixCSong=\"") + C.Stored + '"');
+        WriteFileBytes(HomeFile(u"dnkat.xml"_s), Stored);
+        ASSERT_EQ(RunCli({u"export"_s, u"mix"_s, u"--date"_s, u"2024-03-04"_s, u"--out"_s, File, u"--shorten"_s,
+                          QString::fromLatin1(C.Explicit)}),
+                  0);
+        const QByteArray Expected = ReadFileBytes(File);
+
+        WriteFileBytes(HomeFile(u"dnkat.xml"_s), Stored);
+        QFile::remove(File);
+        ASSERT_EQ(RunCli({u"export"_s, u"mix"_s, u"--date"_s, u"2024-03-04"_s, u"--out"_s, File, u"--shorten"_s,
+                          u"stored"_s}),
+                  0)
+            << Err.toStdString();
+        EXPECT_EQ(ReadFileBytes(File), Expected);
+        EXPECT_FALSE(Err.contains(u"Czy wyciszyć"_s)) << Err.toStdString();
+    }
+}
+
 TEST_F(ExportCommandTest, RangeExportWritesOneFilePerDayUpToTheFirstGap)
 {
     ASSERT_EQ(RunCli({u"export"_s, u"mix"_s, u"--from"_s, u"2024-03-04"_s, u"--to"_s, u"2024-03-05"_s}), 0)

@@ -46,8 +46,9 @@ protected:
             // The station's jingles have no frequency rule.
             if (M.captured(4) == u"1"_s || M.captured(5) == u"Radio Demo"_s)
                 continue;
-            if (LastStart.count(SongId))
+            if (LastStart.count(SongId)) {
                 EXPECT_GE(Start - LastStart[SongId], 2 * 3600000) << "song " << SongId << " at " << Start;
+            }
             LastStart[SongId] = Start;
         }
         EXPECT_GT(Items, 300);
@@ -132,6 +133,27 @@ TEST_F(GenerateCommandTest, RefusesDaysItMayNotGenerate)
 
     EXPECT_EQ(RunCli({u"show"_s, u"--date"_s, DateArg(Today)}), 1);
     EXPECT_TRUE(Err.contains(u"Brak play listy"_s)) << Err.toStdString();
+}
+
+// A clock that is no clock used to give a day of no positions and exit 0.
+TEST_F(GenerateCommandTest, DamagedClocksAreErrorsNamingTheFile)
+{
+    BuildStation(100);
+    for (const char *Name : {"empty.ctm", "binary.ctm", "utf16le.ctm", "utf8bom.ctm", "truncated.ctm"}) {
+        SCOPED_TRACE(Name);
+        const QString Clock = Home() + u'/' + QString::fromLatin1(Name);
+        WriteFileBytes(Clock, ReadFileBytes(TestDataPath(u"damaged/"_s + QString::fromLatin1(Name))));
+        EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--clock"_s, Clock}), 1);
+        EXPECT_TRUE(Err.contains(Clock)) << Err.toStdString();
+        EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, Today)));
+    }
+    // The day's own plan is read the same way.
+    const QString Plan = DayFile(dfPlan, Today);
+    WriteFileBytes(Plan, ReadFileBytes(TestDataPath(u"damaged/utf16le.ctm"_s)));
+    EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today)}), 1);
+    EXPECT_TRUE(Err.contains(Plan)) << Err.toStdString();
+    EXPECT_TRUE(Err.contains(u"UTF-16"_s)) << Err.toStdString();
+    EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, Today)));
 }
 
 TEST_F(GenerateCommandTest, BadOptionsAreUsageErrors)

@@ -146,9 +146,10 @@ TEST_F(TClockFileTest, MissingAndUnreadableFiles)
     EXPECT_TRUE(Error.startsWith(u"Błąd podczas otwieania zegara: "_s)) << Error.toStdString();
 
     Clock.SetModified(true);
-    EXPECT_FALSE(Clock.SaveClock(Folder, false, &Error));
-    EXPECT_TRUE(Error.startsWith(u"Błąd podczas zapisywania zegara: "_s));
-    EXPECT_TRUE(Error.endsWith(u". Zegar nie został zapisany."_s));
+    const TSaveResult Saved = Clock.SaveClock(Folder, false);
+    EXPECT_FALSE(Saved);
+    EXPECT_TRUE(Saved.Error().startsWith(u"Błąd podczas zapisywania zegara: "_s));
+    EXPECT_TRUE(Saved.Error().endsWith(u". Zegar nie został zapisany."_s));
     EXPECT_TRUE(Clock.Modified());
 }
 

@@ -21,8 +21,9 @@ protected:
     {
         for (int Start : Starts) {
             TClockObjData *P = Clock.DropItem(*Pop, Clock.Count());
-            if (Start >= 0)
+            if (Start >= 0) {
                 ASSERT_EQ(Clock.SetStart(Clock.Count() - 1, Start, true), QString());
+            }
             (void)P;
         }
     }

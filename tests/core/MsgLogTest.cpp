@@ -102,16 +102,24 @@ TEST_F(MsgLogTest, AlertReachesTheUserOnlyFromTheMainThread)
     EXPECT_TRUE(Lines[1].endsWith(u"Task Processor: x : z wątku"));
 }
 
-TEST_F(MsgLogTest, FailedFlushIsReportedAndDropsTheLines)
+TEST_F(MsgLogTest, FailedFlushIsReportedAndKeepsTheLinesForTheNextFlush)
 {
     ASSERT_TRUE(QDir().mkpath(LogPath())); // a folder where the file should be
-    LogMessage(QStringLiteral("Opcje"), llInfo, QStringLiteral("zgubiona"));
+    LogMessage(QStringLiteral("Opcje"), llInfo, QStringLiteral("pierwsza"));
     FlushLog();
     ASSERT_EQ(FFlushErrors.size(), 1);
     EXPECT_TRUE(FFlushErrors.first().contains(u"rotaplanner.log"));
+    LogMessage(QStringLiteral("Opcje"), llInfo, QStringLiteral("druga"));
+    FlushLog(); // still failing: nothing lost, reported again
+    EXPECT_EQ(FFlushErrors.size(), 2);
     ASSERT_TRUE(QDir(LogPath()).removeRecursively());
+    LogMessage(QStringLiteral("Opcje"), llInfo, QStringLiteral("trzecia"));
     FlushLog();
-    EXPECT_FALSE(QFile::exists(LogPath()));
+    const QStringList Lines = LogLines();
+    ASSERT_EQ(Lines.size(), 3);
+    EXPECT_TRUE(Lines[0].endsWith(u" Opcje : pierwsza"));
+    EXPECT_TRUE(Lines[1].endsWith(u" Opcje : druga"));
+    EXPECT_TRUE(Lines[2].endsWith(u" Opcje : trzecia"));
 }
 
 TEST_F(MsgLogTest, ConcurrentWritersAndFlushesLoseAndMixNothing)

@@ -34,7 +34,7 @@ TEST_F(ArtistAliasesTest, SaveWritesOnlyArtistsWithAliasesAndReadsBack)
     Aliases.SetAliases(12, {3, 4, 3});
     Aliases.SetAliases(2, {12});
     Aliases.SetAliases(30, {});
-    Aliases.Save();
+    ASSERT_TRUE(Aliases.Save());
     EXPECT_FALSE(Aliases.Modified());
     EXPECT_EQ(ReadFileBytes(AliasFile()),
               QByteArray("\r\n  <Artists>\r\n"
@@ -53,10 +53,10 @@ TEST_F(ArtistAliasesTest, RemovingAnArtistDropsItEverywhere)
     Aliases.SetAliases(1, {2});
     Aliases.SetAliases(3, {2, 4});
     Aliases.SetAliases(2, {5});
-    Aliases.Save();
+    ASSERT_TRUE(Aliases.Save());
     Aliases.RemoveArtist(2);
     EXPECT_TRUE(Aliases.Modified());
-    Aliases.Save();
+    ASSERT_TRUE(Aliases.Save());
     TArtistAliasesManager Again;
     Again.Load();
     EXPECT_TRUE(Again.GetAliases(1).isEmpty()); // its last alias went: no element left

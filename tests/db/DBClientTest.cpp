@@ -4,6 +4,8 @@
 #include "db/uDBClient.h"
 #include "db/uJSONObjWriter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -151,6 +153,67 @@ TEST_F(DBClientTest, ServerThatNeverListensFailsToConnect)
     QString Error;
     EXPECT_FALSE(Client.StartServer(Error));
     EXPECT_EQ(Error, QStringLiteral("Nie można połączyć się z bazą danych."));
+}
+
+// A stand-in for the server executable: it keeps the secret it was given on its standard input,
+// announces the fake server's port as its own, and stays until its input ends.
+QString WriteServerScript(const QString &Path, quint16 Port, const QString &SecretFile)
+{
+    WriteFileBytes(Path,
+                   QStringLiteral("#!/bin/sh\nread secret\nprintf '%s' \"$secret\" > '%1'\n"
+                                  "echo 'RotaplannerDB ready on 127.0.0.1:%2'\nexec cat > /dev/null\n")
+                       .arg(SecretFile)
+                       .arg(Port)
+                       .toUtf8());
+    QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return Path;
+}
+
+// The started server is the program's own: it gets a fresh secret through its standard input
+// (never its arguments), the handshake presents it, the port it announces is stored, and a
+// server that serves another folder is refused with a message naming both.
+TEST_F(DBClientTest, TheStartedServerMustBeTheProgramsOwn)
+{
+    struct TCase
+    {
+        const char *Name;
+        QString ServedFolder;
+        bool Accepted;
+    };
+    const TCase Cases[] = {
+        {"its own folder", HomeFile(QStringLiteral("DB")), true},
+        {"another program's folder", HomeFile(QStringLiteral("Inny/DB")), false},
+    };
+    QByteArray PreviousSecret;
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QDir().mkpath(C.ServedFolder);
+        TFakeDBServer Server([&C](const QString &Req, const QJsonValue &) {
+            return Req == QStringLiteral("getServerInfo")
+                ? TFakeDBServer::Ok(QJsonObject{{QStringLiteral("folder"), C.ServedFolder}})
+                : TFakeDBServer::Ok(QJsonValue());
+        });
+        const QString SecretFile = HomeFile(QStringLiteral("secret.txt"));
+        QFile::remove(SecretFile);
+        TDBClient Client;
+        Client.WritePort(FreeTcpPort());
+        Client.SetServerExecutable(WriteServerScript(HomeFile(QStringLiteral("server.sh")), Server.Port(), SecretFile));
+        QString Error;
+        EXPECT_EQ(Client.StartServer(Error), C.Accepted) << Error.toStdString();
+        const QByteArray Secret = ReadFileBytes(SecretFile);
+        EXPECT_GE(Secret.size(), 16);
+        EXPECT_NE(Secret, PreviousSecret) << "every start has a fresh secret";
+        PreviousSecret = Secret;
+        ASSERT_FALSE(Server.Lines().isEmpty());
+        EXPECT_EQ(Server.Lines().first(), "RotaplannerDBv1 " + Secret);
+        if (C.Accepted) {
+            EXPECT_EQ(Client.ReadPort(), Server.Port()) << "the port the server announced is stored";
+            EXPECT_TRUE(Client.IsConnected());
+        } else {
+            EXPECT_TRUE(Error.contains(C.ServedFolder)) << Error.toStdString();
+            EXPECT_FALSE(Client.IsConnected());
+        }
+    }
 }
 
 TEST(JsonText, StringLiteralsEscapeSpecialsAndNonAscii)

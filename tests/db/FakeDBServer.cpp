@@ -55,7 +55,7 @@ QByteArray TFakeDBServer::Answer(const QByteArray &Line, bool &Close)
         std::lock_guard Guard(FLock);
         FLines.append(Line);
     }
-    if (Line == "RotaplannerDBv1")
+    if (Line == "RotaplannerDBv1" || Line.startsWith("RotaplannerDBv1 "))
         return FHandshakeReply;
     const QJsonObject Request = QJsonDocument::fromJson(Line).object();
     const QString Req = Request.value(QStringLiteral("req")).toString();

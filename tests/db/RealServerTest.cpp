@@ -8,8 +8,9 @@ protected:
     void SetUp() override
     {
         TTestEnv::SetUp();
-        if (RealServerExecutable().isEmpty())
+        if (RealServerExecutable().isEmpty()) {
             GTEST_SKIP() << "RotaplannerDB is not built";
+        }
         Port = FreeTcpPort();
     }
 

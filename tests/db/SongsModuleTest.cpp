@@ -201,6 +201,56 @@ TEST_F(SongsModuleTest, LoadFailuresAreKeptAndOtherKindsStillLoad)
     EXPECT_TRUE(Reporter->Errors.isEmpty()); // load errors never reach a dialog
 }
 
+TEST_F(SongsModuleTest, IdsPastTheProtocolsRangeEndTheLoadInsteadOfRestartingIt)
+{
+    // A server that pages by a truncated id hands the same page out again and again.
+    Library.Override = [&](const QString &Req, const QJsonValue &) {
+        if (Req == QStringLiteral("getNextSongs"))
+            return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("content"), Arr(R"([{"id":5},{"id":2147483648}])")},
+                                                 {QStringLiteral("eof"), false}});
+        return QByteArray();
+    };
+    StartAndLoad();
+    EXPECT_EQ(Module->SongCount(), 1);
+    EXPECT_TRUE(Module->FindSong(5));
+    EXPECT_EQ(Server->ParamsOf(QStringLiteral("getNextSongs")).size(), 1);
+    EXPECT_EQ(Module->LastLoadError(), QStringLiteral("Invalid response"));
+}
+
+// Once the server is gone every request fails the same way; the user hears about it once,
+// and an acceptance still gets its own reason to fail with.
+TEST_F(SongsModuleTest, ALostServerIsReportedOnce)
+{
+    Start();
+    EXPECT_FALSE(Module->HasPlays(1, false));
+    EXPECT_TRUE(Reporter->Errors.isEmpty());
+    Server.reset();
+    for (int I = 0; I < 5; ++I)
+        EXPECT_FALSE(Module->HasPlays(1, false));
+    EXPECT_EQ(Reporter->Errors, QStringList{QStringLiteral("Problem z płączeniem do bazy danych")});
+    EXPECT_EQ(Module->AddDayPlays(Arr(R"([{"id":1,"date":45000}])"), QJsonArray()),
+              QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane."));
+}
+
+TEST_F(SongsModuleTest, DayPlaysAreAwaitedAndTheServersRefusalIsTheResult)
+{
+    Library.Override = [&](const QString &Req, const QJsonValue &Params) {
+        if (Req != QStringLiteral("addDayPlays"))
+            return QByteArray();
+        if (Params.toObject().value(QStringLiteral("songs")).toArray().isEmpty())
+            return TFakeDBServer::Error(QStringLiteral("dysk pełny"));
+        return TFakeDBServer::Ok(QJsonObject{{QStringLiteral("songs"), 1}, {QStringLiteral("artists"), 1}});
+    };
+    Start();
+    const QJsonArray Songs = Arr(R"([{"id":1,"date":45000.5}])");
+    const QJsonArray Artists = Arr(R"([{"id":7,"date":45000.5}])");
+    EXPECT_EQ(Module->AddDayPlays(Songs, Artists), QString());
+    const QJsonObject Sent{{QStringLiteral("songs"), Songs}, {QStringLiteral("artists"), Artists}};
+    EXPECT_EQ(Server->ParamsOf(QStringLiteral("addDayPlays")), QList<QJsonValue>{Sent});
+    EXPECT_EQ(Module->AddDayPlays(QJsonArray(), Artists), QStringLiteral("dysk pełny"));
+    EXPECT_TRUE(Reporter->Errors.isEmpty()) << "the acceptance shows it, not the module";
+}
+
 TEST_F(SongsModuleTest, FailedServerLoadEndsTheLoad)
 {
     Library.Override = [&](const QString &Req, const QJsonValue &) {

@@ -198,8 +198,9 @@ TEST_F(MixExportTest, ShorteningAnswersDecideFadingAndAreStored)
         EXPECT_EQ(Questions->Shortenings[0],
                   u"Pozycja \"Artysta - Utwór\" została skrócona o 20 sekund. Czy wyciszyć tę pozycję?"_s);
         EXPECT_EQ(QFileInfo::exists(Out()), C.Written);
-        if (C.Written)
+        if (C.Written) {
             EXPECT_EQ(Value(Block(Out(), 1), u"NwK"_s), C.Faded ? u"00:03:03.000"_s : u"00:03:19.000"_s);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ExportsTestEnv.h"
 
 #include "exports/uZaiksReport.h"
+#include "playlists/uDayPlaylistFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +56,29 @@ protected:
         WriteFileBytes(DayFileName(dfCurrent, Day(D)), ToCp1250(Text));
     }
 
+    // An accepted day as acceptance leaves it: only the history file, which names the songs by
+    // artist and title.
+    void WriteAcceptedDay(int D, const QList<int> &Songs)
+    {
+        std::vector<std::unique_ptr<TResultSongData>> Owned;
+        QList<const TResultSongData *> Rows;
+        int Hour = 0;
+        for (const int Id : Songs) {
+            auto Row = std::make_unique<TResultSongData>();
+            if (Id == -1) {
+                Row->Blank = true;
+                Row->CategoryName = u"Reklama"_s;
+            } else {
+                ASSERT_TRUE(Library->LoadSongData(*Row, Id));
+            }
+            Row->Hour = Hour;
+            Hour += 180000;
+            Rows.append(Row.get());
+            Owned.push_back(std::move(Row));
+        }
+        ASSERT_TRUE(SaveHistoryFile(Rows, true, Day(D)));
+    }
+
     QString Target() const { return HomeFile(u"raporty/raport.txt"_s); }
 
     // Made in SetUp, once the library exists.
@@ -84,6 +108,35 @@ TEST_F(ZaiksReportTest, BackwardsRangeAndSecondRunCountOnTheirOwn)
     Report().SetDates(Day(9), Day(9));
     ASSERT_EQ(Report().Generate(Target(), Messages), TZaiksReport::TResult::Written);
     EXPECT_EQ(Report().ReportLines(), QStringList{u"Łzy;Agnieszka;Adam Konkol;Adam Konkol;;Pomaton;00:03:25.120;2"_s});
+}
+
+// What was aired counts, also after acceptance took the current playlist away.
+TEST_F(ZaiksReportTest, AcceptedDaysCountFromTheirHistory)
+{
+    WriteAcceptedDay(8, {10, 10, -1, 7, 10, 3});
+    WriteDay(9, {10, 10});
+    Report().SetDates(Day(8), Day(9));
+    ASSERT_EQ(Report().Generate(Target(), Messages), TZaiksReport::TResult::Written);
+    EXPECT_EQ(ReadFileBytes(Target()), ReadFileBytes(TestDataPath(u"exports/zaiks.txt"_s)));
+
+    // A song deleted from the library since is left out, as on a current playlist.
+    Library->Songs.erase(3);
+    ASSERT_EQ(Report().Generate(Target(), Messages), TZaiksReport::TResult::Written);
+    EXPECT_EQ(Report().ReportLines(), QStringList{u"Łzy;Agnieszka;Adam Konkol;Adam Konkol;;Pomaton;00:03:25.120;5"_s});
+}
+
+TEST_F(ZaiksReportTest, SeparatorInsideAValueKeepsTheFieldCount)
+{
+    TDBSong &Song = Library->AddSong(12, u"AC;DC"_s, u"T.N.T;live"_s, 214000);
+    Song.ZAIKS = {u"A. Young;M. Young"_s, u"B. Scott"_s, u"H;V"_s, u"Albert;"_s, 1975};
+    WriteDay(8, {12});
+    WriteAcceptedDay(9, {12});
+    Report().SetDates(Day(8), Day(9));
+    ASSERT_EQ(Report().Generate(Target(), Messages), TZaiksReport::TResult::Written);
+    const QStringList Lines = Report().ReportLines();
+    ASSERT_EQ(Lines.size(), 1);
+    EXPECT_EQ(Lines[0], u"AC,DC;T.N.T,live;A. Young,M. Young;B. Scott;H,V;Albert,;00:03:34.000;2"_s);
+    EXPECT_EQ(Lines[0].split(u';').size(), 8);
 }
 
 TEST_F(ZaiksReportTest, OnlyJinglesAndBlanksGiveNoDataAndNoFile)

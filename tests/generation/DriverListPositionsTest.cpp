@@ -136,7 +136,7 @@ TEST_F(DriverListPositionsTest, PreviousDayMustHaveAPlaylistAfterTheStartDay)
             DeleteDayFile(Kind, Day - 1);
         if (Case.PreviousKind)
             WriteFileBytes(DayFileName(Case.PreviousKind, Day - 1), "x");
-        ArTimeRanges->SetFirst(Case.First);
+        ASSERT_TRUE(ArTimeRanges->SetFirst(Case.First));
         EXPECT_EQ(CheckPreviousDay(Day + 0.25),
                   Case.Refused ? QStringLiteral("Najpierw należy ułożyć play listę na dzień poprzedni.") : QString());
     }

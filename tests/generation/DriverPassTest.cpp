@@ -145,9 +145,10 @@ TEST_P(DriverFailureRuleTest, EmptyDrawFollowsTheSettingOrTheAnswer)
     Timer->Generate();
 
     EXPECT_EQ(Questions->EmptyDrawMessages.size(), Case.Questions);
-    if (Case.Questions > 0)
+    if (Case.Questions > 0) {
         EXPECT_EQ(Questions->EmptyDrawMessages.first(),
                   QStringLiteral("Brak dostepnej pozycji dla kategorii: Ballady"));
+    }
     EXPECT_EQ(DrawLog, Case.Draws);
     EXPECT_EQ(Timer->Cancelled, Case.Cancelled);
     EXPECT_EQ(RandErrorAction, Case.SettingAfter);

@@ -296,7 +296,8 @@ TEST_F(DriverBuildSlotsTest, RestrictedListLabelIsAskedOncePerListAndCanStopTheB
         const TSlotBuildResult Result = Timer->BuildSlots(Clock);
         EXPECT_EQ(Result.Ok, Keep);
         EXPECT_EQ(Questions->LabelMessages.size(), 1);
-        if (!Keep)
+        if (!Keep) {
             EXPECT_EQ(Result.Position, 1);
+        }
     }
 }

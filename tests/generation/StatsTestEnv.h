@@ -95,8 +95,7 @@ public:
     QMap<int, int> ArtistOf;
     bool LoadSongData(TSongData &, int) override { return false; }
     int SongArtistId(int SongId) override { return ArtistOf.value(SongId, -1); }
-    void AddSongPlays(const QJsonArray &) override {}
-    void AddArtistPlays(const QJsonArray &) override {}
+    QString AddDayPlays(const QJsonArray &, const QJsonArray &) override { return {}; }
     bool Exists() override { return true; }
     bool IsLoaded() override { return true; }
     bool ChangeSong(int, const std::function<void(TDBSong &)> &) override { return false; }

@@ -13,8 +13,9 @@ protected:
     void SetUp() override
     {
         TDayTestEnv::SetUp();
-        if (RealServerExecutable().isEmpty())
+        if (RealServerExecutable().isEmpty()) {
             GTEST_SKIP() << "RotaplannerDB is not built";
+        }
         auto Module = StartLoadedSongsModule(FreeTcpPort());
         ASSERT_TRUE(Module->IsLoaded());
         SongsModule = std::move(Module);

@@ -41,8 +41,9 @@ TEST_F(DayModel, TheDayFilesDecideThePage)
         EXPECT_EQ(Model->View(), Case.Expected);
         EXPECT_EQ(Model->Day(), D) << "the time of day is dropped";
         EXPECT_EQ(Model->Playlist().LineCount(), Case.Expected == dvPending ? 4 : 0);
-        if (Case.Expected == dvFuture)
+        if (Case.Expected == dvFuture) {
             EXPECT_EQ(Model->Clock().Name(), u"Poranek"_s);
+        }
         EXPECT_EQ(Model->HistoryLoaded(), Case.Expected == dvHistory);
     }
 }
@@ -319,7 +320,7 @@ TEST_F(DayModel, ChoosingAClockForAnEmptyDay)
     Model->ShowDay(Day(7));
     EXPECT_EQ(PlanName(Day(6)), u"Poranek"_s);
 
-    Model->ChooseEmptyClock();
+    ASSERT_TRUE(Model->ChooseEmptyClock());
     EXPECT_EQ(Model->View(), dvFuture);
     EXPECT_EQ(Model->Clock().Name(), u"Brak"_s);
     EXPECT_EQ(Model->Clock().FileName(), DayFileName(dfPlan, Day(7)));

@@ -55,13 +55,6 @@ class TFakePlayHistory : public IDayPlayHistory
 public:
     explicit TFakePlayHistory(std::shared_ptr<TFakeLibrary> Library) : FLibrary(std::move(Library)) {}
 
-    int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To) override
-    {
-        int Count = 0;
-        for (const auto &[PlayId, Moment] : Plays(IsArtist))
-            Count += PlayId == Id && Moment >= From && Moment <= To;
-        return Count;
-    }
     void ClearHistory() override
     {
         ++Clears;
@@ -95,7 +88,7 @@ protected:
         TPlaylistsTestEnv::SetUp();
         ClocksFolder = HomeFile(QStringLiteral("Zegary"));
         ArTimeRanges = std::make_unique<TArTimeRanges>();
-        ArTimeRanges->SetFirst(Day(1) + 0.5);
+        ASSERT_TRUE(ArTimeRanges->SetFirst(Day(1) + 0.5));
         for (int Id = 1; Id <= 4; ++Id)
             Library->AddSong(Id, 100 + Id, QStringLiteral("W%1").arg(Id), QStringLiteral("T%1").arg(Id), SixHours,
                              QStringLiteral("3"));

@@ -15,8 +15,10 @@
 #include "rules/uArOptions.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
 
+#include <cmath>
 #include <deque>
 #include <map>
 #include <memory>
@@ -53,8 +55,18 @@ public:
         const auto It = Songs.find(SongId);
         return It == Songs.end() ? -1 : It->second->Art_Id;
     }
-    void AddSongPlays(const QJsonArray &Plays) override { SentSongPlays.append(Plays); }
-    void AddArtistPlays(const QJsonArray &Plays) override { SentArtistPlays.append(Plays); }
+    // Keeps the server's rule: a play is one (id, minute) slot and a slot already held is not
+    // recorded again. FailWith makes the server refuse, recording nothing.
+    QString AddDayPlays(const QJsonArray &Plays, const QJsonArray &ArtistPlays) override
+    {
+        ++AcceptCalls;
+        if (!FailWith.isEmpty())
+            return FailWith;
+        for (auto [Sent, Held] : {std::pair(Plays, &SentSongPlays), std::pair(ArtistPlays, &SentArtistPlays)})
+            if (const QJsonArray New = Missing(Sent, *Held); !New.isEmpty())
+                Held->append(New);
+        return {};
+    }
     bool Exists() override { return true; }
     bool IsLoaded() override { return Loaded; }
     bool ChangeSong(int SongId, const std::function<void(TDBSong &)> &Change) override
@@ -74,7 +86,29 @@ public:
     std::map<int, std::unique_ptr<TDBSong>> Songs;
     QList<QJsonArray> SentSongPlays;
     QList<QJsonArray> SentArtistPlays;
+    int AcceptCalls = 0;
+    QString FailWith;
     bool Loaded = true;
+
+private:
+    static QJsonArray Missing(const QJsonArray &Plays, const QList<QJsonArray> &Held)
+    {
+        const auto Slot = [](const QJsonValue &Play) {
+            return std::pair(Play.toObject().value(QStringLiteral("id")).toInt(),
+                             qint64(std::llround(Play.toObject().value(QStringLiteral("date")).toDouble() * 1440.0)));
+        };
+        std::map<std::pair<int, qint64>, int> Count;
+        for (const QJsonArray &Batch : Held)
+            for (const QJsonValue &Play : Batch)
+                ++Count[Slot(Play)];
+        QJsonArray Result;
+        for (const QJsonValue &Play : Plays)
+            if (int &N = Count[Slot(Play)]; N > 0)
+                --N;
+            else
+                Result.append(Play);
+        return Result;
+    }
 };
 
 // Answers questions from a queue (Yes when it runs dry) and records everything shown.

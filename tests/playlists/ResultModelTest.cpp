@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 
@@ -483,6 +484,111 @@ TEST_F(ResultModel, AcceptingADayRemovesItsWorkingFiles)
     EXPECT_TRUE(QFileInfo::exists(DayFileName(dfHistory, TestDay())));
     EXPECT_FALSE(QFileInfo::exists(DayFileName(dfCurrent, TestDay())));
     EXPECT_FALSE(QFileInfo::exists(DayFileName(dfPlan, TestDay())));
+}
+
+// The history file marks a day as accepted, so it may appear only once the server holds the
+// plays; a failure on either side leaves the day pending, and accepting it again completes it
+// without recording any play twice.
+TEST_F(ResultModel, AcceptanceThatFailsLeavesThePendingDayToBeAcceptedAgain)
+{
+    AddSong(1, 0);
+    AddSong(2, T("00:03:00"));
+    const QString Current = DayFileName(dfCurrent, TestDay());
+    ASSERT_TRUE(Model->SaveCurrentFile(Current, true));
+    const QString History = DayFileName(dfHistory, TestDay());
+
+    Library->FailWith = u"Problem z płączeniem do bazy danych"_s;
+    EXPECT_FALSE(Model->AcceptDay(TestDay()));
+    EXPECT_EQ(Model->AcceptError(), Library->FailWith);
+    EXPECT_EQ(Dialogs->Messages, QStringList{Library->FailWith}) << "the failure is shown, not only logged";
+    EXPECT_FALSE(QFileInfo::exists(History));
+    EXPECT_TRUE(QFileInfo::exists(Current));
+
+    // The server took the plays but the history file could not be written (a file stands where
+    // its folder should be).
+    Library->FailWith.clear();
+    Dialogs->Messages.clear();
+    const QString HistoryFolder = QFileInfo(History).absolutePath();
+    QDir(HistoryFolder).removeRecursively();
+    WriteFileBytes(HistoryFolder, "in the way");
+    EXPECT_FALSE(Model->AcceptDay(TestDay()));
+    EXPECT_TRUE(Model->AcceptError().contains(History));
+    EXPECT_TRUE(QFileInfo::exists(Current));
+    EXPECT_EQ(Library->SentSongPlays.size(), 1);
+
+    QFile::remove(HistoryFolder);
+    ASSERT_TRUE(Model->AcceptDay(TestDay()));
+    EXPECT_TRUE(Model->AcceptError().isEmpty());
+    EXPECT_TRUE(QFileInfo(History).isFile());
+    EXPECT_FALSE(QFileInfo::exists(Current));
+    QJsonArray AllSongs;
+    for (const QJsonArray &Batch : Library->SentSongPlays)
+        for (const QJsonValue &Play : Batch)
+            AllSongs.append(Play);
+    EXPECT_EQ(AllSongs.size(), 2) << "each play recorded once over the three tries";
+    EXPECT_EQ(Library->AcceptCalls, 3);
+}
+
+// A run stopped part way through an acceptance leaves files that say how far it got; the next
+// run finishes that acceptance and never generates such a day anew.
+TEST_F(ResultModel, AStoppedAcceptanceIsCompletedFromWhatItLeft)
+{
+    AddSong(1, 0);
+    AddSong(2, T("00:03:00"));
+    const QString Current = DayFileName(dfCurrent, TestDay());
+    const QString History = DayFileName(dfHistory, TestDay());
+    const QString Plan = DayFileName(dfPlan, TestDay());
+    const QString Accepting = AcceptingFileName(TestDay());
+    ASSERT_TRUE(Model->SaveCurrentFile(Current, true));
+    const QByteArray Playlist = ReadFileBytes(Current);
+    const auto Reset = [&] {
+        for (const QString &File : {Current, History, Plan, Accepting})
+            QFile::remove(File);
+        Library->SentSongPlays.clear();
+        Library->SentArtistPlays.clear();
+    };
+    struct TCase
+    {
+        const char *Name;
+        bool History, Plan, Accepting, SentBefore;
+        QByteArray CurrentNow;
+        bool Accepted;
+        int SongPlays; // held by the server afterwards
+    };
+    const TCase Cases[] = {
+        {"nothing under way", false, false, false, false, Playlist, false, 0},
+        {"stopped before the server took the plays", false, true, true, false, Playlist, true, 2},
+        {"stopped after the server took the plays", false, true, true, true, Playlist, true, 2},
+        {"stopped after the history file", true, true, true, true, Playlist, true, 2},
+        {"the day was generated anew since", false, false, true, false, Playlist + "\r\n", false, 0},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Reset();
+        WriteFileBytes(Current, C.CurrentNow);
+        if (C.History)
+            WriteFileBytes(History, "<PalyList/>");
+        if (C.Plan)
+            WriteFileBytes(Plan, "<Timer/>");
+        if (C.Accepting)
+            WriteFileBytes(Accepting, Playlist);
+        if (C.SentBefore) {
+            const QJsonArray Songs{QJsonObject{{u"id"_s, 1}, {u"date"_s, TestDay()}},
+                                   QJsonObject{{u"id"_s, 2}, {u"date"_s, TestDay() + 3.0 / 1440}}};
+            ASSERT_TRUE(Library->AddDayPlays(Songs, QJsonArray()).isEmpty());
+        }
+        QString Error;
+        EXPECT_EQ(CompleteAcceptedDay(TestDay(), &Error, Library), C.Accepted);
+        EXPECT_TRUE(Error.isEmpty()) << Error.toStdString();
+        EXPECT_EQ(QFileInfo::exists(History), C.Accepted);
+        EXPECT_EQ(QFileInfo::exists(Current), !C.Accepted) << "a day not accepted keeps its playlist";
+        EXPECT_EQ(QFileInfo::exists(Plan), C.Plan && !C.Accepted);
+        EXPECT_FALSE(QFileInfo::exists(Accepting));
+        int Held = 0;
+        for (const QJsonArray &Batch : Library->SentSongPlays)
+            Held += int(Batch.size());
+        EXPECT_EQ(Held, C.SongPlays) << "every play once";
+    }
 }
 
 TEST_F(ResultModel, TheFirstSaveOfADayAddsItsPlaysToTheCache)

@@ -190,7 +190,7 @@ TEST_F(Options, MixTextParsing)
 {
     TArSongCategories C;
     for (int Id : {1, 3, 5})
-        C.AddCategory({u"c%1"_s.arg(Id), QString(), Id});
+        C.AddCategory({.name = u"c%1"_s.arg(Id), .id = Id});
     const struct
     {
         const char16_t *Text;

@@ -56,7 +56,7 @@ TEST_F(RestrictionsFreqGroups, ReadsFixtureAndWritesItBackByteForByte)
     EXPECT_EQ(Written, Fixture(QStringLiteral("Restrictions_grupy.xml")));
     TArFreqGroups Again;
     Again.Load();
-    Again.Save();
+    ASSERT_TRUE(Again.Save());
     EXPECT_EQ(HomeBytes(FileName), Written);
 }
 
@@ -119,12 +119,12 @@ TEST_F(RestrictionsFreqGroups, ReferencesMarkModifiedOnlyWhenChangedAndShutdownS
     Groups.SetDefSongGr(-1);
     Groups.SetDefArtGr(-1);
     EXPECT_FALSE(Groups.Modified());
-    Groups.Shutdown();
+    EXPECT_TRUE(Groups.Shutdown());
     EXPECT_FALSE(QFileInfo::exists(HomeFile(FileName)));
 
     Groups.SetDefArtGr(4);
     EXPECT_TRUE(Groups.Modified());
-    Groups.Shutdown();
+    EXPECT_TRUE(Groups.Shutdown());
     EXPECT_FALSE(Groups.Modified());
     EXPECT_EQ(FromCp1250(HomeBytes(FileName)),
               QStringLiteral("<groups lastId=\"0\" defSongGr=\"-1\" defArtGr=\"4\" globSongGr=\"-1\" "

@@ -54,7 +54,7 @@ TEST_F(RestrictionsLabels, ReadsFixtureUnescapedAndWritesItBackByteForByte)
     EXPECT_EQ(Labels.NameAt(1), QStringLiteral("Warner Łódź"));
 
     Labels.MarkModified();
-    Labels.Shutdown();
+    EXPECT_TRUE(Labels.Shutdown());
     EXPECT_FALSE(Labels.Modified());
     EXPECT_EQ(HomeBytes(FileName), Fixture(QStringLiteral("Restrictions_etykiety.xml")));
 }
@@ -63,7 +63,7 @@ TEST_F(RestrictionsLabels, KeepsNameOrderAndSavesAtShutdownOnlyWhenModified)
 {
     TArDisabledLabels Labels;
     Labels.Load();
-    Labels.Shutdown();
+    EXPECT_TRUE(Labels.Shutdown());
     EXPECT_FALSE(QFileInfo::exists(HomeFile(FileName)));
 
     Labels.Add(QStringLiteral("zeta"), 1);
@@ -75,7 +75,7 @@ TEST_F(RestrictionsLabels, KeepsNameOrderAndSavesAtShutdownOnlyWhenModified)
     EXPECT_EQ(Labels.LabelIdAt(1), 3);
     EXPECT_EQ(Labels.LabelIdAt(2), 1);
 
-    Labels.Shutdown();
+    EXPECT_TRUE(Labels.Shutdown());
     EXPECT_EQ(FromCp1250(HomeBytes(FileName)),
               QStringLiteral("<labels>\r\n  <lab id=\"2\" val=\"Alfa\"/>\r\n  <lab id=\"3\" val=\"beta\"/>\r\n"
                              "  <lab id=\"1\" val=\"zeta\"/>\r\n</labels>\r\n"));

@@ -28,13 +28,13 @@ TEST_F(RestrictionsSeparations, ReadsFixtureAndWritesOnlyWhenModified)
 
     WriteText(FileName, QStringLiteral("changed behind our back"));
     Schedule.SetHours(2);
-    Schedule.Save();
+    ASSERT_TRUE(Schedule.Save());
     EXPECT_EQ(FromCp1250(HomeBytes(FileName)), QStringLiteral("changed behind our back"));
 
     Schedule.SetHours(5);
     Schedule.SetHours(2); // changed and back: still a change to write
     EXPECT_TRUE(Schedule.Modified());
-    Schedule.Shutdown();
+    EXPECT_TRUE(Schedule.Shutdown());
     EXPECT_FALSE(Schedule.Modified());
     EXPECT_EQ(HomeBytes(FileName), Fixture(QStringLiteral("Restrictions_rozklad.xml")));
 }
@@ -73,7 +73,7 @@ TEST_F(RestrictionsSeparations, MissingFileIsAWarningAndShutdownWritesNothing)
     EXPECT_EQ(Schedule.Hours(), 1);
     EXPECT_TRUE(Logged(QStringLiteral("Opcje"), QStringLiteral("Brak pliku \"%1\".").arg(HomeFile(FileName))));
     EXPECT_TRUE(Alerts().isEmpty());
-    Schedule.Shutdown();
+    EXPECT_TRUE(Schedule.Shutdown());
     EXPECT_FALSE(QFileInfo::exists(HomeFile(FileName)));
 }
 

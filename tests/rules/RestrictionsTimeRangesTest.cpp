@@ -57,10 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TIsFreeCase{"Dec 2023: 30 Nov free", {}, {{335, 365}}, {}, QDate(2023, 11, 30), 0, true},
                       TIsFreeCase{"Dec 2023: 1 Dec", {}, {{335, 365}}, {}, QDate(2023, 12, 1), 0, false},
                       TIsFreeCase{"Dec 2023: 31 Dec", {}, {{335, 365}}, {}, QDate(2023, 12, 31), 0, false},
-                      TIsFreeCase{"leap 2024: 30 Nov", {}, {{335, 365}}, {}, QDate(2024, 11, 30), 0, false},
-                      TIsFreeCase{"leap 2024: 30 Dec", {}, {{335, 365}}, {}, QDate(2024, 12, 30), 0, false},
-                      TIsFreeCase{"leap 2024: 31 Dec free", {}, {{335, 365}}, {}, QDate(2024, 12, 31), 0, true},
-                      TIsFreeCase{"leap 2024: 29 Feb is day 60", {}, {{60, 60}}, {}, QDate(2024, 2, 29), 0, false},
+                      // A leap year blocks the same calendar days as a common one.
+                      TIsFreeCase{"leap 2024: 30 Nov free", {}, {{335, 365}}, {}, QDate(2024, 11, 30), 0, true},
+                      TIsFreeCase{"leap 2024: 1 Dec", {}, {{335, 365}}, {}, QDate(2024, 12, 1), 0, false},
+                      TIsFreeCase{"leap 2024: 31 Dec", {}, {{335, 365}}, {}, QDate(2024, 12, 31), 0, false},
+                      TIsFreeCase{"leap 2024: 1 Mar is 1 Mar", {}, {{60, 60}}, {}, QDate(2024, 3, 1), 0, false},
+                      TIsFreeCase{"leap 2024: 29 Feb not 1 Mar", {}, {{60, 60}}, {}, QDate(2024, 2, 29), 0, true},
+                      TIsFreeCase{
+                          "leap 2024: Feb to 28th takes 29th", {}, {{32, 59}}, {}, QDate(2024, 2, 29), 0, false},
+                      TIsFreeCase{"leap 2024: March leaves 29 Feb", {}, {{60, 90}}, {}, QDate(2024, 2, 29), 0, true},
+                      TIsFreeCase{"leap 2024: 1 Jan", {}, {{1, 1}}, {}, QDate(2024, 1, 1), 0, false},
                       TIsFreeCase{"common 2023: 1 Mar is day 60", {}, {{60, 60}}, {}, QDate(2023, 3, 1), 0, false},
                       TIsFreeCase{"dates 365-1 never match", {}, {{365, 1}}, {}, QDate(2023, 1, 1), 0, true},
                       TIsFreeCase{"Sunday forbidden on Sunday", {}, {}, {1}, QDate(2024, 1, 7), 600, false},
@@ -173,7 +179,7 @@ TEST_F(RestrictionsTimeRanges, CountLimitsItemsAndFewerItemsLowerTheCount)
     EXPECT_EQ(Range->DateRange(1), (TArSmallRange{30, 0}));
     EXPECT_EQ(Range->ForbiddenDays(), (std::set<int>{3}));
 
-    Ranges.Save();
+    ASSERT_TRUE(Ranges.Save());
     const QString Text = FromCp1250(HomeBytes(FileName));
     EXPECT_TRUE(Text.contains(QStringLiteral("    <dates count=\"2\">\r\n")));
     EXPECT_TRUE(Text.contains(QStringLiteral("    <hours count=\"0\">\r\n    </hours>\r\n")));
@@ -226,7 +232,7 @@ TEST_F(RestrictionsTimeRanges, EditsMarkModifiedAndLoadClearsIt)
     EXPECT_TRUE(Ranges.Modified());
     EXPECT_EQ(Ranges.LastId(), 1);
 
-    Ranges.Save();
+    ASSERT_TRUE(Ranges.Save());
     EXPECT_FALSE(Ranges.Modified());
     Ranges.RemoveById(1);
     EXPECT_TRUE(Ranges.Modified());
@@ -246,7 +252,7 @@ TEST_F(RestrictionsTimeRanges, MissingFileIsAWarningAndShutdownStillWritesIt)
     EXPECT_TRUE(Logged(QStringLiteral("Opcje"), QStringLiteral("Brak pliku \"%1\".").arg(HomeFile(FileName))));
     EXPECT_TRUE(Alerts().isEmpty());
 
-    Ranges.Shutdown();
+    EXPECT_TRUE(Ranges.Shutdown());
     const QString Text = FromCp1250(HomeBytes(FileName));
     EXPECT_TRUE(Text.startsWith(QStringLiteral("<ranges lastId=\"0\" first=\""))) << Text.toStdString();
     EXPECT_TRUE(Text.endsWith(QStringLiteral("\">\r\n</ranges>\r\n"))) << Text.toStdString();
@@ -255,7 +261,7 @@ TEST_F(RestrictionsTimeRanges, MissingFileIsAWarningAndShutdownStillWritesIt)
 TEST_F(RestrictionsTimeRanges, SetFirstSavesAtOnce)
 {
     TArTimeRanges Ranges;
-    Ranges.SetFirst(45300.5);
+    ASSERT_TRUE(Ranges.SetFirst(45300.5));
     TArTimeRanges Reread;
     Reread.Load();
     EXPECT_DOUBLE_EQ(Reread.First(), 45300.5);
@@ -276,7 +282,7 @@ TEST_F(RestrictionsTimeRanges, UnreadableFileIsALoadError)
 
     Ranges.MarkModified();
     EXPECT_FALSE(Ranges.Save());
-    EXPECT_FALSE(Ranges.Modified()); // cleared even though the write failed
+    EXPECT_TRUE(Ranges.Modified()); // the edits wait for a save that works
     Found = false;
     for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Opcje : Błąd podczas zapisywania pliku \"%1\". (").arg(Path));

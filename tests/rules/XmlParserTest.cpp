@@ -132,11 +132,11 @@ TEST_F(XmlParserTest, MalformedTextWarnsAndStillGivesATree)
         {u"<a>x > y</a>", u"Unexpected \">\" encountered [Row:1,Col:", 1},
         {u"<a <b>", u"Unexpected \"<\" encountered", 1},
         {u"<a></b></a>", u"End tag found without matching start tag: b", 1},
-        {u"<a><b id=\"1", u"", 1},
+        {u"<a><b id=\"1", u"Elements not closed at the end of the text: 1, the first <a>", 1},
         {u"<!-- never closed", u"", 0},
         {u"<", u"", 0},
         {u"</>", u"End tag found without matching start tag: ", 0},
-        {u"<>", u"", 1},
+        {u"<>", u"Elements not closed at the end of the text: 1", 1},
     };
     for (const auto &C : Cases) {
         const QString Text = QString::fromUtf16(C.Text);
@@ -147,11 +147,12 @@ TEST_F(XmlParserTest, MalformedTextWarnsAndStillGivesATree)
             Tags += N->Kind == nkTag;
         EXPECT_EQ(Tags, C.Tags) << Text.toStdString();
         const QString Expected = QString::fromUtf16(C.Warning);
-        if (Expected.isEmpty())
+        if (Expected.isEmpty()) {
             EXPECT_TRUE(Warnings.isEmpty()) << Text.toStdString();
-        else
+        } else {
             EXPECT_TRUE(!Warnings.isEmpty() && Warnings.first().startsWith(Expected))
                 << Text.toStdString() << " -> " << Warnings.join(u'|').toStdString();
+        }
     }
 }
 
@@ -171,9 +172,12 @@ TEST_F(XmlParserTest, AnyBytesFromAFileParseWithoutCrashing)
     for (int I = 0; I < 256; ++I)
         Bytes += char(I);
     Bytes += "<!DOCTYPE [ > ]> <!x -- > -- y> <?pi ?";
-    WriteFileBytes(HomeFile(QStringLiteral("bad.xml")), Bytes);
-    Parser.LoadFromFile(HomeFile(QStringLiteral("bad.xml")));
+    Parser.Parse(FromCp1250(Bytes));
     EXPECT_NE(FindChildTag(Parser.Root(), QStringLiteral("a")), nullptr);
+    EXPECT_FALSE(Parser.Busy());
+    // As a file the same bytes are refused: zero bytes mean it is no text file.
+    WriteFileBytes(HomeFile(QStringLiteral("bad.xml")), Bytes);
+    EXPECT_THROW(Parser.LoadFromFile(HomeFile(QStringLiteral("bad.xml"))), EArError);
     EXPECT_FALSE(Parser.Busy());
 }
 

@@ -11,16 +11,23 @@ TServerProcess::~TServerProcess()
     Kill();
 }
 
-bool TServerProcess::Start(const QStringList &Arguments)
+bool TServerProcess::Start(const QStringList &Arguments, const std::optional<QByteArray> &SecretLine)
 {
     FProcess.start(BuiltExecutableDir() + QStringLiteral("/RotaplannerDB"), Arguments);
     if (!FProcess.waitForStarted(Deadline))
         return false;
+    if (SecretLine)
+        FProcess.write(*SecretLine);
+    else
+        FProcess.closeWriteChannel();
     while (!FProcess.canReadLine()) {
         if (!FProcess.waitForReadyRead(Deadline))
             return false;
     }
-    return FProcess.readLine().startsWith("RotaplannerDB ready");
+    static const QByteArray Ready = "RotaplannerDB ready on 127.0.0.1:";
+    const QByteArray Line = FProcess.readLine().trimmed();
+    FPort = Line.startsWith(Ready) ? quint16(Line.mid(Ready.size()).toUInt()) : 0;
+    return FPort != 0;
 }
 
 bool TServerProcess::WaitForEnd()
@@ -131,6 +138,7 @@ void TServerTest::StartServer()
     FPort = FreeTcpPort();
     FServer = std::make_unique<TServerProcess>();
     ASSERT_TRUE(FServer->Start(ServerArguments(FPort))) << FServer->StdErr().toStdString();
+    ASSERT_EQ(FServer->Port(), FPort);
     FClient = std::make_unique<TLineClient>();
     ASSERT_TRUE(FClient->Connect(FPort));
     ASSERT_TRUE(FClient->Greet());

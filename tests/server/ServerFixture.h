@@ -7,15 +7,24 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <memory>
+#include <optional>
 
 // A started RotaplannerDB process. Waits for its ready line, or for its end when it refuses to
 // start; the deadlines only guard against a hung test, nothing is measured.
 class TServerProcess
 {
 public:
+    // What the tests' servers get on their standard input, as the program gives a fresh one.
+    static QByteArray Secret() { return QByteArrayLiteral("0123456789abcdef-test"); }
+
     ~TServerProcess();
-    // True when the server reported ready; false when it ended (see ExitCode, StdErr).
-    bool Start(const QStringList &Arguments);
+    // True when the server reported ready; false when it ended (see ExitCode, StdErr). The
+    // secret line goes to its standard input first, unless SecretLine says otherwise.
+    bool Start(const QStringList &Arguments, const std::optional<QByteArray> &SecretLine = Secret() + '\n');
+    // The port from the ready line.
+    quint16 Port() const { return FPort; }
+    // Ends the server's standard input, as the end of the program that started it does.
+    void CloseInput() { FProcess.closeWriteChannel(); }
     bool WaitForEnd();
     void Kill();
     int ExitCode() const { return FProcess.exitCode(); }
@@ -25,6 +34,7 @@ public:
 
 private:
     QProcess FProcess;
+    quint16 FPort = 0;
 };
 
 // The program's side of the connection, reduced to what the tests need: lines out, lines in.
@@ -32,7 +42,10 @@ class TLineClient
 {
 public:
     bool Connect(quint16 Port);
-    bool Greet() { return Exchange("RotaplannerDBv1") == "OK_RotaplannerDBv1"; }
+    bool Greet(const QByteArray &Secret = TServerProcess::Secret())
+    {
+        return Exchange("RotaplannerDBv1 " + Secret) == "OK_RotaplannerDBv1";
+    }
     // Sends one line and reads one non-empty reply line (empty when the connection ended).
     QByteArray Exchange(const QByteArray &Line);
     QByteArray ReadLine();

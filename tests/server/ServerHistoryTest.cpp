@@ -78,8 +78,9 @@ TEST_P(ServerHistoryTest, NewestAndAny)
     for (const TCase &C : {TCase{1, true, 102.0}, TCase{2, true, 101.0}, TCase{3, false, 0.0}}) {
         const QJsonObject Newest = Ask({{Id, C.PlayId}, {QStringLiteral("newest"), true}}).toObject();
         EXPECT_EQ(Newest.value(QStringLiteral("exists")).toBool(), C.Exists) << C.PlayId;
-        if (C.Exists)
+        if (C.Exists) {
             EXPECT_EQ(Newest.value(QStringLiteral("playDate")).toDouble(), C.Newest) << C.PlayId;
+        }
         EXPECT_EQ(
             Ask({{Id, C.PlayId}, {QStringLiteral("any"), true}}).toObject().value(QStringLiteral("exists")).toBool(),
             C.Exists);
@@ -130,10 +131,11 @@ TEST_P(ServerHistoryTest, ManyIdsAtOnceAgreeWithThePerIdQuestions)
             const QJsonObject S = Stats[I].toObject();
             EXPECT_EQ(S.value(Id), Ids[I]);
             EXPECT_EQ(S.value(QStringLiteral("count")).toInt(), Single.size());
-            if (Single.isEmpty())
+            if (Single.isEmpty()) {
                 EXPECT_FALSE(S.contains(QStringLiteral("newest")));
-            else
+            } else {
                 EXPECT_EQ(S.value(QStringLiteral("newest")).toDouble(), Single.last().toDouble());
+            }
         }
     }
 }
@@ -189,3 +191,70 @@ INSTANTIATE_TEST_SUITE_P(
                       TKind{"artists", QStringLiteral("addArtistsPlayTime"), QStringLiteral("getArtistPlayTimes"),
                             QStringLiteral("getArtistsPlayStats"), QStringLiteral("getArtistsPlayTimes")}),
     [](const ::testing::TestParamInfo<TKind> &Info) { return std::string(Info.param.Name); });
+
+namespace {
+
+QJsonArray Plays(std::initializer_list<std::pair<int, double>> Items)
+{
+    QJsonArray A;
+    for (const auto &[PlayId, Date] : Items)
+        A.append(QJsonObject{{Id, PlayId}, {QStringLiteral("date"), Date}});
+    return A;
+}
+
+} // namespace
+
+using ServerDayPlaysTest = TServerTest;
+
+// An accepted day's plays are one transaction, and one (id, minute) slot is one play: whatever
+// part of the day the history already holds, accepting it again records only the rest. That is
+// what makes an acceptance stopped at any point safe to repeat.
+TEST_F(ServerDayPlaysTest, EachMinuteSlotIsRecordedOnceHoweverOftenTheDayIsAccepted)
+{
+    constexpr double Day = 45000;
+    constexpr double Minute = 1.0 / 1440;
+    const auto Add = [this](const QJsonArray &Songs, const QJsonArray &Artists) {
+        const QJsonObject Data =
+            FClient
+                ->Data(QStringLiteral("addDayPlays"),
+                       QJsonObject{{QStringLiteral("songs"), Songs}, {QStringLiteral("artists"), Artists}})
+                .toObject();
+        return std::pair(Data.value(QStringLiteral("songs")).toInt(-1),
+                         Data.value(QStringLiteral("artists")).toInt(-1));
+    };
+    const auto Times = [this](const QString &Request, int PlayId) {
+        return FClient->Data(Request, QJsonObject{{Id, PlayId}, {QStringLiteral("total"), true}}).toArray();
+    };
+    // Song 2 twice in the same minute counts twice.
+    const QJsonArray Songs = Plays({{1, Day}, {2, Day + Minute}, {2, Day + Minute}});
+    const QJsonArray Artists = Plays({{10, Day}, {20, Day + Minute}});
+    struct TCase
+    {
+        const char *Name;
+        QJsonArray Songs, Artists;
+        std::pair<int, int> Added;
+    };
+    const TCase Cases[] = {
+        {"first acceptance", Songs, Artists, {3, 2}},
+        {"the same day again", Songs, Artists, {0, 0}},
+        {"a song more in a later minute",
+         Plays({{1, Day}, {2, Day + Minute}, {2, Day + Minute}, {1, Day + 2 * Minute}}),
+         Artists,
+         {1, 0}},
+        {"the next minute is another slot", Plays({{2, Day + 3 * Minute}}), Plays({{20, Day + 2 * Minute}}), {1, 1}},
+        {"an empty day", {}, {}, {0, 0}},
+    };
+    for (const TCase &C : Cases)
+        EXPECT_EQ(Add(C.Songs, C.Artists), C.Added) << C.Name;
+    EXPECT_EQ(Times(QStringLiteral("getSongPlayTimes"), 1).size(), 2);
+    EXPECT_EQ(Times(QStringLiteral("getSongPlayTimes"), 2).size(), 3);
+    EXPECT_EQ(Times(QStringLiteral("getArtistPlayTimes"), 20).size(), 2);
+
+    // A malformed element refuses the whole day: nothing of it is recorded.
+    const QJsonObject Reply =
+        FClient->Request(QStringLiteral("addDayPlays"),
+                         QJsonObject{{QStringLiteral("songs"), Plays({{7, Day}})},
+                                     {QStringLiteral("artists"), QJsonArray{QJsonObject{{Id, 70}}}}});
+    EXPECT_TRUE(IsError(Reply));
+    EXPECT_TRUE(Times(QStringLiteral("getSongPlayTimes"), 7).isEmpty());
+}

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -15,19 +16,65 @@ QJsonObject Status(TLineClient &Client)
 
 using ServerProtocolTest = TServerTest;
 
-TEST_F(ServerProtocolTest, WrongGreetingGetsAnErrorAndTheConnectionIsClosed)
+// Only the program that started the server knows its secret: any other local process, whatever
+// it sends first, is answered with an error and cut off, and can neither close the server nor
+// touch the library or the history.
+TEST_F(ServerProtocolTest, AnythingButTheGreetingWithTheSecretIsRefused)
 {
+    FClient->Data(QStringLiteral("addSongsPlayTime"),
+                  QJsonArray{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("date"), 45000.5}}});
     FClient.reset(); // the fixture's session would make the server refuse the next one
-    TLineClient Client;
-    ASSERT_TRUE(Client.Connect(FPort));
-    const QJsonObject Reply = QJsonDocument::fromJson(Client.Exchange("RotaplannerDBv2")).object();
-    EXPECT_TRUE(IsError(Reply));
-    EXPECT_TRUE(Client.WaitForDisconnected());
+    const QByteArray Secret = TServerProcess::Secret();
+    const QByteArray Cases[] = {
+        "RotaplannerDBv2",
+        "RotaplannerDBv1",
+        "RotaplannerDBv1 wrong",
+        "RotaplannerDBv1 " + Secret + "x",
+        "RotaplannerDBv1 " + Secret.chopped(1),
+        "RotaplannerDBv1  " + Secret,
+        Secret,
+        R"({"req": "Close","params": ""})",
+        R"({"req": "clearHistory","params": {}})",
+    };
+    for (const QByteArray &Line : Cases) {
+        TLineClient Client;
+        ASSERT_TRUE(Client.Connect(FPort));
+        const QJsonObject Reply = QJsonDocument::fromJson(Client.Exchange(Line)).object();
+        EXPECT_TRUE(IsError(Reply)) << Line.constData();
+        EXPECT_TRUE(Client.WaitForDisconnected()) << Line.constData();
+    }
 
-    // The server is still there for a client that greets properly.
+    // The server is still there, with its history, for a client that greets properly.
+    EXPECT_TRUE(FServer->Running());
     TLineClient Next;
     ASSERT_TRUE(Next.Connect(FPort));
-    EXPECT_TRUE(Next.Greet());
+    ASSERT_TRUE(Next.Greet());
+    EXPECT_EQ(Next.Data(QStringLiteral("getSongPlayTimes"),
+                        QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("total"), true}})
+                  .toArray()
+                  .size(),
+              1);
+}
+
+TEST_F(ServerProtocolTest, ASilentConnectionNeitherLocksOutTheProgramNorStays)
+{
+    FClient.reset();
+    TLineClient Silent;
+    ASSERT_TRUE(Silent.Connect(FPort));
+    Silent.SendRaw("RotaplannerDBv"); // half a greeting, then nothing
+
+    // The program's own client gets in at once while the silent one waits.
+    TLineClient Program;
+    ASSERT_TRUE(Program.Connect(FPort));
+    ASSERT_TRUE(Program.Greet());
+    EXPECT_TRUE(Status(Program).value(QStringLiteral("loaded")).toBool());
+
+    // The silent one is dropped after a few seconds; the program's session goes on.
+    QElapsedTimer Waited;
+    Waited.start();
+    EXPECT_TRUE(Silent.WaitForDisconnected());
+    EXPECT_LT(Waited.elapsed(), 10000);
+    EXPECT_TRUE(Status(Program).value(QStringLiteral("loaded")).toBool());
 }
 
 TEST_F(ServerProtocolTest, EveryBadRequestGetsOneErrorReplyAndTheSessionGoesOn)
@@ -170,11 +217,12 @@ TEST_F(ServerProtocolTest, LoadAcceptsOnlyTheServersOwnFolder)
     EXPECT_EQ(QDir(Home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("DB")});
 }
 
-TEST_F(ServerProtocolTest, SecondConnectionIsRefusedWhileOneIsOpen)
+TEST_F(ServerProtocolTest, SecondSessionIsRefusedWhileOneIsOpen)
 {
     TLineClient Second;
     ASSERT_TRUE(Second.Connect(FPort));
-    EXPECT_TRUE(IsError(QJsonDocument::fromJson(Second.ReadLine()).object()));
+    EXPECT_TRUE(
+        IsError(QJsonDocument::fromJson(Second.Exchange("RotaplannerDBv1 " + TServerProcess::Secret())).object()));
     EXPECT_TRUE(Second.WaitForDisconnected());
 
     // The first session is untouched, and once it ends another client may connect.

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 
+#include <optional>
+
 namespace {
 
 const QString Id = QStringLiteral("id");
@@ -58,8 +60,6 @@ protected:
 
 TEST_F(ServerStartupTest, RefusesToStartWithAClearMessageAndNonZeroStatus)
 {
-    QTcpServer Occupier;
-    ASSERT_TRUE(Occupier.listen(QHostAddress::LocalHost, 0));
     WriteFileBytes(HomeFile(QStringLiteral("file")), "not a folder");
     WriteFileBytes(HomeFile(QStringLiteral("Garbage/library.sqlite")), QByteArray(8192, 'g'));
     const QString Port = QString::number(FreeTcpPort());
@@ -67,9 +67,11 @@ TEST_F(ServerStartupTest, RefusesToStartWithAClearMessageAndNonZeroStatus)
     {
         const char *Name;
         QStringList Arguments;
+        std::optional<QByteArray> SecretLine = TServerProcess::Secret() + '\n';
     };
     const TCase Cases[] = {
-        {"port in use", {QString::number(Occupier.serverPort()), DbFolder()}},
+        {"no secret on standard input", {Port, DbFolder()}, std::nullopt},
+        {"empty secret", {Port, DbFolder()}, QByteArray("\n")},
         {"folder is a file", {Port, HomeFile(QStringLiteral("file"))}},
         {"parent folder missing", {Port, HomeFile(QStringLiteral("missing/DB"))}},
         {"not a database", {Port, HomeFile(QStringLiteral("Garbage"))}},
@@ -78,7 +80,7 @@ TEST_F(ServerStartupTest, RefusesToStartWithAClearMessageAndNonZeroStatus)
     };
     for (const TCase &C : Cases) {
         TServerProcess Server;
-        EXPECT_FALSE(Server.Start(C.Arguments)) << C.Name;
+        EXPECT_FALSE(Server.Start(C.Arguments, C.SecretLine)) << C.Name;
         ASSERT_TRUE(Server.WaitForEnd()) << C.Name;
         EXPECT_EQ(Server.ExitStatus(), QProcess::NormalExit) << C.Name;
         EXPECT_NE(Server.ExitCode(), 0) << C.Name;
@@ -87,6 +89,83 @@ TEST_F(ServerStartupTest, RefusesToStartWithAClearMessageAndNonZeroStatus)
     // Nothing was created for the refused starts.
     EXPECT_FALSE(QFileInfo::exists(HomeFile(QStringLiteral("missing"))));
     EXPECT_FALSE(QFileInfo::exists(DbFolder()));
+}
+
+// Another program holding the stored port must not leave this one without a server (or, worse,
+// talking to that program's server): the server takes a free port and says which.
+TEST_F(ServerStartupTest, ATakenPortGivesAFreeOneNamedOnTheReadyLine)
+{
+    QTcpServer Occupier;
+    ASSERT_TRUE(Occupier.listen(QHostAddress::LocalHost, 0));
+    TServerProcess Server;
+    ASSERT_TRUE(Server.Start({QString::number(Occupier.serverPort()), DbFolder()})) << Server.StdErr().toStdString();
+    EXPECT_NE(Server.Port(), Occupier.serverPort());
+    TLineClient Client;
+    ASSERT_TRUE(Client.Connect(Server.Port()));
+    EXPECT_TRUE(Client.Greet());
+}
+
+TEST_F(ServerStartupTest, TheEndOfStandardInputEndsTheServer)
+{
+    Start(DbFolder());
+    FServer->CloseInput();
+    ASSERT_TRUE(FServer->WaitForEnd());
+    EXPECT_EQ(FServer->ExitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FServer->ExitCode(), 0);
+}
+
+TEST_F(ServerStartupTest, OneServerPerDatabaseFolder)
+{
+    Start(DbFolder());
+    TServerProcess Second;
+    EXPECT_FALSE(Second.Start({QString::number(FreeTcpPort()), DbFolder()}));
+    ASSERT_TRUE(Second.WaitForEnd());
+    EXPECT_NE(Second.ExitCode(), 0);
+    EXPECT_TRUE(Second.StdErr().contains(QStringLiteral("używana")));
+
+    // A killed server leaves its lock behind, but not its claim.
+    FServer->Kill();
+    Start(DbFolder());
+    EXPECT_TRUE(FServer->Running());
+}
+
+// Ids travel as 32-bit numbers. Past the largest one the server refuses to create a record
+// rather than hand out an id the program cannot hold, and a record beyond it (left by an
+// older server) is never paged, so a load always ends.
+TEST_F(ServerStartupTest, IdsStayWithinTheProtocolsRange)
+{
+    Start(DbFolder());
+    const auto NewArtist = [this](const QJsonObject &Artist) {
+        return FClient->Request(QStringLiteral("updateArtist"), Artist);
+    };
+    EXPECT_FALSE(IsError(NewArtist({{Id, 2147483646}, {QStringLiteral("name"), QStringLiteral("Przedostatni")}})));
+    EXPECT_EQ(NewArtist({{QStringLiteral("name"), QStringLiteral("Ostatni")}})
+                  .value(QStringLiteral("data"))
+                  .toObject()
+                  .value(Id)
+                  .toInt(),
+              2147483647);
+    EXPECT_TRUE(IsError(NewArtist({{QStringLiteral("name"), QStringLiteral("Za daleko")}})));
+    EXPECT_TRUE(IsError(NewArtist({{Id, 2147483648.0}, {QStringLiteral("name"), QStringLiteral("Za daleko")}})));
+    FServer->Kill();
+
+    WithDatabase(DatabaseFile(DbFolder()), [](QSqlDatabase &Db) {
+        QSqlQuery Q(Db);
+        EXPECT_TRUE(Q.exec(QStringLiteral("INSERT INTO artists (id, name) VALUES (2147483648, 'Dawny błąd')")));
+    });
+    Start(DbFolder());
+    QJsonArray Ids;
+    for (const QJsonValue &Artist :
+         FClient->Data(QStringLiteral("getNextArtists"), QJsonObject{{QStringLiteral("prevId"), -1}})
+             .toObject()
+             .value(QStringLiteral("content"))
+             .toArray())
+        Ids.append(Artist.toObject().value(Id));
+    EXPECT_EQ(Ids, (QJsonArray{2147483646, 2147483647}));
+    const QJsonObject Last =
+        FClient->Data(QStringLiteral("getNextArtists"), QJsonObject{{QStringLiteral("prevId"), 2147483647}}).toObject();
+    EXPECT_TRUE(Last.value(QStringLiteral("content")).toArray().isEmpty());
+    EXPECT_TRUE(Last.value(QStringLiteral("eof")).toBool());
 }
 
 TEST_F(ServerStartupTest, HomeOptionPutsTheDefaultDatabaseInTheProgramFolder)

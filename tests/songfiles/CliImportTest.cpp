@@ -21,8 +21,9 @@ protected:
         TTestEnv::SetUp();
         const QString Cli = BuiltExecutableDir() + u"/rotaplanner-cli"_qs;
         const QString Server = BuiltExecutableDir() + u"/RotaplannerDB"_qs;
-        if (!QFileInfo::exists(Cli) || !QFileInfo::exists(Server))
+        if (!QFileInfo::exists(Cli) || !QFileInfo::exists(Server)) {
             GTEST_SKIP() << "rotaplanner-cli or RotaplannerDB is not built";
+        }
         ASSERT_TRUE(Config.isValid());
         // The program starts the server from its own folder and finds the port in settings that
         // the child process reads from XDG_CONFIG_HOME.

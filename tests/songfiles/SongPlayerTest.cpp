@@ -193,8 +193,9 @@ TEST_F(ExecFileTest, WaitsForTheProgramAndSplitsParametersLikeACommandLine)
         // Waiting means the program has finished writing when Execute returns.
         EXPECT_EQ(DumpedArguments(), QStringList({u"one"_qs, u"two three"_qs, u"four five"_qs}));
         EXPECT_EQ(Exec.ExitCode(), 0);
-        if (Style == wSuspend)
+        if (Style == wSuspend) {
             EXPECT_EQ(Waited, 0);
+        }
     }
 }
 

@@ -53,8 +53,9 @@ protected:
     void SetUp() override
     {
         TSongFilesEnv::SetUp();
-        if (RealServerExecutable().isEmpty())
+        if (RealServerExecutable().isEmpty()) {
             GTEST_SKIP() << "RotaplannerDB is not built";
+        }
         Port = FreeTcpPort();
         StartLibrary();
         QDir().mkpath(AudioFolder());

@@ -124,8 +124,9 @@ TEST_P(ModuleSequenceFailureTest, ShowsTheErrorStopsAndStillFlushesTheLog)
         EXPECT_FALSE(Trace.Events.contains(Event)) << Event.toStdString();
     const QStringList Log = LogLines();
     EXPECT_FALSE(Log.contains(u"Inicjalizacja : Inicjalizacja zakończona pomyślnie."_s));
-    if (Case.FailingStage != 0)
+    if (Case.FailingStage != 0) {
         EXPECT_EQ(Log.value(0), u"Inicjalizacja : Inicjalizacja modułów..."_s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,7 +157,8 @@ TEST_F(ModuleSequenceTest, FinalizesTaskProcessorFirstThenModulesInReverse)
     EXPECT_EQ(LogLines(), Log);
 }
 
-TEST_F(ModuleSequenceTest, ShutdownErrorSkipsTheRemainingDoneRoutines)
+// A module that cannot save its files must not keep the others from saving theirs.
+TEST_F(ModuleSequenceTest, ShutdownErrorStillRunsTheRemainingDoneRoutines)
 {
     TModuleSequence Modules(
         {
@@ -169,7 +171,7 @@ TEST_F(ModuleSequenceTest, ShutdownErrorSkipsTheRemainingDoneRoutines)
 
     Modules.FinalizeModules(Ui);
 
-    EXPECT_EQ(Trace.Events, (QStringList{u"done broadcasts"_s, u"done clocks"_s}));
+    EXPECT_EQ(Trace.Events, (QStringList{u"done broadcasts"_s, u"done clocks"_s, u"done songs"_s}));
     EXPECT_EQ(Ui.Errors, QStringList{u"Błąd podczas zamykania: Brak miejsca na dysku."_s});
     FlushLog();
     EXPECT_EQ(LogLines().value(1), u"Finalizacja : Zakończono."_s);

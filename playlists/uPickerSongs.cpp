@@ -1,0 +1,51 @@
+#include "playlists/uPickerSongs.h"
+
+#include "clocks/uCategory.h"
+
+#include <algorithm>
+
+namespace {
+
+QStringList IdTexts(const QList<int> &Ids)
+{
+    QStringList Texts;
+    for (int Id : Ids)
+        Texts << QString::number(Id);
+    return Texts;
+}
+
+IQueryConditionPtr ItemQuery(const TBaseClockObject &Item)
+{
+    if (Item.ObjType() != otCategory)
+        return std::make_shared<TCategoryQuery>(QString::number(Item.SCat()));
+    const TObjProperties &P = Item.Properties();
+    // Characteristic kinds: 0 type, 1 mood, 2 tempo, 3 vocal, 4 language, 5 years.
+    return BuildCategoryQuery(Item.SCat(), P.lab1, P.lab2, P.any ? 1 : 0, IdTexts(P.List(5)), IdTexts(P.List(3)),
+                              IdTexts(P.List(1)), IdTexts(P.List(4)), IdTexts(P.List(2)), IdTexts(P.List(0)));
+}
+
+TPickerSong PickerSong(const TDBSong &Song)
+{
+    return {Song.Id, Song.Art_Name, Song.Title, Song.Song_Time, Song.LastPlayDate};
+}
+
+} // namespace
+
+QList<TPickerSong> PickerSongs(const TBaseClockObject *Item, ISongSourcePtr Source)
+{
+    if (!Source)
+        Source = SongsModuleSource();
+    QList<TPickerSong> Songs;
+    const IQueryConditionPtr Query = Item ? ItemQuery(*Item) : nullptr;
+    Source->ForEachSong([&](TDBSong &Song) {
+        if (!Query || Query->Matches(Song))
+            Songs.append(PickerSong(Song));
+    });
+    std::stable_sort(Songs.begin(), Songs.end(), [](const TPickerSong &A, const TPickerSong &B) {
+        if (A.LastPlay != B.LastPlay)
+            return A.LastPlay < B.LastPlay;
+        const int ByArtist = A.Artist.localeAwareCompare(B.Artist);
+        return ByArtist != 0 ? ByArtist < 0 : A.Title.localeAwareCompare(B.Title) < 0;
+    });
+    return Songs;
+}

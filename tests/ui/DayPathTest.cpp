@@ -1,0 +1,233 @@
+#include "ModalAnswerer.h"
+#include "TestEnv.h"
+
+#include "core/uAppConfig.h"
+#include "core/uArUtils.h"
+#include "core/uFileUtils.h"
+#include "core/uMsgLog.h"
+#include "db/uDBSongsModule.h"
+#include "playlists/uDayModel.h"
+#include "startup/uModules.h"
+#include "ui/core/uPrintList.h"
+#include "ui/playlists/uDayHistoryForm.h"
+#include "ui/playlists/uResultForm.h"
+#include "ui/playlists/uSongPicker.h"
+#include "ui/uMainForm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+using namespace Qt::StringLiterals;
+
+// The real window on a demo station made by the command line, with its own database server on
+// a free port: what a music editor does with one day, checked on the files and on the server.
+class DayPathTest : public TTestEnv
+{
+protected:
+    void SetUp() override
+    {
+        TTestEnv::SetUp();
+        if (!QFileInfo::exists(BuiltExecutableDir() + u"/RotaplannerDB"_s))
+            GTEST_SKIP() << "RotaplannerDB not built";
+        ASSERT_TRUE(FChildConfig.isValid());
+        const quint16 Port = FreeTcpPort();
+        QSettings ServerKey(FChildConfig.filePath(u"Rotaplanner3DBServer.conf"_s), QSettings::IniFormat);
+        ServerKey.setValue(u"Port"_s, Port);
+        ServerKey.sync();
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Rotaplanner3DBServer"_s).setValue(u"Port"_s, Port);
+        QString Out;
+        QString Err;
+        ASSERT_EQ(RunBuiltProgram(u"rotaplanner-cli"_s, {u"demo"_s, u"--songs"_s, u"1500"_s, u"--home"_s, Home()},
+                                  FChildConfig.path(), Out, Err),
+                  0)
+            << Err.toStdString();
+        Today = QDate::currentDate();
+        Day = EncodeDate(Today);
+        Form = std::make_unique<TMainForm>(DefaultModuleSequence());
+        Form->SetErrorDialog([this](const QString &Text) { Errors << Text; });
+        Form->show();
+        Form->FormActivate();
+        ASSERT_TRUE(Form->Initialized()) << Errors.join(u'\n').toStdString();
+    }
+    void TearDown() override
+    {
+        if (Form)
+            Form->close();
+        Form.reset();
+        FlushLog();
+        TTestEnv::TearDown();
+    }
+
+    QAction *Action(const QString &Name) const { return Form->findChild<QAction *>(Name); }
+    TResultModel &Playlist() const { return Form->Day().Playlist(); }
+    QString File(int Kind) const { return ExistingDayFileName(Kind, Day); }
+    int ServerPlays(int SongId) const
+    {
+        return SongsModulePlayHistory()->CountPlays(SongId, false, Day, Day + 0.99999);
+    }
+    QStringList Titles() const
+    {
+        QStringList Result;
+        for (int I = 0; I < Playlist().LineCount(); ++I)
+            Result << Playlist().Line(I)->Title;
+        return Result;
+    }
+    // The first line holding a song, from Start on.
+    int SongLine(int Start = 0) const
+    {
+        for (int I = Start; I < Playlist().LineCount(); ++I)
+            if (Playlist().Line(I)->Song_Id >= 0)
+                return I;
+        return -1;
+    }
+    void ChooseDemoClock()
+    {
+        Form->lbClocks->setFocus();
+        for (int I = 0; I < Form->lbClocks->count(); ++I)
+            if (Form->lbClocks->item(I)->data(Qt::UserRole).toString().endsWith(u".ctm"_s))
+                Form->lbClocks->setCurrentRow(I);
+        ASSERT_TRUE(Form->lbClocks->currentItem()->data(Qt::UserRole).toString().endsWith(u".ctm"_s));
+        QTest::keyClick(Form->lbClocks, Qt::Key_Return);
+    }
+    void Generate()
+    {
+        // Positions the rules leave without a song stay empty instead of asking.
+        RandErrorAction = reContinue;
+        Action(u"acnGenerate"_s)->trigger();
+        ASSERT_FALSE(Form->Generating());
+    }
+    // Deletes the positions the generation left empty, so the day can be accepted.
+    void DropEmptyPositions()
+    {
+        for (int I = Playlist().LineCount() - 1; I >= 0; --I)
+            if (Playlist().Line(I)->Empty) {
+                Form->ResultForm()->RevealLine(I);
+                Answers.OnMessage(u"Czy usunąć utwór z play listy?"_s, u"Tak"_s);
+                Action(u"acnDelete"_s)->trigger();
+            }
+    }
+
+    QTemporaryDir FChildConfig;
+    TModalAnswerer Answers;
+    QDate Today;
+    TDateTime Day = 0;
+    std::unique_ptr<TMainForm> Form;
+    QStringList Errors;
+};
+
+TEST_F(DayPathTest, OneDayFromClockToHistoryAndBackToEmpty)
+{
+    ASSERT_EQ(Form->View(), dvEmpty);
+    ASSERT_GT(Form->lbClocks->count(), 0);
+
+    ChooseDemoClock();
+    ASSERT_EQ(Form->View(), dvFuture);
+    EXPECT_EQ(Form->Pages()->currentWidget()->objectName(), u"tsFuture"_s);
+
+    Generate();
+    ASSERT_EQ(Form->View(), dvPending) << Errors.join(u'\n').toStdString();
+    ASSERT_FALSE(File(dfCurrent).isEmpty());
+    ASSERT_GT(Playlist().LineCount(), 10);
+    EXPECT_TRUE(Form->ResultForm()->UndoStack()->count() == 0);
+
+    // Delete: one line less, and undo brings it back where it was.
+    const QStringList Generated = Titles();
+    const int First = SongLine(2);
+    Form->ResultForm()->RevealLine(First);
+    Answers.OnMessage(u"Czy usunąć utwór z play listy?"_s, u"Tak"_s);
+    QTest::keyClick(Form.get(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Playlist().LineCount(), Generated.size() - 1);
+    Action(u"acnUndo"_s)->trigger();
+    EXPECT_EQ(Titles(), Generated);
+    Action(u"acnRedo"_s)->trigger();
+    EXPECT_EQ(Playlist().LineCount(), Generated.size() - 1);
+
+    // Move down: the two lines change places.
+    const int Moved = SongLine(4);
+    const QString MovedTitle = Playlist().Line(Moved)->Title;
+    const QString NextTitle = Playlist().Line(Moved + 1)->Title;
+    Form->ResultForm()->RevealLine(Moved);
+    Action(u"acnMoveDown"_s)->trigger();
+    EXPECT_EQ(Playlist().Line(Moved)->Title, NextTitle);
+    EXPECT_EQ(Playlist().Line(Moved + 1)->Title, MovedTitle);
+
+    // Replace through the picker: the song changes, undo and redo follow.
+    const int Replaced = SongLine(8);
+    const int OldSong = Playlist().Line(Replaced)->Song_Id;
+    Form->ResultForm()->RevealLine(Replaced);
+    int Offered = 0;
+    Answers.On([](QDialog *D) { return D->objectName() == u"TSongPickerForm"_s; },
+               [&Offered, OldSong](QDialog *D) {
+                   auto *List = D->findChild<QTreeWidget *>(u"lvSongs"_s);
+                   Offered = List->topLevelItemCount();
+                   for (int I = 0; I < Offered; ++I)
+                       if (List->topLevelItem(I)->data(0, Qt::UserRole).toInt() != OldSong) {
+                           List->setCurrentItem(List->topLevelItem(I));
+                           break;
+                       }
+                   D->accept();
+               });
+    EXPECT_EQ(Action(u"acnFillSong"_s)->text(), u"Wymień utwór"_s);
+    Action(u"acnFillSong"_s)->trigger();
+    EXPECT_GT(Offered, 1);
+    const int NewSong = Playlist().Line(Replaced)->Song_Id;
+    EXPECT_NE(NewSong, OldSong);
+    EXPECT_EQ(Form->ResultForm()->UndoStack()->count(), 3);
+    Action(u"acnUndo"_s)->trigger();
+    EXPECT_EQ(Playlist().Line(Replaced)->Song_Id, OldSong);
+    Action(u"acnRedo"_s)->trigger();
+    EXPECT_EQ(Playlist().Line(Replaced)->Song_Id, NewSong);
+
+    // Accept, with the MIX file written on the way.
+    DropEmptyPositions();
+    const QStringList Accepted = Titles();
+    QList<int> AcceptedSongs;
+    for (int I = 0; I < Playlist().LineCount(); ++I)
+        AcceptedSongs << Playlist().Line(I)->Song_Id;
+    const QString MixFile = HomeFile(u"mix/dzien.mix"_s);
+    QDir().mkpath(HomeFile(u"mix"_s));
+    Answers.OnMessage(u"Play lista jest nie kompletna"_s, u"Tak"_s, true);
+    Answers.OnMessage(u"Czas pozycji"_s, u"Tak"_s, true);
+    Answers.On([](QDialog *D) { return D->windowTitle() == u"Opcja"_s; },
+               [](QDialog *D) { TModalAnswerer::ClickButton(D, u"Nie"_s); }, true);
+    Answers.OnFileDialog(MixFile);
+    Action(u"acnAccept"_s)->trigger();
+    ASSERT_EQ(Form->View(), dvHistory) << Answers.Seen.join(u'\n').toStdString();
+    EXPECT_FALSE(File(dfHistory).isEmpty());
+    EXPECT_TRUE(File(dfCurrent).isEmpty());
+    EXPECT_TRUE(File(dfPlan).isEmpty());
+    EXPECT_TRUE(ReadFileBytes(MixFile).startsWith("Wersja 2.0\r\n"));
+    EXPECT_EQ(ServerPlays(NewSong), 1);
+    EXPECT_EQ(ServerPlays(OldSong), AcceptedSongs.count(OldSong));
+    EXPECT_EQ(Form->HistoryForm()->List()->topLevelItemCount(), Accepted.size());
+
+    // Back to pending: the history file goes, the plays stay on the server.
+    QTest::keyClick(Form.get(), Qt::Key_Backspace, Qt::ControlModifier);
+    ASSERT_EQ(Form->View(), dvPending);
+    EXPECT_TRUE(File(dfHistory).isEmpty());
+    EXPECT_EQ(ServerPlays(NewSong), 1);
+
+    // Back to the clock, then the clock goes too.
+    Answers.OnMessage(u"Play lista zostanie skasowana. Czy kontynuować?"_s, u"Tak"_s);
+    Action(u"acnRestoreClock"_s)->trigger();
+    ASSERT_EQ(Form->View(), dvFuture);
+    EXPECT_EQ(Action(u"acnRestoreClock"_s)->text(), u"Wyczyść"_s);
+    Answers.OnMessage(u"Zegar zostanie wyczyszczony. Czy kontynuować?"_s, u"Tak"_s);
+    Action(u"acnRestoreClock"_s)->trigger();
+    ASSERT_EQ(Form->View(), dvEmpty);
+    EXPECT_TRUE(File(dfPlan).isEmpty());
+    EXPECT_TRUE(Answers.Unexpected.isEmpty()) << Answers.Unexpected.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}

@@ -1,0 +1,312 @@
+#include "ModalAnswerer.h"
+#include "TestEnv.h"
+
+#include "clocks/uClockModel.h"
+#include "core/uArUtils.h"
+#include "core/uMsgLog.h"
+#include "playlists/uDayPlaylistFiles.h"
+#include "playlists/uResultModel.h"
+#include "ui/core/uPrintList.h"
+#include "ui/playlists/uResultForm.h"
+#include "ui/uMainForm.h"
+#include "ui/uWindowRegistry.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStackedWidget>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A playlist of three blank positions of 20 minutes from midnight: no library needed.
+std::vector<std::unique_ptr<TResultSongData>> ThreeRows()
+{
+    std::vector<std::unique_ptr<TResultSongData>> Rows;
+    for (int I = 0; I < 3; ++I) {
+        auto Row = std::make_unique<TResultSongData>();
+        Row->Blank = true;
+        Row->Title = u"Pozycja %1"_s.arg(I + 1);
+        Row->SetPlayTime(20 * 60000);
+        Row->DbTime = Row->PlayTime;
+        Row->Hour = I * 20 * 60000;
+        Rows.push_back(std::move(Row));
+    }
+    return Rows;
+}
+
+} // namespace
+
+// The window over start-up without modules: its pages and actions by the day files alone.
+class MainFormActionsTest : public TTestEnv
+{
+protected:
+    void SetUp() override
+    {
+        TTestEnv::SetUp();
+        Today = QDate::currentDate();
+        Form = std::make_unique<TMainForm>(TModuleSequence({{ssOptions, [] {}, [] {}}}, {}));
+        Form->SetErrorDialog([this](const QString &Text) { Errors << Text; });
+        Form->FormActivate();
+        ASSERT_TRUE(Form->Initialized());
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        FlushLog();
+        TTestEnv::TearDown();
+    }
+
+    void WritePending(const QDate &Date)
+    {
+        TResultModel Model;
+        for (auto &Row : ThreeRows())
+            Model.AppendRow(std::move(Row));
+        ASSERT_TRUE(Model.SaveCurrentFile(DayFileName(dfCurrent, EncodeDate(Date)), true));
+    }
+    void WriteHistory(const QDate &Date)
+    {
+        const auto Rows = ThreeRows();
+        QList<const TResultSongData *> List;
+        for (const auto &Row : Rows)
+            List << Row.get();
+        ASSERT_TRUE(SaveHistoryFile(List, true, EncodeDate(Date), nullptr));
+    }
+    void WritePlan(const QDate &Date)
+    {
+        TClockModel Clock;
+        Clock.SetName(u"Plan"_s);
+        ASSERT_TRUE(Clock.SaveClock(DayFileName(dfPlan, EncodeDate(Date)), true));
+    }
+    QAction *Action(const QString &Name) const { return Form->findChild<QAction *>(Name); }
+
+    QDate Today;
+    std::unique_ptr<TMainForm> Form;
+    QStringList Errors;
+};
+
+// Every action's visibility and enabling on each page, as the window shows them.
+TEST_F(MainFormActionsTest, ActionsFollowThePageShown)
+{
+    WriteHistory(Today.addDays(1));
+    WritePending(Today.addDays(2));
+    WritePlan(Today.addDays(3));
+
+    struct TCase
+    {
+        const char *Action;
+        bool Visible;
+        bool Enabled;
+    };
+    struct TPage
+    {
+        int Offset;
+        TDayView View;
+        const char *Page;
+        std::function<void(TMainForm &)> Select;
+        std::vector<TCase> Cases;
+    };
+    const auto FocusSecond = [](TMainForm &F) { F.ResultForm()->RevealLine(1); };
+    const auto SelectTwo = [](TMainForm &F) {
+        F.Day().Playlist().SetFocusedLine(0);
+        F.Day().Playlist().SetSelectedLines({0, 2});
+        F.ResultForm()->Refresh();
+    };
+    const auto FocusFirst = [](TMainForm &F) { F.ResultForm()->RevealLine(0); };
+    const std::vector<TPage> Pages = {
+        {0,
+         dvEmpty,
+         "tsEmpty",
+         {},
+         {{"acnGenerate", false, false},
+          {"acnAccept", false, false},
+          {"acnRestoreClock", false, false},
+          {"acnRestoreHistory", true, false},
+          {"acnChangeClock", false, false},
+          {"acnSaveClock", false, false},
+          {"acnMoveUp", false, false},
+          {"acnDelete", false, false},
+          {"acnAdd", false, false},
+          {"acnAddSong", false, false},
+          {"acnSwap", false, false},
+          {"acnStatistics", false, false},
+          {"acnSaveToTxt", false, false},
+          {"acnSaveToMixFile", false, false},
+          {"acnSaveToMixFromDays", true, true},
+          {"acnSaveToMIXByRange", true, true},
+          {"acnPrint", false, false},
+          {"acnClearHistory", true, true}}},
+        {1,
+         dvHistory,
+         "tsHistory",
+         {},
+         {{"acnGenerate", false, false},
+          {"acnAccept", false, false},
+          {"acnRestoreClock", false, false},
+          {"acnRestoreHistory", true, true},
+          {"acnMoveUp", false, false},
+          {"acnAddSong", false, false},
+          {"acnSaveToTxt", false, false},
+          {"acnPrint", true, true},
+          {"acnClearHistory", true, false},
+          {"acnSaveToMixFromDays", true, true}}},
+        {2,
+         dvPending,
+         "tsPending",
+         FocusSecond,
+         {{"acnGenerate", false, false},
+          {"acnChangeClock", false, false},
+          {"acnAccept", true, true},
+          {"acnRestoreClock", true, true},
+          {"acnRestoreHistory", true, false},
+          {"acnMoveUp", true, true},
+          {"acnMoveDown", true, true},
+          {"acnDelete", true, true},
+          {"acnAdd", false, false},
+          {"acnAddSong", true, true},
+          {"acnInsertSong", true, true},
+          {"acnFillSong", true, true},
+          {"acnSwap", true, false},
+          {"acnSaveToTxt", true, true},
+          {"acnSaveToSimian", true, true},
+          {"acnSaveToMixFile", true, true},
+          {"acnSaveSelectedToMix", true, true},
+          {"acnPrint", true, true},
+          {"acnSaveClock", false, false},
+          {"acnClearHistory", true, false}}},
+        {2, dvPending, "tsPending", FocusFirst, {{"acnMoveUp", true, false}, {"acnMoveDown", true, true}}},
+        {2,
+         dvPending,
+         "tsPending",
+         SelectTwo,
+         {{"acnSwap", true, true},
+          {"acnMoveUp", true, false},
+          {"acnDelete", true, false},
+          {"acnFillSong", true, false}}},
+        {3,
+         dvFuture,
+         "tsFuture",
+         {},
+         {{"acnGenerate", true, true},
+          {"acnChangeClock", true, true},
+          {"acnSaveClock", true, true},
+          {"acnRestoreClock", true, true},
+          {"acnAccept", false, false},
+          {"acnAdd", false, false},
+          {"acnAddSong", false, false},
+          {"acnSwap", false, false},
+          {"acnPrint", false, false},
+          {"acnSaveToTxt", false, false},
+          {"acnClearHistory", true, false},
+          // The read-only clock list offers no editing of its own.
+          {"acnMoveUp", true, false},
+          {"acnDelete", true, false}}},
+    };
+    for (const TPage &Page : Pages) {
+        Form->ShowDay(Today.addDays(Page.Offset), true);
+        if (Page.Select)
+            Page.Select(*Form);
+        Form->UpdateActions();
+        ASSERT_EQ(Form->View(), Page.View) << Page.Page;
+        EXPECT_EQ(Form->Pages()->currentWidget()->objectName(), QString::fromLatin1(Page.Page));
+        for (const TCase &C : Page.Cases) {
+            QAction *A = Action(QString::fromLatin1(C.Action));
+            ASSERT_NE(A, nullptr) << C.Action;
+            EXPECT_EQ(A->isVisible(), C.Visible) << Page.Page << " " << C.Action;
+            EXPECT_EQ(A->isEnabled(), C.Enabled) << Page.Page << " " << C.Action;
+        }
+    }
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}
+
+TEST_F(MainFormActionsTest, StepBackCaptionAndAddCaptionFollowThePage)
+{
+    WritePending(Today.addDays(1));
+    WritePlan(Today.addDays(2));
+    const struct
+    {
+        int Offset;
+        const char16_t *StepBack;
+        const char16_t *Add;
+    } Cases[] = {{1, u"Przywróć zegar", u"Dodaj utwór"}, {2, u"Wyczyść", u"Dodaj kategorię/audycję"}};
+    for (const auto &C : Cases) {
+        Form->ShowDay(Today.addDays(C.Offset), true);
+        EXPECT_EQ(Action(u"acnRestoreClock"_s)->text(), QString::fromUtf16(C.StepBack));
+        EXPECT_EQ(Action(u"acnAdd"_s)->text(), QString::fromUtf16(C.Add));
+        EXPECT_EQ(Action(u"acnAdd"_s)->toolTip(), QString::fromUtf16(C.Add));
+    }
+}
+
+// A day with both a history and a current file is history; the previous day stops at the
+// program's start day.
+TEST_F(MainFormActionsTest, HistoryWinsAndNavigationStopsAtTheStartDay)
+{
+    WriteHistory(Today);
+    WritePending(Today);
+    Form->ShowDay(Today, true);
+    EXPECT_EQ(Form->View(), dvHistory);
+
+    // Without time restrictions the start day is day 0: going back works.
+    Action(u"acnPrevDay"_s)->trigger();
+    EXPECT_EQ(Form->ShownDate(), Today.addDays(-1));
+    Action(u"acnNextDay"_s)->trigger();
+    Action(u"acnNextDay"_s)->trigger();
+    EXPECT_EQ(Form->ShownDate(), Today.addDays(1));
+    EXPECT_EQ(Form->View(), dvEmpty);
+}
+
+// Menu entries of other areas' windows are present and stay disabled until a window is
+// registered under their name.
+TEST_F(MainFormActionsTest, WindowEntriesAreEnabledOnlyWithARegisteredWindow)
+{
+    for (const QString Name : {u"acnSongsView"_s, u"acnTimeRanges"_s, u"acnSettings"_s, u"acnClockPackages"_s}) {
+        QAction *A = Action(Name);
+        ASSERT_NE(A, nullptr) << Name.toStdString();
+        EXPECT_EQ(A->isEnabled(), bool(WindowOpener(Name))) << Name.toStdString();
+    }
+    EXPECT_EQ(Action(u"acnSongsView"_s)->shortcut(), QKeySequence(u"Ctrl+U"_s));
+
+    QWidget *OpenedOver = nullptr;
+    RegisterWindow(u"acnDatFiles"_s, [&OpenedOver](QWidget *Parent) { OpenedOver = Parent; });
+    Form->UpdateActions();
+    ASSERT_TRUE(Action(u"acnDatFiles"_s)->isEnabled());
+    Action(u"acnDatFiles"_s)->trigger();
+    EXPECT_EQ(OpenedOver, Form.get());
+}
+
+// "Drukuj" on a pending day: the page holds the day, the column header and every row; the same
+// drawing goes to a PDF file.
+TEST_F(MainFormActionsTest, PrintingAPendingDayToPdfHoldsItsRows)
+{
+    WritePending(Today.addDays(1));
+    Form->ShowDay(Today.addDays(1), true);
+    ASSERT_EQ(Form->View(), dvPending);
+
+    TModalAnswerer Answers;
+    Answers.On([](QDialog *D) { return D->objectName() == u"dlgPrintPreview"_s; }, [](QDialog *D) { D->reject(); });
+    Action(u"acnPrint"_s)->trigger();
+    EXPECT_TRUE(Answers.Unexpected.isEmpty());
+    ASSERT_EQ(Answers.Seen.size(), 1);
+
+    const QString Pdf = HomeFile(u"dzien.pdf"_s);
+    QPrinter Printer(QPrinter::HighResolution);
+    Printer.setOutputFormat(QPrinter::PdfFormat);
+    Printer.setOutputFileName(Pdf);
+    QTreeView *View = Form->ResultForm()->View();
+    ASSERT_TRUE(PrintList(Printer, PrintedListOf(*View->model(), *View->header(), u"Play lista na dzień X"_s)));
+
+    const QString PdfToText = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (PdfToText.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QProcess Extract;
+    Extract.start(PdfToText, {u"-layout"_s, Pdf, u"-"_s});
+    ASSERT_TRUE(Extract.waitForFinished(20000));
+    const QString Text = QString::fromUtf8(Extract.readAllStandardOutput());
+    for (const QString &Expected : {u"Play lista na dzień X"_s, u"Godzina"_s, u"Kategoria zegara"_s, u"Pozycja 1"_s,
+                                    u"Pozycja 3"_s, u"00:20:00.000"_s, u"00:40:00.000"_s})
+        EXPECT_TRUE(Text.contains(Expected)) << Expected.toStdString() << "\n" << Text.toStdString();
+}

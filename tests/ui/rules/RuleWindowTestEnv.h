@@ -1,0 +1,82 @@
+#pragma once
+
+#include "TestEnv.h"
+
+#include "core/uArUtils.h"
+#include "core/uFileUtils.h"
+#include "ui/rules/uRuleMessages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <ostream>
+
+// Readable failure messages for texts and file contents.
+inline void PrintTo(const QString &Text, std::ostream *Os)
+{
+    *Os << '"' << Text.toStdString() << '"';
+}
+
+// Records what the rule windows would show and answers their questions as planned.
+class TRecordingMessages : public IRuleMessages
+{
+public:
+    void Error(QWidget *, const QString &Text) override { Errors << Text; }
+    void Information(QWidget *, const QString &Text) override { Infos << Text; }
+    bool Ask(QWidget *, const QString &Text) override
+    {
+        Questions << Text;
+        return Answer;
+    }
+    QStringList Errors;
+    QStringList Infos;
+    QStringList Questions;
+    bool Answer = true;
+};
+
+class TRuleWindowTest : public TTestEnv
+{
+protected:
+    void SetUp() override
+    {
+        TTestEnv::SetUp();
+        Messages = std::make_shared<TRecordingMessages>();
+        SetRuleMessages(Messages);
+    }
+    void TearDown() override
+    {
+        SetRuleMessages({});
+        TTestEnv::TearDown();
+    }
+
+    // Runs Answer on the next modal dialog once it is up (a window's exec() opens it).
+    static void WhenModal(std::function<void(QDialog *Dialog)> Answer)
+    {
+        QTimer::singleShot(0, [Answer = std::move(Answer)] {
+            auto *Dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(Dialog, nullptr) << "no modal dialog came up";
+            Answer(Dialog);
+        });
+    }
+    static QPushButton *Ok(QWidget *Dialog) { return Dialog->findChild<QPushButton *>(QStringLiteral("btnOK")); }
+    static void ClickOk(QWidget *Dialog) { QTest::mouseClick(Ok(Dialog), Qt::LeftButton); }
+    static void ClickCancel(QWidget *Dialog)
+    {
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    }
+
+    void Put(const QString &Name, const QString &Text) { WriteFileBytes(HomeFile(Name), ToCp1250(Text)); }
+    QString Read(const QString &Name) const { return FromCp1250(ReadFileBytes(HomeFile(Name))); }
+    static QString Fixture(const QString &Name)
+    {
+        return FromCp1250(ReadFileBytes(TestDataPath(QStringLiteral("rules/windows/") + Name)));
+    }
+
+    std::shared_ptr<TRecordingMessages> Messages;
+};

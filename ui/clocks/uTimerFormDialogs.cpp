@@ -1,0 +1,89 @@
+#include "ui/clocks/uTimerFormDialogs.h"
+
+#include "core/uArUtils.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDialogButtonBox *OkCancel(QDialog *Dialog)
+{
+    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Dialog);
+    Buttons->button(QDialogButtonBox::Ok)->setObjectName(u"btnOK"_s);
+    Buttons->button(QDialogButtonBox::Cancel)->setText(u"Anuluj"_s);
+    QObject::connect(Buttons, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
+    QObject::connect(Buttons, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
+    return Buttons;
+}
+
+} // namespace
+
+TBroadcastPropsDlg::TBroadcastPropsDlg(QWidget *Parent, const QString &Name, int Begin, int End)
+    : QDialog(Parent), FBegin(Begin)
+{
+    setObjectName(u"TBroadcastPropsDlg"_s);
+    setWindowTitle(u"Właściwości audycji"_s);
+    edtMinutes = new QSpinBox(this);
+    edtMinutes->setObjectName(u"edtMinutes"_s);
+    edtMinutes->setRange(1, 1440);
+    edtMinutes->setSuffix(u" min."_s);
+    int Length = End - Begin;
+    if (Length <= 0)
+        Length += 86400;
+    edtMinutes->setValue(std::clamp(Length / 60, 1, 1440));
+    lblEnd = new QLabel(SecondsToHMS(End % 86400), this);
+    lblEnd->setObjectName(u"lblEnd"_s);
+    connect(edtMinutes, &QSpinBox::valueChanged, this,
+            [this](int Minutes) { lblEnd->setText(SecondsToHMS((FBegin + Minutes * 60) % 86400)); });
+    auto *Form = new QFormLayout;
+    Form->addRow(u"Nazwa:"_s, new QLabel(Name, this));
+    Form->addRow(u"Początek:"_s, new QLabel(SecondsToHMS(Begin % 86400), this));
+    Form->addRow(u"Czas trwania:"_s, edtMinutes);
+    Form->addRow(u"Koniec:"_s, lblEnd);
+    auto *Layout = new QVBoxLayout(this);
+    Layout->addLayout(Form);
+    Layout->addWidget(OkCancel(this));
+}
+
+std::optional<int> TBroadcastPropsDlg::Edit(QWidget *Parent, const QString &Name, int Begin, int End)
+{
+    TBroadcastPropsDlg Dialog(Parent, Name, Begin, End);
+    if (Dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Dialog.edtMinutes->value();
+}
+
+TAdvertPropsDlg::TAdvertPropsDlg(QWidget *Parent, const QString &Text) : QDialog(Parent)
+{
+    setObjectName(u"TAdvertPropsDlg"_s);
+    setWindowTitle(u"Reklama o - Właściwości"_s);
+    edtTitle = new QLineEdit(Text, this);
+    edtTitle->setObjectName(u"edtTitle"_s);
+    auto *Buttons = OkCancel(this);
+    btnOK = Buttons->button(QDialogButtonBox::Ok);
+    btnOK->setEnabled(false);
+    connect(edtTitle, &QLineEdit::textEdited, btnOK, [this] { btnOK->setEnabled(true); });
+    auto *Form = new QFormLayout;
+    Form->addRow(u"Tytuł:"_s, edtTitle);
+    auto *Layout = new QVBoxLayout(this);
+    Layout->addLayout(Form);
+    Layout->addWidget(new QLabel(u"Tekst ten pojawi się w polu tytuł pozycji \"Reklama o\"."_s, this));
+    Layout->addWidget(Buttons);
+}
+
+std::optional<QString> TAdvertPropsDlg::Edit(QWidget *Parent, const QString &Text)
+{
+    TAdvertPropsDlg Dialog(Parent, Text);
+    if (Dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Dialog.edtTitle->text();
+}

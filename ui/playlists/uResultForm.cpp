@@ -1,0 +1,374 @@
+#include "ui/playlists/uResultForm.h"
+
+#include "clocks/uCategory.h"
+#include "clocks/uClockObjList.h"
+#include "rules/uArOptions.h"
+#include "songfiles/uSongPlayer.h"
+#include "ui/playlists/uResultItemEditForm.h"
+#include "ui/startup/uAppDialogs.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QTreeView>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LineHeight = 24;
+const QColor EvenLineColor(0xEE, 0xEE, 0xEE);
+const QColor GradientEdge(0xF0, 0xF0, 0xF0);
+
+// The category's own colour, or nothing: system colours and the special values do not count.
+std::optional<QColor> CategoryColor(const TResultSongData &Row)
+{
+    if (!ArOptions)
+        return std::nullopt;
+    bool Ok = false;
+    const int Id = Row.Category.toInt(&Ok);
+    const TArSongCategories &Cats = ArOptions->Categories();
+    const int Index = Cats.IndexOfId(Ok ? Id : 1);
+    if (Index == TArSongCategories::NoIndex)
+        return std::nullopt;
+    const TColor Color = Cats.ColorAt(Index);
+    if (Color == clNone || Color == clDefault || (quint32(Color) & 0xFF000000u) != 0)
+        return std::nullopt;
+    // Stored as 0x00BBGGRR.
+    return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
+} // namespace
+
+// ---- Table
+
+TResultTableModel::TResultTableModel(TResultModel &Model, QObject *Parent) : QAbstractTableModel(Parent), FModel(Model)
+{}
+
+int TResultTableModel::rowCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : FModel.LineCount();
+}
+
+int TResultTableModel::columnCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : TResultModel::rcColumnCount;
+}
+
+QVariant TResultTableModel::data(const QModelIndex &Index, int Role) const
+{
+    const TResultSongData *Row = FModel.Line(Index.row());
+    if (!Row)
+        return {};
+    const int Column = Index.column();
+    switch (Role) {
+    case Qt::DisplayRole: return FModel.CellText(Index.row(), Column);
+    case Qt::FontRole: {
+        QFont Font;
+        if (Column == TResultModel::rcHour && Row->OwnHour)
+            Font.setBold(true);
+        if (Column == TResultModel::rcTitle && Row->Empty) {
+            Font.setBold(true);
+            Font.setItalic(true);
+        }
+        return Font;
+    }
+    case Qt::ForegroundRole:
+        if (Row->Empty && (Column == TResultModel::rcTitle || Column == TResultModel::rcClockCategory))
+            return QColor(Qt::red);
+        return {};
+    case CategoryColorRole:
+        if (const std::optional<QColor> Color = CategoryColor(*Row))
+            return *Color;
+        return {};
+    default: return {};
+    }
+}
+
+QVariant TResultTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole)
+        return TResultModel::ColumnTitle(Section);
+    return QAbstractTableModel::headerData(Section, Orientation, Role);
+}
+
+void TResultTableModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// ---- Painting
+
+void TResultDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const
+{
+    const QVariant Color = Index.data(TResultTableModel::CategoryColorRole);
+    const QRect R = Option.rect;
+    if (Color.isValid()) {
+        const QColor C = Color.value<QColor>();
+        const QColor Middle((GradientEdge.red() + C.red()) / 2, (GradientEdge.green() + C.green()) / 2,
+                            (GradientEdge.blue() + C.blue()) / 2);
+        QLinearGradient Gradient(R.topLeft(), R.bottomLeft());
+        Gradient.setColorAt(0, GradientEdge);
+        Gradient.setColorAt(0.5, Middle);
+        Gradient.setColorAt(1, GradientEdge);
+        Painter->fillRect(R, Gradient);
+    } else if (Index.row() % 2 == 1) {
+        Painter->fillRect(R, EvenLineColor);
+    }
+    QStyledItemDelegate::paint(Painter, Option, Index);
+}
+
+QSize TResultDelegate::sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const
+{
+    QSize Size = QStyledItemDelegate::sizeHint(Option, Index);
+    Size.setHeight(LineHeight);
+    return Size;
+}
+
+// ---- Window
+
+TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent), FModel(Model)
+{
+    setObjectName(u"TResultForm"_s);
+    setWindowTitle(u"Rezultat"_s);
+    FTable = new TResultTableModel(Model, this);
+    FUndo = new QUndoStack(this);
+
+    lvResult = new QTreeView(this);
+    lvResult->setObjectName(u"lvResult"_s);
+    lvResult->setModel(FTable);
+    lvResult->setItemDelegate(new TResultDelegate(lvResult));
+    lvResult->setRootIsDecorated(false);
+    lvResult->setUniformRowHeights(true);
+    lvResult->setAllColumnsShowFocus(true);
+    lvResult->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvResult->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvResult->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvResult->setContextMenuPolicy(Qt::CustomContextMenu);
+    lvResult->header()->setFixedHeight(LineHeight);
+    lvResult->header()->setStretchLastSection(false);
+    for (int C = 0; C < TResultModel::rcColumnCount; ++C)
+        lvResult->header()->resizeSection(C, TResultModel::ColumnWidth(C));
+    connect(lvResult->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TResultForm::SelectionChanged);
+    connect(lvResult->selectionModel(), &QItemSelectionModel::currentChanged, this, &TResultForm::SelectionChanged);
+    connect(lvResult, &QTreeView::activated, this, [this] { EditRow(); });
+    connect(lvResult, &QWidget::customContextMenuRequested, this, &TResultForm::ShowPopup);
+
+    acnEdit = new QAction(u"&Edytuj"_s, this);
+    acnEdit->setObjectName(u"acnEdit"_s);
+    connect(acnEdit, &QAction::triggered, this, [this] { EditRow(); });
+    acnFill = new QAction(u"Wypełnij"_s, this);
+    acnFill->setObjectName(u"acnFill"_s);
+    connect(acnFill, &QAction::triggered, this, [this] { FillRow(); });
+    acnInsert = new QAction(u"Wstaw"_s, this);
+    acnInsert->setObjectName(u"acnInsert"_s);
+    connect(acnInsert, &QAction::triggered, this, [this] { InsertSong(); });
+    acnPlay = new QAction(u"&Graj"_s, this);
+    acnPlay->setObjectName(u"acnPlay"_s);
+    acnPlay->setShortcut(QKeySequence(u"Ctrl+P"_s));
+    acnPlay->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(acnPlay, &QAction::triggered, this, &TResultForm::PlayRow);
+    acnUndo = FUndo->createUndoAction(this, u"&Cofnij"_s);
+    acnUndo->setObjectName(u"acnUndo"_s);
+    acnUndo->setShortcut(QKeySequence::Undo);
+    acnRedo = FUndo->createRedoAction(this, u"&Ponów"_s);
+    acnRedo->setObjectName(u"acnRedo"_s);
+    acnRedo->setShortcut(QKeySequence(u"Ctrl+Shift+Z"_s));
+    addActions({acnPlay});
+
+    pmResult = new QMenu(this);
+    pmResult->setObjectName(u"pmResult"_s);
+    mmAddNew = new QMenu(u"&Dodaj nowy utwór"_s, this);
+    mmAddNew->setObjectName(u"mmAddNew"_s);
+    // Built when opened, so it follows the blank clock items as they are now.
+    connect(mmAddNew, &QMenu::aboutToShow, this, &TResultForm::FillBlankMenu);
+
+    FLayout = new QVBoxLayout(this);
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->addWidget(lvResult, 1);
+
+    FModel.SetChangeHook([this] { Refresh(); });
+    Refresh();
+}
+
+TResultForm::~TResultForm()
+{
+    FModel.SetChangeHook({});
+}
+
+void TResultForm::SetBottomWidget(QWidget *Widget)
+{
+    delete FBottom;
+    FBottom = Widget;
+    if (Widget)
+        FLayout->addWidget(Widget);
+}
+
+void TResultForm::Refresh()
+{
+    FSyncing = true;
+    FTable->Reset();
+    ApplySelection();
+    FSyncing = false;
+    UpdateActions();
+}
+
+void TResultForm::ApplySelection()
+{
+    QItemSelection Selection;
+    for (int Line : FModel.SelectedLines())
+        Selection.select(FTable->index(Line, 0), FTable->index(Line, TResultModel::rcColumnCount - 1));
+    QItemSelectionModel *Model = lvResult->selectionModel();
+    const int Focused = FModel.FocusedLine();
+    if (Focused >= 0)
+        Model->setCurrentIndex(FTable->index(Focused, 0), QItemSelectionModel::NoUpdate);
+    Model->select(Selection, QItemSelectionModel::ClearAndSelect);
+    if (Focused >= 0)
+        lvResult->scrollTo(FTable->index(Focused, 0));
+}
+
+void TResultForm::SelectionChanged()
+{
+    if (FSyncing)
+        return;
+    QList<int> Lines;
+    for (const QModelIndex &Index : lvResult->selectionModel()->selectedRows())
+        Lines.append(Index.row());
+    FModel.SetSelectedLines(Lines);
+    const QModelIndex Current = lvResult->selectionModel()->currentIndex();
+    FModel.SetFocusedLine(Current.isValid() ? Current.row() : -1);
+    UpdateActions();
+    Q_EMIT FocusChanged();
+}
+
+void TResultForm::RevealLine(int Line)
+{
+    FModel.FocusLine(Line);
+    FSyncing = true;
+    ApplySelection();
+    FSyncing = false;
+    UpdateActions();
+}
+
+void TResultForm::UpdateActions()
+{
+    const int Focused = FModel.FocusedLine();
+    const bool One = Focused >= 0 && FModel.SelectedLines().size() == 1;
+    const TResultSongData *Row = FModel.Line(Focused);
+    acnEdit->setEnabled(One);
+    acnFill->setEnabled(One);
+    acnFill->setText(FModel.FillCaption());
+    acnPlay->setEnabled(One && Row && !Row->Empty);
+}
+
+void TResultForm::ClearUndo()
+{
+    FUndo->clear();
+}
+
+bool TResultForm::Push(const QString &Text, const std::function<bool()> &Edit)
+{
+    std::unique_ptr<TResultEditCommand> Command = FRecorder.Run(Text, FModel, FQueue, Edit);
+    if (!Command)
+        return false;
+    FUndo->push(Command.release());
+    return true;
+}
+
+bool TResultForm::DeleteRow()
+{
+    return Push(u"Usuń"_s, [this] { return FModel.DeleteRow(); });
+}
+
+bool TResultForm::MoveRowUp()
+{
+    return Push(u"Przesuń w górę"_s, [this] { return FModel.MoveRowUp(); });
+}
+
+bool TResultForm::MoveRowDown()
+{
+    return Push(u"Przesuń w dół"_s, [this] { return FModel.MoveRowDown(); });
+}
+
+bool TResultForm::SwapRows()
+{
+    return Push(u"Zamień"_s, [this] { return FModel.SwapRows(); });
+}
+
+bool TResultForm::FillRow()
+{
+    return Push(FModel.FillCaption(), [this] { return FModel.FillRow(); });
+}
+
+bool TResultForm::InsertSong()
+{
+    return Push(u"Wstaw"_s, [this] { return FModel.InsertSong(); });
+}
+
+bool TResultForm::InsertBlank(int ItemId)
+{
+    return Push(u"Dodaj nowy utwór"_s, [this, ItemId] { return FModel.InsertBlank(ItemId); });
+}
+
+bool TResultForm::EditRow()
+{
+    const int Line = FModel.FocusedLine();
+    if (Line < 0 || FModel.SelectedLines().size() != 1)
+        return false;
+    TResultItemEditForm Dialog(FModel, Line, window());
+    if (Dialog.exec() != QDialog::Accepted)
+        return false;
+    const TResultModel::TRowEdit Values = Dialog.Values();
+    return Push(u"Edytuj"_s, [this, Line, Values] { return FModel.ApplyEdit(Line, Values); });
+}
+
+void TResultForm::PlayRow()
+{
+    const TResultSongData *Row = FModel.Line(FModel.FocusedLine());
+    if (!Row || Row->Empty)
+        return;
+    TSongPlayer Player([this](const QString &Text) { ShowErrorDialog(window(), Text); });
+    Player.Play(Row->Path, Row->FileName);
+}
+
+void TResultForm::FillBlankMenu()
+{
+    mmAddNew->clear();
+    if (!ClockObjList)
+        return;
+    for (int I = 0; I < ClockObjList->Count(); ++I) {
+        const auto *Blank = dynamic_cast<const TBlankCategory *>(ClockObjList->ItemAt(I));
+        if (!Blank)
+            continue;
+        QAction *Entry = mmAddNew->addAction(Blank->Name());
+        Entry->setData(Blank->Id());
+        const int Id = Blank->Id();
+        connect(Entry, &QAction::triggered, this, [this, Id] { InsertBlank(Id); });
+    }
+}
+
+void TResultForm::ShowPopup(const QPoint &Position)
+{
+    UpdateActions();
+    pmResult->clear();
+    pmResult->addAction(acnEdit);
+    pmResult->addAction(acnFill);
+    const TResultSongData *Row = FModel.Line(FModel.FocusedLine());
+    pmResult->setDefaultAction(!Row || Row->Empty ? acnFill : nullptr);
+    pmResult->addAction(acnInsert);
+    pmResult->addMenu(mmAddNew);
+    pmResult->addSeparator();
+    pmResult->addActions(FSharedActions);
+    pmResult->addSeparator();
+    pmResult->addAction(acnPlay);
+    pmResult->addSeparator();
+    pmResult->addAction(acnUndo);
+    pmResult->addAction(acnRedo);
+    pmResult->popup(lvResult->viewport()->mapToGlobal(Position));
+}

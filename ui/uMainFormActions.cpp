@@ -1,0 +1,282 @@
+// The main window's actions: what each does and when it may.
+#include "ui/uMainForm.h"
+
+#include "clocks/uClockModel.h"
+#include "clocks/uTimerList.h"
+#include "clocks/uTimerPackeges.h"
+#include "core/uAppConfig.h"
+#include "core/uArError.h"
+#include "core/uArUtils.h"
+#include "db/uDBSongsModule.h"
+#include "ui/core/uPrintList.h"
+#include "ui/exports/uExportDialogs.h"
+#include "ui/playlists/uDayHistoryForm.h"
+#include "ui/playlists/uResultForm.h"
+#include "ui/playlists/uWindowDayDialogs.h"
+#include "ui/uWindowRegistry.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QListWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void Show(QAction *Action, bool Visible, bool Enabled)
+{
+    Action->setVisible(Visible);
+    Action->setEnabled(Visible && Enabled);
+}
+
+} // namespace
+
+void TMainForm::UpdateActions()
+{
+    const TDayView V = FDay->View();
+    const bool Pending = V == dvPending;
+    const bool Future = V == dvFuture;
+    const bool Ready = FInitialized;
+    TResultModel &Playlist = FDay->Playlist();
+    const QList<int> Selected = Playlist.SelectedLines();
+    const int Focused = Playlist.FocusedLine();
+    const bool One = Selected.size() == 1 && Focused >= 0;
+
+    Show(acnSwap, Pending, Playlist.CanSwap());
+    Show(acnSaveClock, Future, true);
+    acnAdd->setVisible(false);
+    Show(acnAddSong, Pending, true);
+    Show(acnInsertSong, Pending, true);
+    Show(acnFillSong, Pending, One);
+    const QString Fill = Playlist.FillCaption();
+    acnFillSong->setText(Fill);
+    acnAddSong->setText(Focused >= 0 && !Playlist.Line(Focused)->Empty ? u"Wymień utwór"_s : u"&Dodaj utwór"_s);
+
+    const auto PageEnabled = [this](QAction *(IClockEditorPage::*Get)()) {
+        QAction *Own = FClockPage ? (FClockPage.get()->*Get)() : nullptr;
+        return Own && Own->isEnabled();
+    };
+    Show(acnMoveUp, Pending || Future, Pending ? One && Focused > 0 : PageEnabled(&IClockEditorPage::MoveUpAction));
+    Show(acnMoveDown, Pending || Future,
+         Pending ? One && Focused + 1 < Playlist.LineCount() : PageEnabled(&IClockEditorPage::MoveDownAction));
+    Show(acnDelete, Pending || Future, Pending ? One : PageEnabled(&IClockEditorPage::DeleteAction));
+
+    Show(acnGenerate, Future, !FGenerating);
+    Show(acnChangeClock, Future, true);
+    Show(acnAccept, Pending, true);
+    Show(acnSaveToTxt, Pending, true);
+    Show(acnSaveToSimian, Pending, true);
+    Show(acnSaveToFile, Pending, true);
+    Show(acnSavePlayListAsMix, Pending, true);
+    Show(acnSaveToMixFile, Pending, true);
+    Show(acnSaveSelectedToMix, Pending, true);
+    Show(acnSaveToMixFromDays, true, Ready);
+    Show(acnSaveToMIXByRange, true, Ready);
+    Show(acnStatistics, Pending, Playlist.CanShowStatistics() && bool(StatisticsWindowOpener()));
+    acnStatistics->setChecked(bool(FStatistics));
+    Show(acnRestoreClock, V == dvNone || Pending || Future, Ready);
+    Show(acnRestoreHistory, true, V == dvHistory);
+    Show(acnPrint, V == dvHistory || Pending, true);
+    Show(acnClearHistory, true, Ready && FDay->CanClearHistory());
+    Show(acnClearDatabase, true, Ready);
+
+    sepEdit->setVisible(V != dvEmpty);
+    sepSave->setVisible(V != dvHistory && acnSaveToFile->isVisible());
+    sepPrint->setVisible(V != dvHistory && acnPrint->isVisible());
+    FViewMenuAction->setVisible(Future && !mmView->isEmpty());
+
+    for (QAction *Action : std::as_const(FWindowActions))
+        Action->setEnabled(Ready && bool(WindowOpener(Action->objectName())));
+    if (FResultForm)
+        FResultForm->UpdateActions();
+}
+
+void TMainForm::Forward(QAction *PendingAction, bool (TResultForm::*Edit)(), QAction *(IClockEditorPage::*PageAction)())
+{
+    Q_UNUSED(PendingAction)
+    if (FDay->View() == dvPending)
+        (FResultForm->*Edit)();
+    else if (FDay->View() == dvFuture && FClockPage)
+        if (QAction *Own = (FClockPage.get()->*PageAction)(); Own && Own->isEnabled())
+            Own->trigger();
+    UpdateActions();
+}
+
+bool TMainForm::AskYesNo(const QString &Text)
+{
+    return FDialogs->AskYesNo(TDialogKind::Confirmation, Text);
+}
+
+// ---- Accepting and stepping back
+
+void TMainForm::Accept()
+{
+    if (FDay->View() != dvPending)
+        return;
+    if (FDay->Accept()) {
+        FResultForm->ClearUndo();
+        ShowView();
+    } else {
+        UpdateActions();
+    }
+}
+
+void TMainForm::StepBack()
+{
+    if (FDay->StepBack()) {
+        FResultForm->ClearUndo();
+        ShowView();
+    }
+}
+
+// ---- Clocks
+
+void TMainForm::ChangeClock()
+{
+    if (FDay->View() != dvFuture)
+        return;
+    QFileDialog Dialog(this, u"Otwórz zegar"_s, AppFilePath(ClocksFolder), u"*.ctm (*.ctm)"_s);
+    Dialog.setObjectName(u"dlgOpenClock"_s);
+    Dialog.setOption(QFileDialog::DontUseNativeDialog);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return;
+    FDay->ChooseClock(Dialog.selectedFiles().constFirst());
+    ShowView();
+}
+
+void TMainForm::SaveClockAs()
+{
+    TClockModel &Clock = FDay->Clock();
+    if (FDay->View() != dvFuture)
+        return;
+    int Filter = 1;
+    const QString Proposed = (Clock.Name().isEmpty() ? u"zegar"_s : Clock.Name()) + u".ctm"_s;
+    const std::optional<QString> Name =
+        AskSaveFileName(this, AppFilePath(ClocksFolder), Proposed, {{u"*.ctm"_s, u"*.ctm"_s}}, Filter);
+    if (!Name)
+        return;
+    // The day keeps its own copy in the plan file; the clock is written under the new name too.
+    const QString DayFile = Clock.FileName();
+    if (const TSaveResult Saved = Clock.SaveClock(*Name, true); !Saved)
+        ShowErrorDialog(this, Saved.Error());
+    Clock.SetFileName(DayFile);
+    RefreshChoiceLists();
+}
+
+void TMainForm::ClockChosen(QListWidgetItem *Item)
+{
+    if (!Item || FDay->View() != dvEmpty)
+        return;
+    const QVariant Key = Item->data(Qt::UserRole);
+    const QString Path = Key.toString();
+    if (Path == TimerFromFileKey) {
+        QFileDialog Dialog(this, u"Otwórz zegar"_s, AppFilePath(ClocksFolder), u"*.ctm (*.ctm)"_s);
+        Dialog.setObjectName(u"dlgOpenClock"_s);
+        Dialog.setOption(QFileDialog::DontUseNativeDialog);
+        Dialog.setFileMode(QFileDialog::ExistingFile);
+        if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+            return;
+        FDay->ChooseClock(Dialog.selectedFiles().constFirst());
+    } else if (Path == TimerCreateNewKey) {
+        if (const TWindowOpener Opener = WindowOpener(u"acnNewClock"_s))
+            Opener(this);
+        RefreshChoiceLists();
+        return;
+    } else if (Path.isEmpty()) {
+        FDay->ChooseEmptyClock();
+    } else {
+        FDay->ChooseClock(Path);
+    }
+    ShowView();
+}
+
+void TMainForm::PackageChosen(QListWidgetItem *Item)
+{
+    if (!Item || FDay->View() != dvEmpty)
+        return;
+    TTimerPackageList Packages;
+    try {
+        Packages.Load(TTimerPackageList::FileName());
+    } catch (const std::exception &E) {
+        ShowErrorDialog(this, QString::fromUtf8(E.what()));
+        return;
+    }
+    const TTimerPackage *Package = Packages.FindById(Item->data(Qt::UserRole).toString());
+    if (!Package)
+        return;
+    std::optional<TDateTime> Last;
+    try {
+        Last = FDay->ApplyPackage(*Package);
+    } catch (const EArError &E) {
+        // A clock of the package could not be read, or a day's plan not written.
+        ShowErrorDialog(this, E.Message());
+    }
+    const QDate Shown = DecodeDate(FDay->Day());
+    FShownDate = Shown;
+    FLastPicked = Shown;
+    dtpDay->setDate(Shown);
+    FResultForm->ClearUndo();
+    ShowView();
+    Q_UNUSED(Last)
+}
+
+// ---- Tools
+
+void TMainForm::ClearHistory()
+{
+    if (FDay->ClearHistory())
+        ShowView();
+}
+
+void TMainForm::ClearDatabase()
+{
+    if (!AskYesNo(u"Wszystkie informacje o utworach i wykonawcach zostaną bezpowrotnie utracone. Czy kontynuować?"_s))
+        return;
+    TWaitCursor Wait;
+    if (SongsModule)
+        SongsModule->ClearAll();
+}
+
+void TMainForm::Print()
+{
+    const QString Title = u"Play lista na dzień %1"_s.arg(QLocale().toString(FShownDate, QLocale::LongFormat));
+    if (FDay->View() == dvPending) {
+        QTreeView *View = FResultForm->View();
+        PreviewList(this, PrintedListOf(*View->model(), *View->header(), Title));
+    } else if (FDay->View() == dvHistory) {
+        QTreeWidget *List = FHistoryForm->List();
+        PreviewList(this, PrintedListOf(*List->model(), *List->header(), Title));
+    }
+}
+
+// ---- Statistics window
+
+void TMainForm::ShowStatistics()
+{
+    const TStatisticsWindowOpener &Opener = StatisticsWindowOpener();
+    TResultModel &Playlist = FDay->Playlist();
+    if (!Opener || FDay->View() != dvPending || !Playlist.CanShowStatistics()) {
+        UpdateActions();
+        return;
+    }
+    const TStatLists Lists = Playlist.StatisticsLists();
+    if (!Lists.IsEmpty())
+        FStatistics = Opener(this, Lists, FDay->Day());
+    // The statistics window takes the focus; the playlist keeps it.
+    FResultForm->View()->setFocus();
+    UpdateActions();
+}
+
+void TMainForm::CloseStatistics()
+{
+    FStatisticsWasOpen = bool(FStatistics);
+    if (FStatistics)
+        FStatistics->close();
+    FStatistics.clear();
+}
