@@ -359,7 +359,8 @@ void TArtistsForm::done(int Result)
 {
     // The further aliases are kept in their own file, written when the window closes.
     if (ArtistAliases)
-        ArtistAliases->Save();
+        if (const TSaveResult Saved = ArtistAliases->Save(); !Saved)
+            LibraryUserIO().Error(this, Saved.Error());
     QDialog::done(Result);
 }
 
