@@ -3,6 +3,7 @@
 #include "ui/db/uArtistsForm.h"
 #include "ui/db/uLabelsForm.h"
 #include "ui/db/uSongsViewForm.h"
+#include "ui/db/uSongsViewPicker.h"
 #include "ui/songfiles/uImportForm.h"
 #include "ui/songfiles/uImportOptionsForm.h"
 
@@ -17,4 +18,6 @@ void RegisterLibraryWindows()
     RegisterWindow(u"acnDatFiles"_s, ShowImportForm);
     RegisterWindow(u"acnImport"_s, ShowImportForm);
     RegisterWindow(u"acnImportOptions"_s, ShowImportOptions);
+    // Fill, replace and insert of the playlist window choose in the songs view.
+    SetSongPicker(std::make_shared<TSongsViewPicker>());
 }

@@ -58,10 +58,11 @@ protected:
     void SelectRows(TSongsViewForm &Form, const QList<int> &Ids)
     {
         Form.grdSongs->clearSelection();
+        Form.grdSongs->selectionModel()->setCurrentIndex(
+            Form.DataSet()->index(Form.DataSet()->RowOfSong(Ids.first()), 0), QItemSelectionModel::NoUpdate);
         for (int Id : Ids)
             Form.grdSongs->selectionModel()->select(Form.DataSet()->index(Form.DataSet()->RowOfSong(Id), 0),
                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        Form.grdSongs->setCurrentIndex(Form.DataSet()->index(Form.DataSet()->RowOfSong(Ids.first()), 0));
         Form.grdSongs->setFocus();
     }
 

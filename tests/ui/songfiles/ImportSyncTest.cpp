@@ -138,24 +138,25 @@ TEST_F(ImportSyncTest, SynchronisesAChangedFileIntoTheLibraryAndTheLibraryIntoTh
     WriteDat(Dat,
              u"Tyt=Lato w mieście\r\nWyk=Anna\r\nKtg=Muzyka\r\nTot=03:00.000\r\nKom=Jan Nowak\r\nMix=00:04.000\r\n"_s);
 
-    TSongsViewForm View;
-    View.show();
-    View.GoToSong(Id);
-    WhenModal<TSynchronizeSongsForm>([](TSynchronizeSongsForm *Form) {
-        QTreeWidgetItem *Item = Form->SongItem(0);
-        ASSERT_NE(Item, nullptr);
-        EXPECT_EQ(Item->childCount(), 3);
-        EXPECT_EQ(Form->DifferenceItem(0, u"Mix"_s)->text(2), u"00:04.000"_s);
-        Form->tvSongs->setCurrentItem(Item);
-        ASSERT_TRUE(Form->btnUpdateLibrary->isEnabled());
-        QTest::mouseClick(Form->btnUpdateLibrary, Qt::LeftButton);
-        EXPECT_TRUE(Form->SongItem(0)->text(0).contains(u"(bez różnic)"_s));
-        QTest::mouseClick(Form->btnClose, Qt::LeftButton);
-    });
-    View.acnUpdateFromDat->trigger();
-    EXPECT_EQ(View.CurrentSongId(), Id);
-    EXPECT_EQ(View.CurrentTitle(), u"Lato w mieście"_s);
-
+    {
+        TSongsViewForm View;
+        View.show();
+        View.GoToSong(Id);
+        WhenModal<TSynchronizeSongsForm>([](TSynchronizeSongsForm *Form) {
+            QTreeWidgetItem *Item = Form->SongItem(0);
+            ASSERT_NE(Item, nullptr);
+            EXPECT_EQ(Item->childCount(), 3);
+            EXPECT_EQ(Form->DifferenceItem(0, u"Mix"_s)->text(2), u"00:04.000"_s);
+            Form->tvSongs->setCurrentItem(Item);
+            ASSERT_TRUE(Form->btnUpdateLibrary->isEnabled());
+            QTest::mouseClick(Form->btnUpdateLibrary, Qt::LeftButton);
+            EXPECT_TRUE(Form->SongItem(0)->text(0).contains(u"(bez różnic)"_s));
+            QTest::mouseClick(Form->btnClose, Qt::LeftButton);
+        });
+        View.acnUpdateFromDat->trigger();
+        EXPECT_EQ(View.CurrentSongId(), Id);
+        EXPECT_EQ(View.CurrentTitle(), u"Lato w mieście"_s);
+    }
     StartLibrary();
     TDBSong Stored = Song(Id);
     EXPECT_EQ(Stored.Title, u"Lato w mieście"_s);
