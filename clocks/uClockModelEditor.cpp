@@ -7,15 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool IsListOrGap(int Kind)
-{
-    return Kind == otDetailPlayList || Kind == otBlank;
-}
-
-} // namespace
-
 TClockObjData *TClockModel::Row(int Index, int Child) const
 {
     TClockObjData *P = Position(Index);
