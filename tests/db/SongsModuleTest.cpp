@@ -246,7 +246,7 @@ TEST_F(SongsModuleTest, DayPlaysAreAwaitedAndTheServersRefusalIsTheResult)
     const QJsonArray Artists = Arr(R"([{"id":7,"date":45000.5}])");
     EXPECT_EQ(Module->AddDayPlays(Songs, Artists), QString());
     EXPECT_EQ(Server->ParamsOf(QStringLiteral("addDayPlays")),
-              QList<QJsonValue>{QJsonObject{{QStringLiteral("songs"), Songs}, {QStringLiteral("artists"), Artists}}});
+              (QList<QJsonValue>{QJsonObject{{QStringLiteral("songs"), Songs}, {QStringLiteral("artists"), Artists}}}));
     EXPECT_EQ(Module->AddDayPlays(QJsonArray(), Artists), QStringLiteral("dysk pełny"));
     EXPECT_TRUE(Reporter->Errors.isEmpty()) << "the acceptance shows it, not the module";
 }
