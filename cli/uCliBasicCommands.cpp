@@ -1,10 +1,9 @@
 #include "cli/uCliBasicCommands.h"
 
 #include "startup/uModules.h"
-#include "cli/uCliStartupUi.h"
+#include "cli/uCliSession.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
-#include "core/uMsgLog.h"
 
 #include <QFile>
 
@@ -35,17 +34,18 @@ int RunInit(const QStringList &Args, TCliOutput &Io)
 {
     RequireNoArguments(Args);
     const qint64 LogStart = LogFileSize();
-    TModuleSequence Modules = DefaultModuleSequence();
-    TConsoleStartupUi Ui(Io);
-    Modules.RunInitialization(Ui);
-    Modules.CloseTaskQueue();
-    Modules.FinalizeModules(Ui);
-    Modules.FreeTaskProcessor();
-    FlushLog();
+    bool Ok = false;
+    try {
+        TCliSession Session(Io);
+        Ok = Session.Close();
+    } catch (...) {
+        // The log lines below tell what went wrong at start-up; they are printed all the same.
+        Io.Err << u"Błąd: "_s << CurrentErrorText() << u'\n';
+    }
     QString Lines = LogTextSince(LogStart);
     Lines.replace(u"\r\n"_s, u"\n"_s);
     Io.Out << Lines;
-    return Ui.ErrorCount() == 0 ? ceSuccess : ceFailure;
+    return Ok ? ceSuccess : ceFailure;
 }
 
 int RunVersion(const QStringList &Args, TCliOutput &Io)

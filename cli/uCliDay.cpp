@@ -1,10 +1,9 @@
 #include "cli/uCliDay.h"
 
 #include "startup/uModules.h"
-#include "cli/uCliStartupUi.h"
+#include "cli/uCliOptions.h"
+#include "cli/uCliSession.h"
 #include "clocks/uTimerPackeges.h"
-#include "core/uArError.h"
-#include "core/uMsgLog.h"
 
 #include <QDate>
 
@@ -71,62 +70,15 @@ void PrintState(TCliOutput &Io, TDateTime Day)
     Io.Out << u"Dzień %1: %2.\n"_s.arg(DateText(Day), StateText(TDayModel::DayState(Day)));
 }
 
-// The value of Name (given as "Name V" or "Name=V") taken out of Args; empty when absent.
-QString TakeOption(QStringList &Args, const QString &Name)
+TDateTime TakeDate(TCliOptions &Options)
 {
-    for (qsizetype I = 0; I < Args.size(); ++I) {
-        if (Args.at(I).startsWith(Name + u'=')) {
-            const QString Value = Args.at(I).mid(Name.size() + 1);
-            Args.removeAt(I);
-            return Value;
-        }
-        if (Args.at(I) == Name) {
-            if (I + 1 >= Args.size())
-                throw ECliUsage(u"Opcja %1 wymaga wartości."_s.arg(Name));
-            const QString Value = Args.at(I + 1);
-            Args.remove(I, 2);
-            return Value;
-        }
-    }
-    return {};
-}
-
-bool TakeFlag(QStringList &Args, const QString &Name)
-{
-    return Args.removeAll(Name) > 0;
-}
-
-TDateTime TakeDate(QStringList &Args)
-{
-    const QString Text = TakeOption(Args, u"--date"_s);
+    const QString Text = Options.Value(u"--date"_s).value_or(QString());
     if (Text.isEmpty())
         throw ECliUsage(u"Brak opcji --date."_s);
     TDateTime Date = 0;
     if (!ParseCliDate(Text, Date))
         throw ECliUsage(u"Niepoprawna data: %1"_s.arg(Text));
     return Date;
-}
-
-int RunWithModules(TCliOutput &Io, const std::function<int()> &Work)
-{
-    TModuleSequence Modules = DefaultModuleSequence();
-    TConsoleStartupUi Ui(Io);
-    const auto Finish = [&] {
-        Modules.CloseTaskQueue();
-        Modules.FinalizeModules(Ui);
-        Modules.FreeTaskProcessor();
-        FlushLog();
-    };
-    int Result = ceFailure;
-    try {
-        if (Modules.RunInitialization(Ui))
-            Result = Work();
-    } catch (...) {
-        Finish();
-        throw;
-    }
-    Finish();
-    return Result;
 }
 
 // Runs Work on a day model inside the setup's session. The model lets go of its day before
@@ -141,14 +93,14 @@ int RunOnModel(const TDayCommandSetup &Setup, TCliOutput &Io, bool Yes, const st
         Model.LeaveDay().ThrowIfFailed();
         return Result;
     };
-    return Setup.Session ? Setup.Session(Io, Body) : RunWithModules(Io, Body);
+    return Setup.Session ? Setup.Session(Io, Body) : RunInSession(Io, Body);
 }
 
-int RunAccept(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
+int RunAccept(const TDayCommandSetup &Setup, TCliOptions Options, TCliOutput &Io)
 {
-    const TDateTime Date = TakeDate(Args);
-    const bool Yes = TakeFlag(Args, u"--yes"_s);
-    RequireNoArguments(Args);
+    const TDateTime Date = TakeDate(Options);
+    const bool Yes = Options.Flag(u"--yes"_s);
+    Options.Finish();
     return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         Model.ShowDay(Date);
         if (Model.View() != dvPending || Model.Playlist().LineCount() == 0) {
@@ -161,11 +113,11 @@ int RunAccept(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
     });
 }
 
-int RunRevert(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
+int RunRevert(const TDayCommandSetup &Setup, TCliOptions Options, TCliOutput &Io)
 {
-    const TDateTime Date = TakeDate(Args);
-    const bool Yes = TakeFlag(Args, u"--yes"_s);
-    RequireNoArguments(Args);
+    const TDateTime Date = TakeDate(Options);
+    const bool Yes = Options.Flag(u"--yes"_s);
+    Options.Finish();
     return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         if (Model.ShowDay(Date) == dvEmpty) {
             Io.Err << u"Dzień %1 nie ma nic do przywrócenia.\n"_s.arg(DateText(Date));
@@ -178,9 +130,9 @@ int RunRevert(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
     });
 }
 
-int TakeDays(QStringList &Args)
+int TakeDays(TCliOptions &Options)
 {
-    const QString Text = TakeOption(Args, u"--days"_s);
+    const QString Text = Options.Value(u"--days"_s).value_or(QString());
     if (Text.isEmpty())
         return 0;
     bool Ok = false;
@@ -204,15 +156,15 @@ int ApplyPackageOver(TDayModel &Model, const TTimerPackage &Package, TDateTime F
     return ceSuccess;
 }
 
-int RunApplyPackage(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
+int RunApplyPackage(const TDayCommandSetup &Setup, TCliOptions Options, TCliOutput &Io)
 {
-    const TDateTime Date = TakeDate(Args);
-    const QString Id = TakeOption(Args, u"--package"_s);
+    const TDateTime Date = TakeDate(Options);
+    const QString Id = Options.Value(u"--package"_s).value_or(QString());
     if (Id.isEmpty())
         throw ECliUsage(u"Brak opcji --package."_s);
-    const int Days = TakeDays(Args);
-    const bool Yes = TakeFlag(Args, u"--yes"_s);
-    RequireNoArguments(Args);
+    const int Days = TakeDays(Options);
+    const bool Yes = Options.Flag(u"--yes"_s);
+    Options.Finish();
     return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         TTimerPackageList Packages;
         Packages.Load(TTimerPackageList::FileName());
@@ -229,10 +181,10 @@ int RunApplyPackage(const TDayCommandSetup &Setup, QStringList Args, TCliOutput 
     });
 }
 
-int RunClearHistory(const TDayCommandSetup &Setup, QStringList Args, TCliOutput &Io)
+int RunClearHistory(const TDayCommandSetup &Setup, TCliOptions Options, TCliOutput &Io)
 {
-    const bool Yes = TakeFlag(Args, u"--yes"_s);
-    RequireNoArguments(Args);
+    const bool Yes = Options.Flag(u"--yes"_s);
+    Options.Finish();
     return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         if (!Model.ClearHistory())
             return ceFailure;
@@ -242,10 +194,11 @@ int RunClearHistory(const TDayCommandSetup &Setup, QStringList Args, TCliOutput 
 }
 
 TCliCommand MakeCommand(const QString &Name, const QString &Description, const QString &Options, TDayCommandSetup Setup,
-                        int (*Run)(const TDayCommandSetup &, QStringList, TCliOutput &))
+                        int (*Run)(const TDayCommandSetup &, TCliOptions, TCliOutput &))
 {
-    return {Name, Description, Options,
-            [Setup = std::move(Setup), Run](const QStringList &Args, TCliOutput &Io) { return Run(Setup, Args, Io); }};
+    return {Name, Description, Options, [Setup = std::move(Setup), Run](const QStringList &Args, TCliOutput &Io) {
+                return Run(Setup, TCliOptions(Args), Io);
+            }};
 }
 
 } // namespace

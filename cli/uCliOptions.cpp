@@ -79,3 +79,11 @@ void TCliOptions::Finish() const
 {
     RequireNoArguments(FArgs);
 }
+
+QStringList TCliOptions::Positionals() const
+{
+    for (const QString &Arg : FArgs)
+        if (Arg.startsWith(u"--"_s))
+            throw ECliUsage(u"Nieznany argument: %1"_s.arg(Arg));
+    return FArgs;
+}

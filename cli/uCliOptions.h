@@ -23,6 +23,9 @@ public:
     // One of Choices; Default when absent.
     QString Choice(const QString &Name, const QStringList &Choices, const QString &Default);
     void Finish() const;
+    // Instead of Finish, for commands that take plain arguments (paths): what is left, with
+    // anything that looks like an option refused.
+    QStringList Positionals() const;
 
 private:
     QStringList FArgs;

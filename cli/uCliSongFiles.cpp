@@ -1,9 +1,8 @@
 #include "cli/uCliSongFiles.h"
 
-#include "startup/uModules.h"
-#include "cli/uCliStartupUi.h"
+#include "cli/uCliOptions.h"
+#include "cli/uCliSession.h"
 #include "core/uArUtils.h"
-#include "core/uMsgLog.h"
 #include "db/uDBSongsModule.h"
 #include "songfiles/uDatImport.h"
 #include "songfiles/uSongsSynchronizer.h"
@@ -17,100 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// ---- Arguments -----------------------------------------------------------------------------
-
-// Takes "--Name VALUE" or "--Name=VALUE" out of Args; false when absent.
-bool TakeValueOption(QStringList &Args, const QString &Name, QString &Value)
-{
-    for (qsizetype I = 0; I < Args.size(); ++I) {
-        if (Args.at(I).startsWith(Name + u'=')) {
-            Value = Args.at(I).mid(Name.size() + 1);
-            Args.removeAt(I);
-            return true;
-        }
-        if (Args.at(I) != Name)
-            continue;
-        if (I + 1 >= Args.size())
-            throw ECliUsage(u"Opcja %1 wymaga wartości."_s.arg(Name));
-        Value = Args.at(I + 1);
-        Args.remove(I, 2);
-        return true;
-    }
-    return false;
-}
-
-bool TakeFlag(QStringList &Args, const QString &Name)
-{
-    return Args.removeAll(Name) > 0;
-}
-
-void RejectOptions(const QStringList &Args)
-{
-    for (const QString &Arg : Args)
-        if (Arg.startsWith(u"--"_s))
-            throw ECliUsage(u"Nieznany argument: %1"_s.arg(Arg));
-}
-
-// ---- Modules -------------------------------------------------------------------------------
-
-// Prints the failures of awaited library requests instead of logging them as alerts.
-class TCliDBErrorReporter : public IDBErrorReporter
-{
-public:
-    explicit TCliDBErrorReporter(TCliOutput &Io) : FIo(Io) {}
-    void ShowDBError(const QString &Text) override
-    {
-        ++Count;
-        FIo.Err << u"Błąd bazy danych: "_s << Text << u'\n';
-    }
-    int Count = 0;
-
-private:
-    TCliOutput &FIo;
-};
-
-// The program's modules for the length of one command, as the windowed program has them
-// between start-up and shutdown. Shutdown waits for the queued library edits first, so that
-// nothing the command changed is lost.
-class TCliModules
-{
-public:
-    explicit TCliModules(TCliOutput &Io)
-        : FUi(Io), FModules(DefaultModuleSequence()), FReporter(std::make_shared<TCliDBErrorReporter>(Io))
-    {}
-    ~TCliModules() { Stop(); }
-
-    bool Start()
-    {
-        FRunning = true;
-        if (!FModules.RunInitialization(FUi) || !SongsModule)
-            return false;
-        SongsModule->SetErrorReporter(FReporter);
-        return SongsModule->IsLoaded() && SongsModule->LastLoadError().isEmpty();
-    }
-
-    // The number of errors shown from start-up to shutdown.
-    int Stop()
-    {
-        if (FRunning) {
-            FRunning = false;
-            if (SongsModule)
-                SongsModule->WaitForQueue();
-            FModules.CloseTaskQueue();
-            FModules.FinalizeModules(FUi);
-            FModules.FreeTaskProcessor();
-            FlushLog();
-        }
-        return FUi.ErrorCount() + FReporter->Count;
-    }
-
-private:
-    TConsoleStartupUi FUi;
-    TModuleSequence FModules;
-    std::shared_ptr<TCliDBErrorReporter> FReporter;
-    bool FRunning = false;
-};
 
 // ---- import --------------------------------------------------------------------------------
 
@@ -227,16 +132,14 @@ int ReportAdded(TDatImporter &Importer, const TRecordingLibrary &Library, TCliOu
 
 int RunImport(const QStringList &Arguments, TCliOutput &Io)
 {
-    QStringList Args = Arguments;
-    QString Unknown = u"ignore"_s;
-    QString Cut;
-    TakeValueOption(Args, u"--unknown"_s, Unknown);
-    const bool CutGiven = TakeValueOption(Args, u"--cut"_s, Cut);
+    TCliOptions Options(Arguments);
+    const QString Unknown = Options.Value(u"--unknown"_s).value_or(u"ignore"_s);
+    const std::optional<QString> Cut = Options.Value(u"--cut"_s);
     if (Unknown != u"add"_s && Unknown != u"ignore"_s)
         throw ECliUsage(u"Opcja --unknown przyjmuje add albo ignore."_s);
-    if (CutGiven && Cut != u"auto"_s)
+    if (Cut && *Cut != u"auto"_s)
         throw ECliUsage(u"Opcja --cut przyjmuje tylko auto."_s);
-    RejectOptions(Args);
+    const QStringList Args = Options.Positionals();
     if (Args.isEmpty())
         throw ECliUsage(u"Podaj pliki lub katalogi do importu."_s);
     for (const QString &Path : Args) {
@@ -246,13 +149,9 @@ int RunImport(const QStringList &Arguments, TCliOutput &Io)
         }
     }
 
-    TCliModules Modules(Io);
-    if (!Modules.Start()) {
-        Modules.Stop();
-        return ceFailure;
-    }
+    TCliSession Session(Io);
     auto Library = std::make_shared<TRecordingLibrary>(SongsModuleImportLibrary());
-    auto UI = std::make_shared<TCliImportUI>(Io, Unknown == u"add"_s, CutGiven);
+    auto UI = std::make_shared<TCliImportUI>(Io, Unknown == u"add"_s, Cut.has_value());
     TDatImporter Importer(Library, UI);
     Importer.ReadCandidates(CollectDatFiles(Args), TImportOptions::Load());
     int Skipped = ReportBadFiles(Importer, Io) + SkipTooLong(Importer, Io);
@@ -261,8 +160,8 @@ int RunImport(const QStringList &Arguments, TCliOutput &Io)
     const int Failed = ReportAdded(Importer, *Library, Io, Added);
     Skipped += UI->Skipped;
     Io.Out << u"Dodano: %1, pominięto: %2.\n"_s.arg(Added).arg(Skipped + Failed);
-    const int Errors = Modules.Stop();
-    return Failed == 0 && Errors == 0 ? ceSuccess : ceFailure;
+    const bool Closed = Session.Close();
+    return Failed == 0 && Closed ? ceSuccess : ceFailure;
 }
 
 // ---- sync ----------------------------------------------------------------------------------
@@ -338,25 +237,20 @@ int ApplyAll(TSongsSynchronizer &Synchronizer, TSongsSynchronizer::TTarget Targe
 
 int RunSync(const QStringList &Arguments, TCliOutput &Io)
 {
-    QStringList Args = Arguments;
-    QString SongsText;
-    const bool SongsGiven = TakeValueOption(Args, u"--songs"_s, SongsText);
-    const bool All = TakeFlag(Args, u"--all"_s);
-    const bool ToLibrary = TakeFlag(Args, u"--to-library"_s);
-    const bool ToDat = TakeFlag(Args, u"--to-dat"_s);
-    const bool DryRun = TakeFlag(Args, u"--dry-run"_s);
-    RequireNoArguments(Args);
-    if (SongsGiven == All)
+    TCliOptions Options(Arguments);
+    const std::optional<QString> SongsText = Options.Value(u"--songs"_s);
+    const bool All = Options.Flag(u"--all"_s);
+    const bool ToLibrary = Options.Flag(u"--to-library"_s);
+    const bool ToDat = Options.Flag(u"--to-dat"_s);
+    const bool DryRun = Options.Flag(u"--dry-run"_s);
+    Options.Finish();
+    if (SongsText.has_value() == All)
         throw ECliUsage(u"Podaj --songs ID,... albo --all."_s);
     if (ToLibrary && ToDat)
         throw ECliUsage(u"Podaj najwyżej jedno z --to-library i --to-dat."_s);
-    const QList<int> Ids = SongsGiven ? ParseSongIds(SongsText) : QList<int>();
+    const QList<int> Ids = SongsText ? ParseSongIds(*SongsText) : QList<int>();
 
-    TCliModules Modules(Io);
-    if (!Modules.Start()) {
-        Modules.Stop();
-        return ceFailure;
-    }
+    TCliSession Session(Io);
     TSongsSynchronizer Synchronizer;
     Synchronizer.BuildDifferences(All ? AllSongIds() : Ids);
     int Failed = 0;
@@ -367,8 +261,8 @@ int RunSync(const QStringList &Arguments, TCliOutput &Io)
             PrintSong(Synchronizer.Song(I), Io);
     else
         Failed = ApplyAll(Synchronizer, ToLibrary ? TSongsSynchronizer::stLibrary : TSongsSynchronizer::stDatFile, Io);
-    const int Errors = Modules.Stop();
-    return Failed == 0 && Errors == 0 ? ceSuccess : ceFailure;
+    const bool Closed = Session.Close();
+    return Failed == 0 && Closed ? ceSuccess : ceFailure;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"
+#include "core/uTimeUnits.h"
 #include "rules/HTMLParser.h"
 
 #include <QFileInfo>
@@ -23,7 +24,7 @@ const QString LogSource = u"Lista audycji"_s;
 
 bool IsSet(TDateTime Value)
 {
-    return std::abs(Value - BroadcastTimeNotSet) > 0.5 / 86400.0;
+    return std::abs(Value - BroadcastTimeNotSet) > 0.5 / SecondsPerDay;
 }
 
 QString LongTime(int Seconds)
@@ -35,12 +36,12 @@ QString LongTime(int Seconds)
 
 int TimeOfDaySeconds(TDateTime Value)
 {
-    return int(std::llround(Value * 86400.0));
+    return int(std::llround(Value * SecondsPerDay));
 }
 
 TDateTime SecondsToTimeOfDay(int Seconds)
 {
-    return Seconds / 86400.0;
+    return Seconds / double(SecondsPerDay);
 }
 
 // ---- TBroadcast -------------------------------------------------------------------------
@@ -72,7 +73,7 @@ QString TBroadcast::GetName() const
 int TBroadcast::GetPlayTime() const
 {
     if (HasFixedTimes())
-        return int(std::trunc(std::llround((FEnd - FBegin) * 86400000.0) / 1000.0));
+        return int(std::trunc(std::llround((FEnd - FBegin) * MsPerDay) / double(MsPerSecond)));
     return FPlayTime;
 }
 
@@ -183,8 +184,8 @@ TBroadcastItem *TBroadcast::AddFromEditor(const TClockObjData &Position)
 void TBroadcast::LoadFromNode(const TTagNode *Node)
 {
     TBaseClockObject::LoadFromNode(Node);
-    FBegin = SecondsToTimeOfDay(Node->AttrInt(u"begin"_s, 86400));
-    FEnd = SecondsToTimeOfDay(Node->AttrInt(u"end"_s, 86400));
+    FBegin = SecondsToTimeOfDay(Node->AttrInt(u"begin"_s, SecondsPerDay));
+    FEnd = SecondsToTimeOfDay(Node->AttrInt(u"end"_s, SecondsPerDay));
     FExactEnd = Node->AttrBool(u"exactEnd"_s, false);
     FItems.clear();
     const TTagNodeList Objs = FindTags(Node, u"bObj"_s);

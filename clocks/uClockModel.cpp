@@ -6,6 +6,7 @@
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"
+#include "core/uTimeUnits.h"
 #include "rules/HTMLParser.h"
 
 #include <QFileInfo>
@@ -88,7 +89,7 @@ QString AnyConditionText(int Column)
 QString TotalTimeText(int Seconds)
 {
     Seconds = std::max(0, Seconds);
-    const int Days = Seconds / 86400;
+    const int Days = Seconds / SecondsPerDay;
     QString Text;
     if (Days == 1)
         Text = u"1 dzień "_s;
@@ -551,7 +552,7 @@ QString TClockModel::CheckStart(int Index, int Start) const
             if (C->OwnStart && P.OwnStart)
                 Fixed.push_back({I, C->Start});
     }
-    const int Day = 86400;
+    const int Day = SecondsPerDay;
     if (Index > 0) {
         for (auto It = Fixed.rbegin(); It != Fixed.rend(); ++It) {
             if (It->Top >= Index)

@@ -4,6 +4,7 @@
 #include "clocks/uClockModel.h"
 #include "clocks/uClockObjList.h"
 #include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +70,7 @@ void TClockModel::SetBroadcastLength(int Index, int Begin, int Minutes)
         return;
     Minutes = std::clamp(Minutes, 1, 1440);
     if (B->Begin() != BroadcastTimeNotSet)
-        B->SetEnd(SecondsToTimeOfDay((Begin + Minutes * 60) % 86400));
+        B->SetEnd(SecondsToTimeOfDay((Begin + Minutes * 60) % SecondsPerDay));
     else
         B->SetPlayTime(Minutes * 60);
     P->PlayTime = B->GetPlayTime();
@@ -198,8 +199,8 @@ void TClockModel::BuildBroadcast(TBroadcast &Broadcast) const
     for (const auto &P : FPositions)
         Broadcast.AddFromEditor(*P);
     if (FUserBegin) {
-        Broadcast.SetBegin(SecondsToTimeOfDay(*FUserBegin % 86400));
-        Broadcast.SetEnd(SecondsToTimeOfDay(EndShown() % 86400));
+        Broadcast.SetBegin(SecondsToTimeOfDay(*FUserBegin % SecondsPerDay));
+        Broadcast.SetEnd(SecondsToTimeOfDay(EndShown() % SecondsPerDay));
         Broadcast.SetExactEnd(EndExact());
     } else {
         Broadcast.SetBegin(BroadcastTimeNotSet);

@@ -1,6 +1,7 @@
 #include "core/uArUtils.h"
 
 #include "core/uArError.h"
+#include "core/uTimeUnits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,8 +146,8 @@ QString DateTimeToHMS(TDateTime Value)
         Value = 0;
     const qint64 Days = qint64(std::trunc(Value));
     const int Ms = TimeOfDayMs(Value);
-    const qint64 Hours = Days * 24 + Ms / 3600000;
-    return Pad2(Hours) + u':' + Pad2(Ms / 60000 % 60) + u':' + Pad2(Ms / 1000 % 60);
+    const qint64 Hours = Days * 24 + Ms / MsPerHour;
+    return Pad2(Hours) + u':' + Pad2(Ms / MsPerMinute % 60) + u':' + Pad2(Ms / MsPerSecond % 60);
 }
 
 QString SecondsToHMS(int Seconds)
@@ -154,14 +155,14 @@ QString SecondsToHMS(int Seconds)
     // Without the sign in front every field would carry its own minus ("00:-1:-5").
     if (Seconds < 0)
         return u'-' + SecondsToHMS(-qint64(Seconds) > INT_MAX ? INT_MAX : -Seconds);
-    return Pad2(Seconds / 3600) + u':' + Pad2(Seconds % 3600 / 60) + u':' + Pad2(Seconds % 60);
+    return Pad2(Seconds / SecondsPerHour) + u':' + Pad2(Seconds % SecondsPerHour / 60) + u':' + Pad2(Seconds % 60);
 }
 
 QString MsToHHMM(int Ms)
 {
     if (Ms <= 0)
         return QStringLiteral("00:00");
-    return TwoDigits(Ms / 3600000) + u':' + TwoDigits(Ms / 60000 % 60);
+    return TwoDigits(Ms / MsPerHour) + u':' + TwoDigits(Ms / MsPerMinute % 60);
 }
 
 QString MsToMMSS(int Ms)
@@ -176,14 +177,14 @@ QString MsToMMSSmmm(int Ms)
 {
     if (Ms < 0)
         return QStringLiteral("00:00:000");
-    return TwoDigits(Ms / 60000) + u':' + Pad2(Ms / 1000 % 60) + u'.' + Pad3(Ms % 1000);
+    return TwoDigits(Ms / MsPerMinute) + u':' + Pad2(Ms / MsPerSecond % 60) + u'.' + Pad3(Ms % 1000);
 }
 
 QString MsToHHMMSSmmm(int Ms)
 {
     if (Ms < 0)
         return QStringLiteral("00:00:00:000");
-    return TwoDigits(Ms / 3600000) + u':' + Pad2(Ms / 60000 % 60) + u':' + Pad2(Ms / 1000 % 60) + u'.' +
+    return TwoDigits(Ms / MsPerHour) + u':' + Pad2(Ms / MsPerMinute % 60) + u':' + Pad2(Ms / MsPerSecond % 60) + u'.' +
         Pad3(Ms % 1000);
 }
 
@@ -207,9 +208,9 @@ QString DayRangeText(int FirstDay, int LastDay)
 QString FormatTimeTemplate(const QString &Template, int Ms)
 {
     QString Result = Template;
-    Result.replace(QStringLiteral("$H"), TwoDigits(Ms / 3600000), Qt::CaseInsensitive);
-    Result.replace(QStringLiteral("$M"), TwoDigits(Ms / 60000 % 60), Qt::CaseInsensitive);
-    Result.replace(QStringLiteral("$S"), TwoDigits(Ms / 1000 % 60), Qt::CaseInsensitive);
+    Result.replace(QStringLiteral("$H"), TwoDigits(Ms / MsPerHour), Qt::CaseInsensitive);
+    Result.replace(QStringLiteral("$M"), TwoDigits(Ms / MsPerMinute % 60), Qt::CaseInsensitive);
+    Result.replace(QStringLiteral("$S"), TwoDigits(Ms / MsPerSecond % 60), Qt::CaseInsensitive);
     return Result;
 }
 
@@ -236,7 +237,8 @@ TTimeFields SplitTimeText(const QString &Text)
 int TimeTextToMs(const QString &Text)
 {
     const TTimeFields F = SplitTimeText(Text);
-    return Saturate(qint64(F.Hours) * 3600000 + qint64(F.Minutes) * 60000 + qint64(F.Seconds) * 1000 + F.Ms);
+    return Saturate(qint64(F.Hours) * MsPerHour + qint64(F.Minutes) * MsPerMinute + qint64(F.Seconds) * MsPerSecond +
+                    F.Ms);
 }
 
 bool TryTimeTextToDateTime(const QString &Text, TDateTime &Value)
@@ -244,8 +246,8 @@ bool TryTimeTextToDateTime(const QString &Text, TDateTime &Value)
     const TTimeFields F = SplitTimeText(Text);
     if (F.Hours > 23 || F.Minutes > 59 || F.Seconds > 59 || F.Ms > 999)
         return false;
-    const int Ms = F.Hours * 3600000 + F.Minutes * 60000 + F.Seconds * 1000 + F.Ms;
-    Value = Ms / 86400000.0;
+    const int Ms = F.Hours * MsPerHour + F.Minutes * MsPerMinute + F.Seconds * MsPerSecond + F.Ms;
+    Value = Ms / double(MsPerDay);
     return true;
 }
 
@@ -270,8 +272,8 @@ int HMSToSeconds(const QString &Text)
     if (!Rest.isEmpty())
         Seconds = qMin<qint64>(59, IntOr(Rest, 0));
     // Hours could be any size; clamping keeps the product from overflowing.
-    Hours = qBound(qint64(-INT_MAX / 3600), Hours, qint64(INT_MAX / 3600));
-    return Saturate(Hours * 3600 + Minutes * 60 + Seconds);
+    Hours = qBound(qint64(-INT_MAX / SecondsPerHour), Hours, qint64(INT_MAX / SecondsPerHour));
+    return Saturate(Hours * SecondsPerHour + Minutes * 60 + Seconds);
 }
 
 // ---- Conversions ------------------------------------------------------------------------
@@ -280,23 +282,23 @@ qint64 DateTimeToSeconds(TDateTime Value)
 {
     if (!std::isfinite(Value))
         return 0;
-    return qint64(std::trunc(Value)) * 86400 + TimeOfDayMs(Value) / 1000;
+    return qint64(std::trunc(Value)) * SecondsPerDay + TimeOfDayMs(Value) / MsPerSecond;
 }
 
 TDateTime SecondsToDateTime(qint64 Seconds)
 {
-    return double(Seconds) / 86400.0;
+    return double(Seconds) / SecondsPerDay;
 }
 
 int MsToHourOfDay(int Ms)
 {
-    const int Hour = Ms / 1000 / 3600 % 24;
+    const int Hour = Ms / MsPerHour % 24;
     return Hour < 0 ? Hour + 24 : Hour;
 }
 
 int MsToMinutes(int Ms)
 {
-    return int(RoundDivHalfEven(Ms, 60000));
+    return int(RoundDivHalfEven(Ms, MsPerMinute));
 }
 
 int SecondsToMinutes(int Seconds)

@@ -1,10 +1,12 @@
 #include "core/uTDateTime.h"
 
+#include "core/uTimeUnits.h"
+
 #include <cmath>
 
 namespace {
 const QDate Epoch(1899, 12, 30);
-constexpr double MsPerDay = 86400000.0;
+constexpr double MsPerDayF = MsPerDay;
 } // namespace
 
 TDateTime EncodeDate(const QDate &Date)
@@ -17,7 +19,7 @@ TDateTime EncodeDateTime(const QDateTime &DateTime)
     const double Day = EncodeDate(DateTime.date());
     const double Ms = DateTime.time().msecsSinceStartOfDay();
     // Before the epoch the fraction counts forward from the (negative) day, as the format does.
-    return Day >= 0 ? Day + Ms / MsPerDay : Day - Ms / MsPerDay;
+    return Day >= 0 ? Day + Ms / MsPerDayF : Day - Ms / MsPerDayF;
 }
 
 QDate DecodeDate(TDateTime Value)
@@ -28,7 +30,7 @@ QDate DecodeDate(TDateTime Value)
 int TimeOfDayMs(TDateTime Value)
 {
     const double Frac = std::fabs(Value - std::trunc(Value));
-    const qint64 Ms = std::llround(Frac * MsPerDay);
+    const qint64 Ms = std::llround(Frac * MsPerDayF);
     return int(qMin<qint64>(Ms, qint64(MsPerDay) - 1));
 }
 

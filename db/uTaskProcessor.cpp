@@ -3,9 +3,6 @@
 #include "core/uArError.h"
 #include "core/uMsgLog.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <chrono>
 #include <typeinfo>
 #if defined(__GNUG__)
@@ -87,15 +84,14 @@ void TTaskProcessor::Stop()
         Running->Cancel();
 }
 
-void TTaskProcessor::Shutdown()
+void TTaskProcessor::Shutdown(const std::function<void()> &WhileWaiting)
 {
     Stop();
-    const bool OnMainThread =
-        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-    while (!FFinished) {
-        std::this_thread::sleep_for(10ms);
-        if (OnMainThread)
-            QCoreApplication::processEvents();
+    if (WhileWaiting) {
+        while (!FFinished) {
+            std::this_thread::sleep_for(10ms);
+            WhileWaiting();
+        }
     }
     if (FThread.joinable())
         FThread.join();
@@ -134,10 +130,12 @@ void TTaskProcessor::Run()
             FCurrent = Task;
             Guard.unlock();
             RunTask(Task);
-            if (Task->NeedsRepeat())
+            if (Task->NeedsRepeat()) {
                 Repeat.push_back(Task);
-            // The pause bounds how often a repeating task can poll.
-            std::this_thread::sleep_for(10ms);
+                // The pause bounds how often a repeating task can poll; other tasks run back to
+                // back, so a queue of library edits is not slowed down by it.
+                std::this_thread::sleep_for(10ms);
+            }
             Guard.lock();
             FCurrent.reset();
         }

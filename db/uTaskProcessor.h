@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -59,9 +60,10 @@ public:
     void AddTask(const ITaskDataPtr &Task);
     // Drops everything queued and refuses new tasks; a running task finishes normally.
     void StopAccepting();
-    // Stops the worker (cancelling the running task) and waits until its body has ended,
-    // pumping events meanwhile when called from the main thread.
-    void Shutdown();
+    // Stops the worker (cancelling the running task) and waits until its body has ended. The
+    // processor never runs the caller's event loop itself: a window that must stay painted
+    // passes WhileWaiting, which is called every few milliseconds until the worker is done.
+    void Shutdown(const std::function<void()> &WhileWaiting = {});
     // Waits until nothing is queued or running (repeating tasks excluded: they would never let
     // it return). Used before shutting down so that queued edits still reach their target.
     void WaitIdle();

@@ -6,6 +6,7 @@
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
+#include "core/uTimeUnits.h"
 #include "exports/uTextExport.h"
 #include "playlists/uDayPlaylistFiles.h"
 #include "rules/uArOptions.h"
@@ -509,8 +510,8 @@ QString ProfileRangeSuffix(int RangeIndex, int StartMs)
 {
     if (RangeIndex == 0)
         return QString();
-    QString Suffix = u'_' + TwoDigits(StartMs / 3600000);
-    const int Minutes = StartMs / 60000 % 60;
+    QString Suffix = u'_' + TwoDigits(StartMs / MsPerHour);
+    const int Minutes = StartMs / MsPerMinute % 60;
     if (Minutes != 0)
         Suffix += TwoDigits(Minutes);
     return Suffix;

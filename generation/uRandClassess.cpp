@@ -1,6 +1,7 @@
 #include "generation/uRandClassess.h"
 
 #include "core/uAppConfig.h"
+#include "core/uTimeUnits.h"
 #include "db/uArtistAliasesManager.h"
 #include "db/uDBSongsModule.h"
 #include "generation/uStatsCache.h"
@@ -18,11 +19,11 @@ int RandDrawCounter = 0;
 
 namespace {
 
-constexpr double MinutesPerDay = 1440.0;
+constexpr double MinutesPerDayF = MinutesPerDay;
 
 TDateTime AtMinute(TDateTime Day, int Minute)
 {
-    return Day + Minute / MinutesPerDay;
+    return Day + Minute / MinutesPerDayF;
 }
 
 // A draw at T blocks Minute while the two are closer than the gap; an earlier draw also
@@ -331,9 +332,8 @@ bool TBaseRandObj::PassesSeparation(const TDBSong &Song, int Minute)
 {
     if (!Stats || !ArSeparations)
         return true;
-    const double MsPerDay = 86400000.0;
-    const TDateTime From = ArSeparations->WindowStartMs(Minute) / MsPerDay;
-    const TDateTime To = ArSeparations->WindowEndMs(Minute) / MsPerDay;
+    const TDateTime From = ArSeparations->WindowStartMs(Minute) / double(MsPerDay);
+    const TDateTime To = ArSeparations->WindowEndMs(Minute) / double(MsPerDay);
     return Stats->PlayedInDailyWindow(Song.Id, ArSeparations->BlockDayCount(), Day() - 1, From, To);
 }
 

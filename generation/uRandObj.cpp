@@ -1,5 +1,6 @@
 #include "generation/uRandClassess.h"
 
+#include "core/uTimeUnits.h"
 #include "generation/uRequirementWatchDog.h"
 #include "generation/uSongCache.h"
 #include "generation/uStatsCache.h"
@@ -109,7 +110,7 @@ void TRandObj::SetupRequirement()
     // once is never taken back.
     if (!FHasStart || !FHasCategory || SongCategory != 1)
         return;
-    const int Hour = StartTime / 3600000;
+    const int Hour = StartTime / MsPerHour;
     int Kind = 0;
     int Value = -1;
     if (QuantitativeRequirements && QuantitativeRequirements->RequirementForHour(Hour, Kind, Value)) {
@@ -346,7 +347,7 @@ std::vector<int> TRandObj::RecentPlayCounts(const TDoubleIntegerList &List) cons
         for (int Index = 0; Index < Timer->SongHistory.Count(); ++Index)
             ++Drawn[Timer->SongHistory.Keys(Index)];
     // The fourteen days before the generated day, up to 23:59:59 of the day before.
-    const TDateTime To = Day() - 1.0 / 86400.0;
+    const TDateTime To = Day() - 1.0 / SecondsPerDay;
     std::vector<int> Counts(size_t(List.Count()));
     for (int Index = 0; Index < List.Count(); ++Index) {
         const int SongId = List.Values(Index);

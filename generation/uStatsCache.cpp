@@ -1,6 +1,7 @@
 #include "generation/uStatsCache.h"
 
 #include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
 #include "db/uDBSongsModule.h"
 #include "playlists/uDayPlaylistFiles.h"
 #include "playlists/uResultSongData.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr TDateTime OneSecond = 1.0 / 86400.0;
+constexpr TDateTime OneSecond = 1.0 / SecondsPerDay;
 // Beyond any play the server can hold: the open end of a preloaded window.
 constexpr TDateTime FarFuture = 2958465.0; // 31.12.9999
 

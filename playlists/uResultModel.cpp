@@ -7,6 +7,7 @@
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
+#include "core/uTimeUnits.h"
 #include "db/uArtistAliasesManager.h"
 #include "db/uDBSongsModule.h"
 #include "playlists/uDayPlaylistFiles.h"
@@ -560,7 +561,7 @@ bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
     QJsonArray Songs;
     QJsonArray Artists;
     for (const TResultSongData *Row : FLines) {
-        const TDateTime Moment = Day + double(Row->Hour / 60000) / 1440.0;
+        const TDateTime Moment = Day + double(Row->Hour / MsPerMinute) / MinutesPerDay;
         if (Row->Song_Id != -1)
             Songs.append(PlayEntry(Row->Song_Id, Moment));
         if (Row->Art_Id != -1)

@@ -1,5 +1,6 @@
 #include "playlists/uStatTasks.h"
 
+#include "core/uTimeUnits.h"
 #include "db/uDBSong.h"
 #include "playlists/uDayPlaylistFiles.h"
 #include "playlists/uResultSongData.h"
@@ -14,7 +15,7 @@ std::shared_ptr<TLastSongPlayTask> LastSongPlayTask;
 
 TDateTime PlayMoment(TDateTime Day, int StartMs)
 {
-    return Day + double(StartMs / 1000) / 86400.0;
+    return Day + double(StartMs / MsPerSecond) / SecondsPerDay;
 }
 
 // ---- TPlayStatTask

@@ -1,5 +1,6 @@
 #include "server/uDBStorage.h"
 
+#include "core/uTimeUnits.h"
 #include "server/uDBSchema.h"
 #include "server/uJsonText.h"
 #include "server/uScopedTransaction.h"
@@ -338,10 +339,10 @@ void TDBStorage::AddPlays(TPlayKind Kind, const QList<TPlay> &Plays)
 int TDBStorage::AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays)
 {
     // Well inside one minute, so plays of neighbouring minutes never count.
-    constexpr double Margin = 20.0 / 86400.0;
+    constexpr double Margin = 20.0 / SecondsPerDay;
     std::map<std::pair<int, qint64>, QList<double>> Slots;
     for (const TPlay &Play : Plays)
-        Slots[{Play.Id, qint64(std::llround(Play.Time * 1440.0))}].append(Play.Time);
+        Slots[{Play.Id, qint64(std::llround(Play.Time * MinutesPerDay))}].append(Play.Time);
     const QString Sql =
         QStringLiteral("INSERT INTO %1 (%2, play_time) VALUES (?, ?)").arg(PlayTable(Kind), PlayIdColumn(Kind));
     int Added = 0;

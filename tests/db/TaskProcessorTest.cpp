@@ -2,6 +2,8 @@
 
 #include "db/uTaskProcessor.h"
 
+#include <QCoreApplication>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -107,6 +109,38 @@ TEST_F(TaskProcessorTest, ShutdownCancelsTheRunningTaskAndWaitsForIt)
     Processor->AddTask(Late);
     Processor.reset();
     EXPECT_TRUE(RanSoFar().empty());
+}
+
+// A task still winding down after Cancel: the old Shutdown ran the caller's event loop while it
+// waited, so a window's queued slot could run in the middle of taking the modules down.
+TEST_F(TaskProcessorTest, ShutdownNeverRunsTheCallersEventLoop)
+{
+    for (const bool GivePump : {false, true}) {
+        SCOPED_TRACE(GivePump ? "with WhileWaiting" : "without WhileWaiting");
+        TTaskProcessor Processor;
+        std::atomic<bool> Started{false};
+        std::shared_ptr<TFnTask> Slow;
+        Slow = std::make_shared<TFnTask>([&] {
+            Started = true;
+            while (!Slow->Cancelled)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        });
+        Processor.AddTask(Slow);
+        ASSERT_TRUE(WaitFor([&] { return bool(Started); }));
+        bool Delivered = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { Delivered = true; }, Qt::QueuedConnection);
+        int Waits = 0;
+        Processor.Shutdown(GivePump ? std::function<void()>([&] { ++Waits; }) : std::function<void()>());
+        EXPECT_TRUE(Slow->IsFinished());
+        EXPECT_FALSE(Delivered);
+        if (GivePump) {
+            EXPECT_GT(Waits, 0) << "the caller's callback runs while the task winds down";
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Delivered) << "the event itself was deliverable";
+    }
 }
 
 TEST_F(TaskProcessorTest, FailingTaskIsFinishedAndTheNextStillRuns)
