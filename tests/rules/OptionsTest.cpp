@@ -189,8 +189,12 @@ TEST_F(Options, UnknownColourStopsTheLoadKeepingWhatWasRead)
 TEST_F(Options, MixTextParsing)
 {
     TArSongCategories C;
-    for (int Id : {1, 3, 5})
-        C.AddCategory({.name = u"c%1"_s.arg(Id), .id = Id});
+    for (int Id : {1, 3, 5}) {
+        TArSongCat Cat;
+        Cat.name = u"c%1"_s.arg(Id);
+        Cat.id = Id;
+        C.AddCategory(Cat);
+    }
     const struct
     {
         const char16_t *Text;
