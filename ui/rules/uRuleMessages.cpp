@@ -62,14 +62,6 @@ void SetRuleMessages(std::shared_ptr<IRuleMessages> Messages)
     Installed() = Messages ? std::move(Messages) : std::make_shared<TBoxMessages>();
 }
 
-bool SaveOrReport(QWidget *Parent, const std::function<TSaveResult()> &Save)
-{
-    const TSaveResult Saved = Save();
-    if (!Saved)
-        RuleMessages().Error(Parent, Saved.Error());
-    return Saved.Ok();
-}
-
 bool SaveOrReport(QWidget *Parent, const QString &Path, const std::function<bool()> &Save)
 {
     if (Save())
