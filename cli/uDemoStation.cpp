@@ -229,7 +229,7 @@ void TDemoStation::WriteCharacteristicsAndCategories()
     AddAttributionNodes(DnCat.get());
     Options.Categories().LoadFromNode(DnCat.get());
     Options.Categories().SetModified(true);
-    Options.Save(true);
+    Options.Save(true).ThrowIfFailed();
     Report(u"Charakterystyki i kategorie utworów zapisane."_s);
 }
 
