@@ -41,7 +41,9 @@ public:
         for (int Id : Ids) {
             TPlayStat Stat;
             Stat.Id = Id;
-            for (TDateTime T : *PlayMoments(Id, IsArtist, From, To, Total)) {
+            // Held by name: a range-for over *temporary would read a destroyed optional.
+            const auto Moments = PlayMoments(Id, IsArtist, From, To, Total);
+            for (TDateTime T : *Moments) {
                 ++Stat.Count;
                 Stat.Newest = std::max(Stat.Newest, T);
             }
