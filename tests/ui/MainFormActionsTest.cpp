@@ -263,7 +263,7 @@ TEST_F(MainFormActionsTest, HistoryWinsAndNavigationStopsAtTheStartDay)
 // registered under their name.
 TEST_F(MainFormActionsTest, WindowEntriesAreEnabledOnlyWithARegisteredWindow)
 {
-    for (const QString Name : {u"acnSongsView"_s, u"acnTimeRanges"_s, u"acnSettings"_s, u"acnClockPackages"_s}) {
+    for (const QString &Name : {u"acnSongsView"_s, u"acnTimeRanges"_s, u"acnSettings"_s, u"acnClockPackages"_s}) {
         QAction *A = Action(Name);
         ASSERT_NE(A, nullptr) << Name.toStdString();
         EXPECT_EQ(A->isEnabled(), bool(WindowOpener(Name))) << Name.toStdString();
