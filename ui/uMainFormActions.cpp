@@ -80,7 +80,10 @@ void TMainForm::UpdateActions()
     Show(acnSaveToMIXByRange, true, Ready);
     Show(acnStatistics, Pending, Playlist.CanShowStatistics() && bool(StatisticsWindowOpener()));
     acnStatistics->setChecked(bool(FStatistics));
-    Show(acnRestoreClock, V == dvNone || Pending || Future, Ready);
+    // Hidden on the history page but enabled, it would share Ctrl+Backspace with "Przywróć" and
+    // Qt fires neither of two enabled actions with one shortcut.
+    const bool StepBackShown = V == dvNone || Pending || Future;
+    Show(acnRestoreClock, StepBackShown, Ready && StepBackShown);
     Show(acnRestoreHistory, true, V == dvHistory);
     Show(acnPrint, V == dvHistory || Pending, true);
     Show(acnClearHistory, true, Ready && FDay->CanClearHistory());
