@@ -128,8 +128,8 @@ protected:
     QStringList Errors;
 };
 
-// Off until it no longer depends on where the drawn songs fall: the row it edits can be an empty
-// position on some draws (then "Uzupełnij utwór" replaces "Wymień utwór" and the delete is refused).
+// Off until it is deterministic: on some draws the keyboard edits reach another row than the one it
+// revealed (the fill action then reads "Uzupełnij utwór" and the delete does not happen).
 TEST_F(DayPathTest, DISABLED_OneDayFromClockToHistoryAndBackToEmpty)
 {
     ASSERT_EQ(Form->View(), dvEmpty);
