@@ -18,45 +18,14 @@
 #include <map>
 #include <vector>
 
+#include "tests/clocks/FakeCharOptions.h"
+
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Options: type 3 "Rock", 4 "Pop"; mood 1 "Wesoły"; tempo 2 "Wolne", 5 "Szybkie"; years 7.
-class TFakeOptions : public ICharOptionLists
-{
-public:
-    TFakeOptions()
-    {
-        FOptions[0] = {{3, u"Rock"_s}, {4, u"Pop"_s}};
-        FOptions[1] = {{1, u"Wesoły"_s}};
-        FOptions[2] = {{2, u"Wolne"_s}, {5, u"Szybkie"_s}};
-        FOptions[5] = {{7, u"1980 - 1989"_s}};
-    }
-    bool HasKind(int Kind) const override { return Kind >= 0 && Kind < 6; }
-    int OptionCount(int Kind) const override { return int(Options(Kind).size()); }
-    int OptionId(int Kind, int Index) const override { return Options(Kind).at(Index).first; }
-    QString OptionName(int Kind, int Index) const override { return Options(Kind).at(Index).second; }
-    void AppendOption(int Kind, int Id, const QString &Name) override { FOptions[Kind].push_back({Id, Name}); }
-    int GetLastId(int) const override { return 100; }
-    void SetLastId(int, int) override {}
-
-private:
-    const std::vector<std::pair<int, QString>> &Options(int Kind) const
-    {
-        static const std::vector<std::pair<int, QString>> None;
-        auto It = FOptions.find(Kind);
-        return It == FOptions.end() ? None : It->second;
-    }
-    std::map<int, std::vector<std::pair<int, QString>>> FOptions;
-};
-
-} // namespace
 
 void TClockWindowsTest::SetUp()
 {
     TTestEnv::SetUp();
-    SetCharOptionLists(std::make_shared<TFakeOptions>());
+    SetCharOptionLists(std::make_shared<TFakeCharOptions>());
     for (const QString &Name : {u"kategorie.xml"_s, u"audycje.xml"_s})
         WriteFileBytes(HomeFile(Name), ReadFileBytes(TestDataPath(u"clocks/"_s + Name)));
     InitClockObjects();
