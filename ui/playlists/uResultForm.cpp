@@ -8,6 +8,7 @@
 #include "ui/startup/uAppDialogs.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLinearGradient>
@@ -16,6 +17,8 @@
 #include <QTreeView>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -153,8 +156,15 @@ TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent)
     lvResult->setContextMenuPolicy(Qt::CustomContextMenu);
     lvResult->header()->setFixedHeight(LineHeight);
     lvResult->header()->setStretchLastSection(false);
-    for (int C = 0; C < TResultModel::rcColumnCount; ++C)
-        lvResult->header()->resizeSection(C, TResultModel::ColumnWidth(C));
+    // The given widths were measured for a smaller font: a time column still fits a whole time in
+    // bold (own hours), so no start time is cut short on screen.
+    QFont Bold = lvResult->font();
+    Bold.setBold(true);
+    const int TimeWidth = QFontMetrics(Bold).horizontalAdvance(u"00:00:00.000"_s) + 12;
+    for (int C = 0; C < TResultModel::rcColumnCount; ++C) {
+        const bool IsTime = C == TResultModel::rcHour || C == TResultModel::rcTime || C == TResultModel::rcMix;
+        lvResult->header()->resizeSection(C, std::max(TResultModel::ColumnWidth(C), IsTime ? TimeWidth : 0));
+    }
     connect(lvResult->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TResultForm::SelectionChanged);
     connect(lvResult->selectionModel(), &QItemSelectionModel::currentChanged, this, &TResultForm::SelectionChanged);
     connect(lvResult, &QTreeView::activated, this, [this] { EditRow(); });
