@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -23,10 +22,9 @@ TEST_F(ServerOwnershipTest, EndingTheProgramAnyWayEndsItsServer)
         ASSERT_EQ(FChild.state(), QProcess::Running) << "the program ended before it could be stopped";
         SignalCli(Signal);
         ASSERT_TRUE(FChild.waitForFinished(10000));
+        // No process serves this folder any more. Whether the port is still unused is not asked: the
+        // tests run side by side, and another test's server may take a freed port at once.
         EXPECT_TRUE(WaitFor([this] { return ServerPids().isEmpty(); }, 2000)) << "the server outlived its program";
-        QTcpSocket Probe;
-        Probe.connectToHost(QHostAddress::LocalHost, quint16(ChildPort()));
-        EXPECT_FALSE(Probe.waitForConnected(1000)) << "the port is free for the next program";
     }
 }
 
