@@ -3,31 +3,7 @@
 #include "db/uArtistAliasesManager.h"
 #include "db/uDBSongsModule.h"
 
-#include <mutex>
-
-namespace {
-
-// The module hands its artists out read-only; an edit confirmed by the server is the one
-// writer, and it holds the library lock while it writes.
-TDBArtistData *LibraryArtist(TDBSongsModule &Module, int Id)
-{
-    TDBArtistData *Found = nullptr;
-    Module.ForEachArtist([&Found, Id](const TDBArtistData &Artist) {
-        if (Artist.Id == Id)
-            Found = const_cast<TDBArtistData *>(&Artist);
-    });
-    return Found;
-}
-
-void RenameSongs(TDBSongsModule &Module, int Id, const QString &Name)
-{
-    Module.ForEachSong([Id, &Name](TDBSong &Song) {
-        if (Song.Art_Id == Id)
-            Song.Art_Name = Name;
-    });
-}
-
-} // namespace
+#include <optional>
 
 TArtistRecord ReadArtistRecord(TDBSongsModule &Module, int Id)
 {
@@ -86,21 +62,17 @@ int StoreArtist(TDBSongsModule &Module, const TArtistRecord &Record)
             return -1;
         Id = Added->Id;
     } else {
-        TDBArtistData Edited;
-        {
-            std::lock_guard Guard(Module.LibraryLock());
-            const TDBArtistData *Artist = LibraryArtist(Module, Id);
-            if (!Artist)
+        std::optional<TDBArtistData> Edited;
+        Module.ForEachArtist([&Edited, Id](const TDBArtistData &Artist) {
+            if (Artist.Id == Id)
+                Edited = Artist;
+        });
+        if (!Edited)
+            return -1;
+        if (Edited->Update(Record.Name, Alias1, Alias2, Record.FreqGroup)) {
+            if (!Module.SyncRequest(QStringLiteral("updateArtist"), Edited->ToJSON(true)))
                 return -1;
-            Edited = *Artist;
-        }
-        if (Edited.Update(Record.Name, Alias1, Alias2, Record.FreqGroup)) {
-            if (!Module.SyncRequest(QStringLiteral("updateArtist"), Edited.ToJSON(true)))
-                return -1;
-            std::lock_guard Guard(Module.LibraryLock());
-            if (TDBArtistData *Artist = LibraryArtist(Module, Id))
-                Artist->Update(Record.Name, Alias1, Alias2, Record.FreqGroup);
-            RenameSongs(Module, Id, Record.Name);
+            Module.ReplaceStoredArtist(*Edited);
         }
     }
     if (ArtistAliases) {

@@ -92,6 +92,9 @@ public:
     void DeleteSong(int Id);
     void RemoveSong(int Id);
     void UpdateSongs(const QList<const TDBSong *> &Songs);
+    // A song the server has already stored (an awaited edit): the library's copy takes its values
+    // and whoever cached what it read from the old ones is told. False when it is not loaded.
+    bool ReplaceStoredSong(const TDBSong &Edited);
     bool LoadSongData(TSongData &SongData, int Id);
     bool FindSongId(int ArtistId, const QString &Title, int &Id);
     int SongArtistId(int Id);
@@ -124,6 +127,9 @@ public:
     // The new artist (owned by the list), nullptr when the server gave no id.
     TDBArtistData *AddArtist(const QString &Name, int Alias1, int Alias2, int FreqGroup);
     void UpdateArtist(const TDBArtistData &Artist);
+    // An artist the server has already stored: the library's artist and the artist name of its
+    // songs take the new values, and the songs' readers are told. False when it is not loaded.
+    bool ReplaceStoredArtist(const TDBArtistData &Edited);
     void DeleteArtist(int Id);
     void ForEachArtist(const std::function<void(const TDBArtistData &Artist)> &Callback);
     int ArtistCount();

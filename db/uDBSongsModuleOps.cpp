@@ -146,6 +146,20 @@ void TDBSongsModule::UpdateSongs(const QList<const TDBSong *> &Songs)
         SongsChanged(Ids);
 }
 
+bool TDBSongsModule::ReplaceStoredSong(const TDBSong &Edited)
+{
+    {
+        std::lock_guard Guard(FLock);
+        TDBSong *Song = FindSong(Edited.Id);
+        if (!Song)
+            return false;
+        *Song = Edited;
+        FillSongNames(*Song);
+    }
+    SongsChanged({Edited.Id});
+    return true;
+}
+
 bool TDBSongsModule::LoadSongData(TSongData &SongData, int Id)
 {
     std::lock_guard Guard(FLock);
@@ -404,14 +418,44 @@ void TDBSongsModule::UpdateArtist(const TDBArtistData &Artist)
     QueueRequest(Key(u"updateArtist"), Artist.ToJSON(true));
 }
 
+bool TDBSongsModule::ReplaceStoredArtist(const TDBArtistData &Edited)
+{
+    QList<int> Songs;
+    {
+        std::lock_guard Guard(FLock);
+        TDBArtistData *Artist = FArtists.Find(Edited.Id);
+        if (!Artist)
+            return false;
+        *Artist = Edited;
+        for (auto &[Id, Song] : FSongs)
+            if (Song->Art_Id == Edited.Id) {
+                Song->Art_Name = Edited.Name;
+                Songs.append(Id);
+            }
+    }
+    if (!Songs.isEmpty())
+        SongsChanged(Songs);
+    return true;
+}
+
 void TDBSongsModule::DeleteArtist(int Id)
 {
     QueueRequest(Key(u"deleteArtist"), IdParams(Id));
-    std::lock_guard Guard(FLock);
-    std::erase_if(FSongs, [Id](const auto &Entry) { return Entry.second->Art_Id == Id; });
-    FAlbums.RemoveOfArtist(Id);
-    FArtists.Remove(Id);
-    FArtists.ClearAliasesTo(Id);
+    QList<int> Songs;
+    {
+        std::lock_guard Guard(FLock);
+        std::erase_if(FSongs, [Id, &Songs](const auto &Entry) {
+            if (Entry.second->Art_Id != Id)
+                return false;
+            Songs.append(Entry.first);
+            return true;
+        });
+        FAlbums.RemoveOfArtist(Id);
+        FArtists.Remove(Id);
+        FArtists.ClearAliasesTo(Id);
+    }
+    if (!Songs.isEmpty())
+        SongsChanged(Songs);
 }
 
 void TDBSongsModule::ForEachArtist(const std::function<void(const TDBArtistData &Artist)> &Callback)

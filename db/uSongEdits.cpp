@@ -20,16 +20,6 @@ bool Assign(T &Target, const T &Value)
     return true;
 }
 
-void CopyIntoLibrary(TDBSongsModule &Module, const TDBSong &Edited)
-{
-    std::lock_guard Guard(Module.LibraryLock());
-    TDBSong *Song = Module.FindSong(Edited.Id);
-    if (!Song)
-        return;
-    *Song = Edited;
-    Module.FillSongNames(*Song);
-}
-
 } // namespace
 
 bool StoreEditedSong(TDBSongsModule &Module, const TDBSong &Edited)
@@ -38,8 +28,7 @@ bool StoreEditedSong(TDBSongsModule &Module, const TDBSong &Edited)
         return false;
     if (!Module.SyncRequest(QStringLiteral("updateSong"), Edited.ToJSON()))
         return false;
-    CopyIntoLibrary(Module, Edited);
-    return true;
+    return Module.ReplaceStoredSong(Edited);
 }
 
 bool TSongsMultiEdit::Apply(TDBSong &Song) const
@@ -106,7 +95,7 @@ int TSongsMultiEdit::Store(TDBSongsModule &Module, const QList<int> &Ids) const
         if (!Module.SyncRequest(QStringLiteral("updateSongs"), Batch))
             break;
         for (size_t I = First; I < Last; ++I)
-            CopyIntoLibrary(Module, Edited[I]);
+            Module.ReplaceStoredSong(Edited[I]);
         Stored += int(Last - First);
     }
     return Stored;

@@ -246,7 +246,8 @@ QString TQuantitativeRequirements::ListTextOf(const TQRequirement &Requirement)
 
 QString TQuantitativeRequirements::HoursTextOf(const TQRequirement &Requirement)
 {
-    return HourRangeText(Requirement.Begin(), Requirement.End());
+    // Hours padded with a space, not a zero: the requirement lists line their hours up this way.
+    return QString::asprintf("%2d:00 - %2d:00", Requirement.Begin(), Requirement.End());
 }
 
 // ---- program-wide list --------------------------------------------------------------------

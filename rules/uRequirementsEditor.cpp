@@ -17,11 +17,6 @@ std::vector<TQRequirement> ByBegin(const TQuantitativeRequirements &List)
 
 } // namespace
 
-QString RequirementHoursText(const TQRequirement &Requirement)
-{
-    return QString::asprintf("%2d:00 - %2d:00", Requirement.Begin(), Requirement.End());
-}
-
 bool TRequirementsEditor::CanAdd() const
 {
     const std::vector<TQRequirement> Items = ByBegin(FCopy);

@@ -4,9 +4,6 @@
 
 #include <QString>
 
-// " 6:00 - 18:00": the hours of a requirement as its list and the day summary show them.
-QString RequirementHoursText(const TQRequirement &Requirement);
-
 // What the requirement dialog edits.
 struct TRequirementForm
 {

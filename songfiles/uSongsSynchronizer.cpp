@@ -397,6 +397,23 @@ QString SynchSongText(const TSynchSong &Song)
     return QStringLiteral("%1 - %2").arg(Song.ArtName(), Song.Title());
 }
 
+TSynchRowState SynchRowState(const TSynchSong &Song)
+{
+    TSynchRowState State;
+    const QString File = QDir::toNativeSeparators(Song.DatFileName());
+    if (Song.NoFile()) {
+        State.Kind = TSynchRowKind::NoFile;
+        State.Detail = NoDatFileText;
+    } else if (!Song.HasDifferences()) {
+        State.Kind = TSynchRowKind::Same;
+        State.Detail = QStringLiteral("%1   (bez różnic)").arg(File);
+    } else {
+        State.Detail = File;
+    }
+    State.Checkable = Song.HasDifferences();
+    return State;
+}
+
 QString LibraryWriteErrorText(const TSynchSong &Song, const QString &Error)
 {
     return QStringLiteral("%1 - %2.\rBłąd zapisu do bazy danych: \"%3\".").arg(Song.ArtName(), Song.Title(), Error);

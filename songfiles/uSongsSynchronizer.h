@@ -157,6 +157,17 @@ private:
 };
 
 QString SynchSongText(const TSynchSong &Song); // "%s - %s" (artist, title)
+
+// How a song's row of the synchronisation window reads: its metadata file (or that there is
+// none), whether it differs, and whether it may be chosen for an update.
+enum class TSynchRowKind { NoFile, Same, Differs };
+struct TSynchRowState
+{
+    TSynchRowKind Kind = TSynchRowKind::Differs;
+    QString Detail;
+    bool Checkable = false;
+};
+TSynchRowState SynchRowState(const TSynchSong &Song);
 QString LibraryWriteErrorText(const TSynchSong &Song, const QString &Error);
 
 inline const QString NoDifferencesText = QStringLiteral("Nie znaleziono róznic dla wybranych wpisów");

@@ -458,6 +458,15 @@ QWidget *TMainForm::CreateEmptyPage()
     lbPackages = Column(u"Wybierz zestaw zegarów:"_s, u"lbPackages"_s);
     connect(lbClocks, &QListWidget::itemActivated, this, &TMainForm::ClockChosen);
     connect(lbPackages, &QListWidget::itemActivated, this, &TMainForm::PackageChosen);
+    acnOpenListedClock = new QAction(u"Otwórz"_s, lbClocks);
+    acnOpenListedClock->setObjectName(u"acnOpenListedClock"_s);
+    acnOpenListedClock->setShortcut(QKeySequence(u"Ctrl+O"_s));
+    acnOpenListedClock->setShortcutContext(Qt::WidgetShortcut);
+    lbClocks->addAction(acnOpenListedClock);
+    lbClocks->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(acnOpenListedClock, &QAction::triggered, this, &TMainForm::OpenListedClock);
+    connect(lbClocks, &QListWidget::currentItemChanged, this,
+            [this] { acnOpenListedClock->setEnabled(!ListedClockPath().isEmpty()); });
     return Page;
 }
 
@@ -472,6 +481,11 @@ void TMainForm::InstallDockedViews()
     if (!FClockPage)
         FClockPage = std::make_unique<TClockListPage>(FDay->Clock(), tsFuture);
     tsFuture->layout()->addWidget(FClockPage->Widget());
+    // The forwarding buttons take their enabling from the page's own actions: they follow each
+    // change at once, so a button never acts on what the page no longer allows (or the reverse).
+    for (QAction *Own : {FClockPage->MoveUpAction(), FClockPage->MoveDownAction(), FClockPage->DeleteAction()})
+        if (Own)
+            connect(Own, &QAction::changed, this, &TMainForm::UpdateActions);
     mmView->clear();
     mmView->addActions(FClockPage->MenuActions());
 }

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <optional>
+
 class QAction;
 class QDateEdit;
 class QLabel;
@@ -57,12 +59,16 @@ public:
     void SavePendingPlaylist();
     // "&Generuj" runs here; tests wait for it through this.
     bool Generating() const { return FGenerating; }
+    // A fixed seed makes every "&Generuj" draw the same day from the same clock and library.
+    void SetGenerationSeed(std::optional<quint32> Seed) { FGenerationSeed = Seed; }
 
     QAction *acnNextDay = nullptr;
     QAction *acnPrevDay = nullptr;
     QDateEdit *dtpDay = nullptr;
     QListWidget *lbClocks = nullptr;
     QListWidget *lbPackages = nullptr;
+    // "Otwórz" on the clock list: the current clock file in the modal clock editor.
+    QAction *acnOpenListedClock = nullptr;
 
 protected:
     bool event(QEvent *Event) override;
@@ -100,6 +106,8 @@ private:
     void SaveClockAs();
     void ClockChosen(QListWidgetItem *Item);
     void PackageChosen(QListWidgetItem *Item);
+    void OpenListedClock();
+    QString ListedClockPath() const;
     void ClearHistory();
     void ClearDatabase();
     void Print();
@@ -113,6 +121,7 @@ private:
     bool FActivated = false;
     bool FInitialized = false;
     bool FGenerating = false;
+    std::optional<quint32> FGenerationSeed;
     QDate FShownDate;
     QDate FLastPicked;
     bool FStatisticsWasOpen = false;

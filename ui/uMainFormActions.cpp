@@ -200,6 +200,30 @@ void TMainForm::ClockChosen(QListWidgetItem *Item)
     ShowView();
 }
 
+// The clock file of the list's current entry; empty for the entries that are no file.
+QString TMainForm::ListedClockPath() const
+{
+    const QListWidgetItem *Item = lbClocks->currentItem();
+    const QString Path = Item ? Item->data(Qt::UserRole).toString() : QString();
+    if (Path == TimerFromFileKey || Path == TimerCreateNewKey || !ClockFileEditor())
+        return {};
+    return Path;
+}
+
+void TMainForm::OpenListedClock()
+{
+    const QString Path = ListedClockPath();
+    if (Path.isEmpty() || FDay->View() != dvEmpty)
+        return;
+    ClockFileEditor()(this, Path);
+    const QString Key = Path;
+    RefreshChoiceLists();
+    // The same clock stays current, so the keyboard goes on where it was.
+    for (int I = 0; I < lbClocks->count(); ++I)
+        if (lbClocks->item(I)->data(Qt::UserRole).toString() == Key)
+            lbClocks->setCurrentRow(I);
+}
+
 void TMainForm::PackageChosen(QListWidgetItem *Item)
 {
     if (!Item || FDay->View() != dvEmpty)

@@ -69,6 +69,7 @@ void TMainForm::Generate()
     Generation.SetTaskSink(AddGeneralTask);
     TDayGenerationOptions Options;
     Options.Clock = &FDay->Clock();
+    Options.Seed = FGenerationSeed;
     TDayGenerationResult Result;
     QString Failure;
 

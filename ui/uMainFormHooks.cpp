@@ -7,6 +7,7 @@ struct THooks
     TClockEditorFactory ClockEditor;
     TDaySummaryFactory DaySummary;
     TStatisticsWindowOpener Statistics;
+    TClockFileEditor ClockFile;
 };
 
 THooks &Hooks()
@@ -45,4 +46,14 @@ void SetStatisticsWindowOpener(TStatisticsWindowOpener Opener)
 const TStatisticsWindowOpener &StatisticsWindowOpener()
 {
     return Hooks().Statistics;
+}
+
+void SetClockFileEditor(TClockFileEditor Editor)
+{
+    Hooks().ClockFile = std::move(Editor);
+}
+
+const TClockFileEditor &ClockFileEditor()
+{
+    return Hooks().ClockFile;
 }

@@ -3,6 +3,7 @@
 #include "core/uTDateTime.h"
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -54,3 +55,9 @@ const TDaySummaryFactory &DaySummaryFactory();
 using TStatisticsWindowOpener = std::function<QWidget *(QWidget *Parent, const TStatLists &Lists, TDateTime Day)>;
 void SetStatisticsWindowOpener(TStatisticsWindowOpener Opener);
 const TStatisticsWindowOpener &StatisticsWindowOpener();
+
+// Opens a clock file of the empty page's clock list in a modal clock editor; the list is read
+// again afterwards, since the editor may rename or save the clock.
+using TClockFileEditor = std::function<void(QWidget *Parent, const QString &Path)>;
+void SetClockFileEditor(TClockFileEditor Editor);
+const TClockFileEditor &ClockFileEditor();

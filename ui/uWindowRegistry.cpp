@@ -22,6 +22,11 @@ TWindowOpener WindowOpener(const QString &ActionName)
     return Openers().value(ActionName);
 }
 
+QStringList RegisteredWindowNames()
+{
+    return Openers().keys();
+}
+
 void RegisterAllWindows()
 {
     static bool Done = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -13,6 +14,8 @@ using TWindowOpener = std::function<void(QWidget *Parent)>;
 void RegisterWindow(const QString &ActionName, TWindowOpener Opener);
 // Empty when no window is registered under the name.
 TWindowOpener WindowOpener(const QString &ActionName);
+// Every name a window is registered under.
+QStringList RegisteredWindowNames();
 
 // Registers every area's windows once; the main window calls it when it is created.
 void RegisterAllWindows();

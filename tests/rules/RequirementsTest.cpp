@@ -215,7 +215,7 @@ TEST_F(RequirementsTest, TextsNameKindOptionAndShare)
     Req->SetEnd(18);
     EXPECT_EQ(TQuantitativeRequirements::DescriptionOf(*Req), QStringLiteral("Język polski"));
     EXPECT_EQ(TQuantitativeRequirements::ListTextOf(*Req), QStringLiteral("50% - Język polski"));
-    EXPECT_EQ(TQuantitativeRequirements::HoursTextOf(*Req), QStringLiteral("06:00 - 18:00"));
+    EXPECT_EQ(TQuantitativeRequirements::HoursTextOf(*Req), QStringLiteral(" 6:00 - 18:00"));
     SetCharOptionLists(Installed);
 }
 

@@ -230,6 +230,37 @@ TEST_F(SyncTest, UpdatingTheFileCompletelyLeavesNoDifference)
     EXPECT_FALSE(ReadFileBytes(File).contains("Rok="));
 }
 
+// What the window shows per song: the file or its absence, and whether the row may be chosen.
+TEST_F(SyncTest, RowStateFollowsTheFileAndItsDifferences)
+{
+    const int Differs = AddSong(u"Anna"_qs, u"Lato"_qs, u"lato"_qs, [](TDBSong &S) { S.Cues.Mix = 2500; });
+    const QString File = Dat(u"lato"_qs, u"Tyt=Lato\r\nWyk=Anna\r\nKtg=Muzyka\r\nTot=03:00.000\r\n"_qs);
+    const int Missing = AddSong(u"Bartek"_qs, u"Brak"_qs, u"brak"_qs);
+    TSongsSynchronizer S;
+    S.BuildDifferences({Differs, Missing});
+    ASSERT_EQ(S.Count(), 2);
+    const struct
+    {
+        int Index;
+        TSynchRowKind Kind;
+        QString Detail;
+        bool Checkable;
+    } Cases[] = {{0, TSynchRowKind::Differs, QDir::toNativeSeparators(File), true},
+                 {1, TSynchRowKind::NoFile, NoDatFileText, false}};
+    for (const auto &C : Cases) {
+        const TSynchRowState State = SynchRowState(S.Song(C.Index));
+        EXPECT_EQ(State.Kind, C.Kind) << C.Index;
+        EXPECT_EQ(State.Detail, C.Detail) << C.Index;
+        EXPECT_EQ(State.Checkable, C.Checkable) << C.Index;
+    }
+    // Once the file takes the library's values, the row says so and cannot be chosen again.
+    ASSERT_TRUE(S.UpdateDatFile(0, TSongsSynchronizer::DefaultCaptions(S.Song(0))));
+    const TSynchRowState Same = SynchRowState(S.Song(0));
+    EXPECT_EQ(Same.Kind, TSynchRowKind::Same);
+    EXPECT_EQ(Same.Detail, QDir::toNativeSeparators(File) + u"   (bez różnic)"_qs);
+    EXPECT_FALSE(Same.Checkable);
+}
+
 TEST_F(SyncTest, UpdatingTheFileFailsWhenItCannotBeWritten)
 {
     const int Id = AddSong(u"Anna"_qs, u"Lato"_qs, u"lato"_qs);

@@ -1,6 +1,7 @@
 #include "ModalAnswerer.h"
 #include "TestEnv.h"
 
+#include "clocks/uClockModel.h"
 #include "core/uAppConfig.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
@@ -8,7 +9,9 @@
 #include "db/uDBSongsModule.h"
 #include "playlists/uDayModel.h"
 #include "startup/uModules.h"
+#include "ui/clocks/uTimerForm.h"
 #include "ui/core/uPrintList.h"
+#include "ui/db/uSongsViewForm.h"
 #include "ui/playlists/uDayHistoryForm.h"
 #include "ui/playlists/uResultForm.h"
 #include "ui/playlists/uSongPicker.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTableView>
 #include <QPrinter>
 #include <QProcess>
 #include <QSettings>
@@ -53,6 +57,8 @@ protected:
                                   FChildConfig.path(), Out, Err),
                   0)
             << Err.toStdString();
+        // The progress windows (start-up, generation) are no questions: they close by themselves.
+        Answers.On([](QDialog *D) { return D->windowTitle() == u"Postęp"_s; }, [](QDialog *) {}, true);
         Today = QDate::currentDate();
         Day = EncodeDate(Today);
         Form = std::make_unique<TMainForm>(DefaultModuleSequence());
@@ -106,8 +112,17 @@ protected:
     {
         // Positions the rules leave without a song stay empty instead of asking.
         RandErrorAction = reContinue;
+        // The same day every run, so the lines the edits below pick are the same too.
+        Form->SetGenerationSeed(20261215);
         Action(u"acnGenerate"_s)->trigger();
         ASSERT_FALSE(Form->Generating());
+    }
+    // Keys reach the window's shortcuts only while it is the active window; a closed modal
+    // dialog does not give that back on every platform.
+    void Activate()
+    {
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     }
     // Deletes the positions the generation left empty, so the day can be accepted.
     void DropEmptyPositions()
@@ -128,9 +143,7 @@ protected:
     QStringList Errors;
 };
 
-// Off until it is deterministic: on some draws the keyboard edits reach another row than the one it
-// revealed (the fill action then reads "Uzupełnij utwór" and the delete does not happen).
-TEST_F(DayPathTest, DISABLED_OneDayFromClockToHistoryAndBackToEmpty)
+TEST_F(DayPathTest, OneDayFromClockToHistoryAndBackToEmpty)
 {
     ASSERT_EQ(Form->View(), dvEmpty);
     ASSERT_GT(Form->lbClocks->count(), 0);
@@ -150,6 +163,7 @@ TEST_F(DayPathTest, DISABLED_OneDayFromClockToHistoryAndBackToEmpty)
     const int First = SongLine(2);
     Form->ResultForm()->RevealLine(First);
     Answers.OnMessage(u"Czy usunąć utwór z play listy?"_s, u"Tak"_s);
+    Activate();
     QTest::keyClick(Form.get(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(Playlist().LineCount(), Generated.size() - 1);
     Action(u"acnUndo"_s)->trigger();
@@ -171,13 +185,14 @@ TEST_F(DayPathTest, DISABLED_OneDayFromClockToHistoryAndBackToEmpty)
     const int OldSong = Playlist().Line(Replaced)->Song_Id;
     Form->ResultForm()->RevealLine(Replaced);
     int Offered = 0;
-    Answers.On([](QDialog *D) { return D->objectName() == u"TSongPickerForm"_s; },
+    // The picker is the songs view, restricted to what the position may take.
+    Answers.On([](QDialog *D) { return qobject_cast<TSongsViewForm *>(D) != nullptr; },
                [&Offered, OldSong](QDialog *D) {
-                   auto *List = D->findChild<QTreeWidget *>(u"lvSongs"_s);
-                   Offered = List->topLevelItemCount();
-                   for (int I = 0; I < Offered; ++I)
-                       if (List->topLevelItem(I)->data(0, Qt::UserRole).toInt() != OldSong) {
-                           List->setCurrentItem(List->topLevelItem(I));
+                   auto *View = static_cast<TSongsViewForm *>(D);
+                   Offered = View->DataSet()->rowCount();
+                   for (int Row = 0; Row < Offered; ++Row)
+                       if (View->DataSet()->SongIdAt(Row) != OldSong) {
+                           View->grdSongs->selectRow(Row);
                            break;
                        }
                    D->accept();
@@ -199,7 +214,8 @@ TEST_F(DayPathTest, DISABLED_OneDayFromClockToHistoryAndBackToEmpty)
     QList<int> AcceptedSongs;
     for (int I = 0; I < Playlist().LineCount(); ++I)
         AcceptedSongs << Playlist().Line(I)->Song_Id;
-    const QString MixFile = HomeFile(u"mix/dzien.mix"_s);
+    // The dialog offers the day's own name in the MIX folder; the test takes that offer.
+    const QString MixFile = HomeFile(u"mix/"_s + Today.toString(u"yyyyMMdd"_s) + u".mix"_s);
     QDir().mkpath(HomeFile(u"mix"_s));
     Answers.OnMessage(u"Play lista jest nie kompletna"_s, u"Tak"_s, true);
     Answers.OnMessage(u"Czas pozycji"_s, u"Tak"_s, true);
@@ -211,12 +227,14 @@ TEST_F(DayPathTest, DISABLED_OneDayFromClockToHistoryAndBackToEmpty)
     EXPECT_FALSE(File(dfHistory).isEmpty());
     EXPECT_TRUE(File(dfCurrent).isEmpty());
     EXPECT_TRUE(File(dfPlan).isEmpty());
-    EXPECT_TRUE(ReadFileBytes(MixFile).startsWith("Wersja 2.0\r\n")) << ReadFileBytes(MixFile).left(40).toStdString();
+    EXPECT_TRUE(ReadFileBytes(MixFile).startsWith("Wersja 2.0\r\n"))
+        << ReadFileBytes(MixFile).left(40).toStdString() << Answers.Seen.join(u'\n').toStdString();
     EXPECT_EQ(ServerPlays(NewSong), AcceptedSongs.count(NewSong));
     EXPECT_EQ(ServerPlays(OldSong), AcceptedSongs.count(OldSong));
     EXPECT_EQ(Form->HistoryForm()->List()->topLevelItemCount(), Accepted.size());
 
     // Back to pending: the history file goes, the plays stay on the server.
+    Activate();
     QTest::keyClick(Form.get(), Qt::Key_Backspace, Qt::ControlModifier);
     ASSERT_EQ(Form->View(), dvPending);
     EXPECT_TRUE(File(dfHistory).isEmpty());
@@ -233,4 +251,43 @@ TEST_F(DayPathTest, DISABLED_OneDayFromClockToHistoryAndBackToEmpty)
     EXPECT_TRUE(File(dfPlan).isEmpty());
     EXPECT_TRUE(Answers.Unexpected.isEmpty()) << Answers.Unexpected.join(u'\n').toStdString();
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}
+
+// The clock editor on the future page edits the day's clock in place: the day generated right
+// after an edit follows the edited clock, and the day's plan file holds the edit.
+TEST_F(DayPathTest, GeneratesTheDayFromTheClockAsEditedOnTheFuturePage)
+{
+    ChooseDemoClock();
+    ASSERT_EQ(Form->View(), dvFuture);
+    auto *Editor = qobject_cast<TTimerForm *>(Form->ClockPage()->Widget());
+    ASSERT_NE(Editor, nullptr) << "the future page hosts the clock editor";
+    const TClockModel &Clock = Form->Day().Clock();
+    const auto Names = [&Clock](int Count) {
+        QStringList Result;
+        for (int I = 0; I < Count && I < Clock.Count(); ++I)
+            Result << Clock.Positions().at(size_t(I))->ItemName();
+        return Result;
+    };
+    const QStringList Before = Names(4);
+    const int Positions = Clock.Count();
+
+    // The position after the news at midnight goes, through the main window's "&Usuń".
+    Editor->tvClock->setFocus();
+    Editor->tvClock->setCurrentIndex(Editor->tvClock->model()->index(1, 0));
+    Answers.OnMessage(u"Czy usunąć pozycję z zegara?"_s, u"Tak"_s);
+    Action(u"acnDelete"_s)->trigger();
+    ASSERT_EQ(Clock.Count(), Positions - 1) << Answers.Seen.join(u'\n').toStdString();
+    const QStringList After = Names(4);
+    ASSERT_NE(After, Before);
+
+    Generate();
+    ASSERT_EQ(Form->View(), dvPending) << Errors.join(u'\n').toStdString();
+    QStringList Drawn;
+    for (int I = 0; I < After.size(); ++I)
+        Drawn << Playlist().Line(I)->CategoryName;
+    EXPECT_EQ(Drawn, After);
+    TClockModel Saved;
+    ASSERT_TRUE(Saved.LoadClock(File(dfPlan)));
+    EXPECT_EQ(Saved.Count(), Positions - 1);
+    EXPECT_TRUE(Answers.Unexpected.isEmpty()) << Answers.Unexpected.join(u'\n').toStdString();
 }

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "clocks/uClockModel.h"
+#include "core/uAppConfig.h"
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"
 #include "playlists/uDayPlaylistFiles.h"
@@ -9,9 +10,14 @@
 #include "ui/core/uPrintList.h"
 #include "ui/playlists/uResultForm.h"
 #include "ui/uMainForm.h"
+#include "ui/uMainFormHooks.h"
 #include "ui/uWindowRegistry.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTest>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QProcess>
@@ -223,6 +229,27 @@ TEST_F(MainFormActionsTest, ActionsFollowThePageShown)
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
 }
 
+// A line the window focuses itself (the MIX export's overrun, the picture of a day) takes the
+// main window's actions along at once, not only at the next idle update: an edit triggered
+// right after it must not see the enabling and captions of the line focused before.
+TEST_F(MainFormActionsTest, ActionsFollowALineTheWindowReveals)
+{
+    WritePending(Today.addDays(1));
+    Form->ShowDay(Today.addDays(1), true);
+    Form->Day().Playlist().Line(2)->Empty = true;
+    const struct
+    {
+        int Line;
+        const char16_t *Fill;
+        bool MoveDown;
+    } Cases[] = {{2, u"Uzupełnij utwór", false}, {0, u"Wymień utwór", true}, {2, u"Uzupełnij utwór", false}};
+    for (const auto &C : Cases) {
+        Form->ResultForm()->RevealLine(C.Line);
+        EXPECT_EQ(Action(u"acnFillSong"_s)->text(), QString::fromUtf16(C.Fill)) << C.Line;
+        EXPECT_EQ(Action(u"acnMoveDown"_s)->isEnabled(), C.MoveDown) << C.Line;
+    }
+}
+
 TEST_F(MainFormActionsTest, StepBackCaptionAndAddCaptionFollowThePage)
 {
     WritePending(Today.addDays(1));
@@ -269,6 +296,9 @@ TEST_F(MainFormActionsTest, WindowEntriesAreEnabledOnlyWithARegisteredWindow)
         EXPECT_EQ(A->isEnabled(), bool(WindowOpener(Name))) << Name.toStdString();
     }
     EXPECT_EQ(Action(u"acnSongsView"_s)->shortcut(), QKeySequence(u"Ctrl+U"_s));
+    // An area that registers under a name the window does not use leaves its entry dead.
+    for (const QString &Name : RegisteredWindowNames())
+        EXPECT_NE(Action(Name), nullptr) << Name.toStdString();
 
     QWidget *OpenedOver = nullptr;
     RegisterWindow(u"acnDatFiles"_s, [&OpenedOver](QWidget *Parent) { OpenedOver = Parent; });
@@ -276,6 +306,53 @@ TEST_F(MainFormActionsTest, WindowEntriesAreEnabledOnlyWithARegisteredWindow)
     ASSERT_TRUE(Action(u"acnDatFiles"_s)->isEnabled());
     Action(u"acnDatFiles"_s)->trigger();
     EXPECT_EQ(OpenedOver, Form.get());
+}
+
+// "Otwórz" on the empty page's clock list: the current clock file goes to the modal editor and
+// the list is read again afterwards; entries that are no file cannot be opened.
+TEST_F(MainFormActionsTest, OpensAListedClockInTheEditorAndReadsTheListAgain)
+{
+    const QString SavedFolder = ClocksFolder;
+    ClocksFolder = Home() + u"/Zegary/"_s;
+    QDir().mkpath(ClocksFolder);
+    const QString Path = ClocksFolder + u"Poranek.ctm"_s;
+    TClockModel Clock;
+    Clock.SetName(u"Poranek"_s);
+    ASSERT_TRUE(Clock.SaveClock(Path, true));
+    const TClockFileEditor Installed = ClockFileEditor();
+    QStringList Opened;
+    SetClockFileEditor([&Opened](QWidget *, const QString &File) {
+        Opened << File;
+        // The editor renames the clock; the list must show the new name.
+        TClockModel Edited;
+        Edited.LoadClock(File);
+        Edited.SetName(u"Poranek weekendowy"_s);
+        (void)Edited.SaveClock(File, true);
+    });
+    Form->ShowDay(Today.addDays(1), true);
+    ASSERT_EQ(Form->View(), dvEmpty);
+
+    QStringList Enabled;
+    for (int I = 0; I < Form->lbClocks->count(); ++I) {
+        Form->lbClocks->setCurrentRow(I);
+        if (Form->acnOpenListedClock->isEnabled())
+            Enabled << Form->lbClocks->currentItem()->text();
+    }
+    EXPECT_EQ(Enabled, QStringList{u"Poranek"_s});
+
+    Form->lbClocks->setCurrentItem(Form->lbClocks->findItems(u"Poranek"_s, Qt::MatchExactly).value(0));
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form->lbClocks->setFocus();
+    QTest::keyClick(Form->lbClocks, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_EQ(QFileInfo(Opened.first()).canonicalFilePath(), QFileInfo(Path).canonicalFilePath());
+    EXPECT_EQ(Form->View(), dvEmpty);
+    ASSERT_NE(Form->lbClocks->currentItem(), nullptr);
+    EXPECT_EQ(Form->lbClocks->currentItem()->text(), u"Poranek weekendowy"_s);
+    SetClockFileEditor(Installed);
+    ClocksFolder = SavedFolder;
 }
 
 // "Drukuj" on a pending day: the page holds the day, the column header and every row; the same

@@ -1,4 +1,5 @@
 #include "ui/clocks/uCharacterForm.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -38,13 +39,9 @@ TCharacterForm::TCharacterForm(QWidget *Parent, const QStringList &Candidates, c
     btnRemove->setObjectName(u"btnRemove"_s);
     btnSwap = new QPushButton(u"Zamień"_s, this);
     btnSwap->setObjectName(u"btnSwap"_s);
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    btnOK = Buttons->button(QDialogButtonBox::Ok);
-    btnOK->setObjectName(u"btnOK"_s);
+    auto *Buttons = MakeOkCancel(this);
+    btnOK = OkButton(Buttons);
     btnOK->setEnabled(false);
-    Buttons->button(QDialogButtonBox::Cancel)->setText(u"Anuluj"_s);
-    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(btnAdd, &QPushButton::clicked, this, &TCharacterForm::Add);
     connect(btnRemove, &QPushButton::clicked, this, &TCharacterForm::Remove);
     connect(btnSwap, &QPushButton::clicked, this, &TCharacterForm::Swap);

@@ -1,4 +1,5 @@
 #include "ui/clocks/uClockPrompts.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -12,11 +13,7 @@ namespace {
 class TDialogPrompts : public IClockPrompts
 {
 public:
-    bool Ask(QWidget *Parent, const QString &Text) override
-    {
-        return QMessageBox::question(Parent, u"Pytanie"_s, Text, QMessageBox::Yes | QMessageBox::No) ==
-            QMessageBox::Yes;
-    }
+    bool Ask(QWidget *Parent, const QString &Text) override { return AskYesNoBox(Parent, u"Pytanie"_s, Text); }
     void Error(QWidget *Parent, const QString &Text) override { QMessageBox::critical(Parent, u"Błąd"_s, Text); }
     void Warning(QWidget *Parent, const QString &Text) override { QMessageBox::warning(Parent, u"Uwaga"_s, Text); }
     QString OpenFile(QWidget *Parent, const QString &Caption, const QString &Folder) override

@@ -6,6 +6,7 @@
 #include "ui/clocks/uClockPrompts.h"
 #include "ui/clocks/uTimerForm.h"
 #include "ui/clocks/uTimerPackagesForm.h"
+#include "ui/uMainFormHooks.h"
 #include "ui/uWindowRegistry.h"
 
 using namespace Qt::StringLiterals;
@@ -27,9 +28,12 @@ void ShowNewClockEditor(QWidget *Parent)
 
 void ShowEditClockEditor(QWidget *Parent)
 {
-    const QString Path = ChooseClockFile(Parent);
-    if (Path.isEmpty())
-        return;
+    if (const QString Path = ChooseClockFile(Parent); !Path.isEmpty())
+        ShowClockFileEditor(Parent, Path);
+}
+
+void ShowClockFileEditor(QWidget *Parent, const QString &Path)
+{
     TTimerForm Editor(Parent);
     Editor.LoadClock(Path);
     Editor.ExecModal();
@@ -49,9 +53,10 @@ void ShowViewClockEditor(QWidget *Parent)
 void RegisterClockWindows()
 {
     InstallClockEditorPage();
-    RegisterWindow(u"acnClockNew"_s, ShowNewClockEditor);
-    RegisterWindow(u"acnClockEdit"_s, ShowEditClockEditor);
-    RegisterWindow(u"acnClockView"_s, ShowViewClockEditor);
+    RegisterWindow(u"acnNewClock"_s, ShowNewClockEditor);
+    RegisterWindow(u"acnEditClock"_s, ShowEditClockEditor);
+    RegisterWindow(u"acnViewClock"_s, ShowViewClockEditor);
+    SetClockFileEditor(ShowClockFileEditor);
     RegisterWindow(u"acnCategories"_s, ShowCategoriesForm);
     RegisterWindow(u"acnBroadcasts"_s, ShowBroadcastForm);
     RegisterWindow(u"acnClockPackages"_s, ShowTimerPackagesForm);

@@ -9,6 +9,7 @@
 #include "ui/clocks/uCharacterFrame.h"
 #include "ui/clocks/uClockPrompts.h"
 #include "ui/playlists/uSongPicker.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,13 +130,9 @@ TNewClockObjDlg::TNewClockObjDlg(QWidget *Parent) : QDialog(Parent)
     InfoLayout->addWidget(memInfo);
     Pages->addWidget(InfoBox);
 
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    btnOK = Buttons->button(QDialogButtonBox::Ok);
-    btnOK->setObjectName(u"btnOK"_s);
+    auto *Buttons = MakeOkCancel(this);
+    btnOK = OkButton(Buttons);
     btnOK->setEnabled(false);
-    Buttons->button(QDialogButtonBox::Cancel)->setText(u"Anuluj"_s);
-    connect(Buttons, &QDialogButtonBox::accepted, this, &TNewClockObjDlg::accept);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *Form = new QFormLayout;
     auto *TypeRow = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "ui/clocks/uTimeEditDlg.h"
 
 #include "core/uArUtils.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -36,11 +37,7 @@ TTimeEditDlg::TTimeEditDlg(QWidget *Parent, bool ThreeHourDigits, bool FieldFoll
         edtTime));
     chbExact = new QCheckBox(u"Dokładny czas"_s, this);
     chbExact->setObjectName(u"chbExact"_s);
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    Buttons->button(QDialogButtonBox::Ok)->setObjectName(u"btnOK"_s);
-    Buttons->button(QDialogButtonBox::Cancel)->setText(u"Anuluj"_s);
-    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *Buttons = MakeOkCancel(this);
     auto *Form = new QFormLayout;
     Form->addRow(u"Czas:"_s, edtTime);
     Form->addRow(QString(), chbExact);

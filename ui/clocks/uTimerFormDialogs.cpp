@@ -1,5 +1,6 @@
 #include "ui/clocks/uTimerFormDialogs.h"
 
+#include "ui/core/uDialogParts.h"
 #include "core/uArUtils.h"
 
 #include <QDialogButtonBox>
@@ -12,20 +13,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QDialogButtonBox *OkCancel(QDialog *Dialog)
-{
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Dialog);
-    Buttons->button(QDialogButtonBox::Ok)->setObjectName(u"btnOK"_s);
-    Buttons->button(QDialogButtonBox::Cancel)->setText(u"Anuluj"_s);
-    QObject::connect(Buttons, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
-    QObject::connect(Buttons, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
-    return Buttons;
-}
-
-} // namespace
 
 TBroadcastPropsDlg::TBroadcastPropsDlg(QWidget *Parent, const QString &Name, int Begin, int End)
     : QDialog(Parent), FBegin(Begin)
@@ -51,7 +38,7 @@ TBroadcastPropsDlg::TBroadcastPropsDlg(QWidget *Parent, const QString &Name, int
     Form->addRow(u"Koniec:"_s, lblEnd);
     auto *Layout = new QVBoxLayout(this);
     Layout->addLayout(Form);
-    Layout->addWidget(OkCancel(this));
+    Layout->addWidget(MakeOkCancel(this));
 }
 
 std::optional<int> TBroadcastPropsDlg::Edit(QWidget *Parent, const QString &Name, int Begin, int End)
@@ -68,8 +55,8 @@ TAdvertPropsDlg::TAdvertPropsDlg(QWidget *Parent, const QString &Text) : QDialog
     setWindowTitle(u"Reklama o - Właściwości"_s);
     edtTitle = new QLineEdit(Text, this);
     edtTitle->setObjectName(u"edtTitle"_s);
-    auto *Buttons = OkCancel(this);
-    btnOK = Buttons->button(QDialogButtonBox::Ok);
+    auto *Buttons = MakeOkCancel(this);
+    btnOK = OkButton(Buttons);
     btnOK->setEnabled(false);
     connect(edtTitle, &QLineEdit::textEdited, btnOK, [this] { btnOK->setEnabled(true); });
     auto *Form = new QFormLayout;

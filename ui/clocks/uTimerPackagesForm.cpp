@@ -1,5 +1,6 @@
 #include "ui/clocks/uTimerPackagesForm.h"
 
+#include "ui/core/uDialogParts.h"
 #include "clocks/uTimerList.h"
 #include "core/uArUtils.h"
 #include "core/uMsgLog.h"
@@ -17,20 +18,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QDialogButtonBox *OkCancel(QDialog *Dialog)
-{
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Dialog);
-    Buttons->button(QDialogButtonBox::Ok)->setObjectName(u"btnOK"_s);
-    Buttons->button(QDialogButtonBox::Cancel)->setText(u"Anuluj"_s);
-    QObject::connect(Buttons, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
-    QObject::connect(Buttons, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
-    return Buttons;
-}
-
-} // namespace
 
 // ---- TTimerPackageDlg -------------------------------------------------------------------
 
@@ -67,7 +54,7 @@ TTimerPackageDlg::TTimerPackageDlg(QWidget *Parent, TTimerPackage &Package) : QD
     Layout->addWidget(edtName);
     Layout->addWidget(lbClocks, 1);
     Layout->addLayout(Buttons);
-    Layout->addWidget(OkCancel(this));
+    Layout->addWidget(MakeOkCancel(this));
     resize(420, 420);
     FillList();
 }
@@ -167,7 +154,7 @@ TTimerPackagesForm::TTimerPackagesForm(QWidget *Parent) : QDialog(Parent)
     auto *Layout = new QVBoxLayout(this);
     Layout->addWidget(lbPackages, 1);
     Layout->addLayout(Buttons);
-    Layout->addWidget(OkCancel(this));
+    Layout->addWidget(MakeOkCancel(this));
     resize(420, 420);
     try {
         FPackages.Load(TTimerPackageList::FileName());

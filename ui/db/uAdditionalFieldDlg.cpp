@@ -1,6 +1,7 @@
 #include "ui/db/uAdditionalFieldDlg.h"
 
 #include "rules/uArOptions.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -31,21 +32,10 @@ TAdditionalFieldDlg::TAdditionalFieldDlg(const QString &Name, const QString &Val
     Form->addRow(u"Name:"_s, cmbName);
     Form->addRow(u"Value:"_s, edtValue);
     Layout->addLayout(Form);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnOK);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
+    Layout->addLayout(OkCancelRow(this, btnOK, btnCancel));
     const auto Update = [this] { btnOK->setEnabled(!cmbName->currentText().trimmed().isEmpty()); };
     connect(cmbName, &QComboBox::currentTextChanged, this, Update);
     Update();
-    connect(btnOK, &QPushButton::clicked, this, &TAdditionalFieldDlg::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TAdditionalFieldDlg::Name() const

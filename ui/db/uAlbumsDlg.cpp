@@ -8,21 +8,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
-namespace {
-QString EntryText(const TAlbumsDlg::TEntry &E)
-{
-    return E.Year == -1 ? E.Title : u"%1  (%2)"_s.arg(E.Title).arg(E.Year);
-}
-} // namespace
-
-TAlbumsDlg::TAlbumsDlg(int ArtistId, QWidget *Parent) : QDialog(Parent), FArtistId(ArtistId)
+TAlbumsDlg::TAlbumsDlg(int ArtistId, QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(u"TAlbumsDlg"_s);
     setWindowTitle(u"Albumy"_s);
@@ -65,18 +57,14 @@ TAlbumsDlg::TAlbumsDlg(int ArtistId, QWidget *Parent) : QDialog(Parent), FArtist
     connect(lstAlbums, &QListWidget::currentRowChanged, this, [this] {
         const int Index = CurrentEntry();
         if (Index >= 0) {
-            edtTitle->setText(FEntries.at(Index).Title);
-            if (FEntries.at(Index).Year != -1)
-                spnYear->setValue(FEntries.at(Index).Year);
+            edtTitle->setText(FEditor.Entries().at(Index).Title);
+            if (FEditor.Entries().at(Index).Year != -1)
+                spnYear->setValue(FEditor.Entries().at(Index).Year);
         }
         UpdateButtons();
     });
-    if (SongsModule) {
-        QList<TDBAlbum> Albums;
-        SongsModule->AlbumsOfArtist(ArtistId, Albums);
-        for (const TDBAlbum &A : std::as_const(Albums))
-            FEntries.append({A.Id, A.Title, A.Year, false});
-    }
+    if (SongsModule)
+        FEditor.Load(*SongsModule, ArtistId);
     Rebuild(-1);
     resize(400, 420);
 }
@@ -89,19 +77,10 @@ int TAlbumsDlg::CurrentEntry() const
 
 void TAlbumsDlg::Rebuild(int SelectIndex)
 {
-    // By year, then title; each row remembers its entry.
-    QList<int> Order;
-    for (int I = 0; I < FEntries.size(); ++I)
-        Order << I;
-    std::sort(Order.begin(), Order.end(), [this](int A, int B) {
-        const TEntry &X = FEntries.at(A);
-        const TEntry &Y = FEntries.at(B);
-        return X.Year != Y.Year ? X.Year < Y.Year : X.Title.localeAwareCompare(Y.Title) < 0;
-    });
     QSignalBlocker Block(lstAlbums);
     lstAlbums->clear();
-    for (int I : std::as_const(Order)) {
-        auto *Item = new QListWidgetItem(EntryText(FEntries.at(I)), lstAlbums);
+    for (int I : FEditor.Order()) {
+        auto *Item = new QListWidgetItem(TAlbumsEditor::Text(FEditor.Entries().at(I)), lstAlbums);
         Item->setData(Qt::UserRole, I);
         if (I == SelectIndex) {
             lstAlbums->setCurrentItem(Item);
@@ -113,9 +92,8 @@ void TAlbumsDlg::Rebuild(int SelectIndex)
 
 void TAlbumsDlg::SelectAlbum(int Id)
 {
-    for (int I = 0; I < FEntries.size(); ++I)
-        if (FEntries.at(I).Id == Id && Id != -1)
-            Rebuild(I);
+    if (const int Index = FEditor.IndexOfId(Id); Index >= 0)
+        Rebuild(Index);
 }
 
 void TAlbumsDlg::UpdateButtons()
@@ -129,15 +107,7 @@ void TAlbumsDlg::UpdateButtons()
 
 void TAlbumsDlg::Add()
 {
-    const QString Title = edtTitle->text().trimmed();
-    const int Year = spnYear->value();
-    for (int I = 0; I < FEntries.size(); ++I)
-        if (FEntries.at(I).Year == Year && FEntries.at(I).Title == Title) {
-            Rebuild(I);
-            return;
-        }
-    FEntries.append({-1, Title, Year, true});
-    Rebuild(int(FEntries.size()) - 1);
+    Rebuild(FEditor.Add(edtTitle->text().trimmed(), spnYear->value()));
 }
 
 void TAlbumsDlg::Replace()
@@ -145,9 +115,7 @@ void TAlbumsDlg::Replace()
     const int Index = CurrentEntry();
     if (Index < 0)
         return;
-    FEntries[Index].Title = edtTitle->text().trimmed();
-    FEntries[Index].Year = spnYear->value();
-    FEntries[Index].Changed = true;
+    FEditor.Replace(Index, edtTitle->text().trimmed(), spnYear->value());
     Rebuild(Index);
 }
 
@@ -156,9 +124,7 @@ void TAlbumsDlg::Delete()
     const int Index = CurrentEntry();
     if (Index < 0)
         return;
-    if (FEntries.at(Index).Id != -1)
-        FDeleted << FEntries.at(Index).Id;
-    FEntries.removeAt(Index);
+    FEditor.Remove(Index);
     Rebuild(-1);
     if (lstAlbums->count() > 0) {
         lstAlbums->setCurrentRow(0);
@@ -171,21 +137,11 @@ void TAlbumsDlg::accept()
     if (edtTitle->text().trimmed().isEmpty() || !SongsModule)
         return;
     const int Chosen = CurrentEntry();
-    for (TEntry &E : FEntries) {
-        if (!E.Changed)
-            continue;
-        if (E.Id == -1)
-            E.Id = SongsModule->AddAlbum(E.Title, FArtistId, E.Year);
-        else
-            SongsModule->UpdateAlbum(E.Id, E.Title, E.Year);
-        E.Changed = false;
-    }
+    FEditor.Store(*SongsModule);
     if (Chosen >= 0) {
-        FChosenId = FEntries.at(Chosen).Id;
-        FChosenTitle = FChosenId == -1 ? QString() : FEntries.at(Chosen).Title;
+        FChosenId = FEditor.Entries().at(Chosen).Id;
+        FChosenTitle = FChosenId == -1 ? QString() : FEditor.Entries().at(Chosen).Title;
     }
-    for (int Id : std::as_const(FDeleted))
-        SongsModule->DeleteAlbum(Id);
     QDialog::accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "db/uAlbumEdits.h"
+
 #include <QDialog>
-#include <QList>
 
 class QLineEdit;
 class QListWidget;
@@ -14,19 +15,11 @@ class TAlbumsDlg : public QDialog
     Q_OBJECT
 
 public:
-    struct TEntry
-    {
-        int Id = -1; // -1 for an album not yet stored
-        QString Title;
-        int Year = -1;
-        bool Changed = false;
-    };
-
     TAlbumsDlg(int ArtistId, QWidget *Parent = nullptr);
     void SelectAlbum(int Id);
     int ChosenId() const { return FChosenId; }
     QString ChosenTitle() const { return FChosenTitle; }
-    const QList<TEntry> &Entries() const { return FEntries; }
+    const TAlbumsEditor &Editor() const { return FEditor; }
 
     QListWidget *lstAlbums = nullptr;
     QLineEdit *edtTitle = nullptr;
@@ -48,9 +41,7 @@ private:
     void Replace();
     void Delete();
 
-    int FArtistId;
-    QList<TEntry> FEntries;
-    QList<int> FDeleted;
+    TAlbumsEditor FEditor;
     int FChosenId = -1;
     QString FChosenTitle;
 };

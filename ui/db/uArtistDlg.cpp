@@ -2,6 +2,7 @@
 
 #include "db/uDBSongsModule.h"
 #include "rules/uArFreqGroups.h"
+#include "ui/core/uDialogParts.h"
 #include "ui/db/uLibraryUserIO.h"
 #include "ui/db/uSelectArtistDlg.h"
 
@@ -94,23 +95,12 @@ void TArtistDlg::CreateWidgets()
     GroupRow->addWidget(chbFreqGroup);
     GroupRow->addWidget(cmbFreqGroup, 1);
     Layout->addLayout(GroupRow);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnOK->setDefault(true);
+    Layout->addLayout(OkCancelRow(this, btnOK, btnCancel));
     btnOK->setEnabled(false);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnOK);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
     connect(edtName, &QLineEdit::textChanged, this,
             [this] { btnOK->setEnabled(FGroupMode || !edtName->text().trimmed().isEmpty()); });
     connect(btnAddAlias, &QPushButton::clicked, this, &TArtistDlg::AddAliases);
     connect(btnDelAlias, &QPushButton::clicked, this, [this] { delete lstAliases->currentItem(); });
-    connect(btnOK, &QPushButton::clicked, this, &TArtistDlg::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(420, 400);
 }
 

@@ -4,6 +4,7 @@
 #include "db/uArtistEdits.h"
 #include "db/uDBSongsModule.h"
 #include "rules/uArFreqGroups.h"
+#include "ui/core/uDialogParts.h"
 #include "ui/db/uArtistDlg.h"
 #include "ui/db/uLibraryUserIO.h"
 #include "ui/db/uSimpleFindDlg.h"
@@ -53,29 +54,18 @@ TArtistsForm::TArtistsForm(TMode Mode, QWidget *Parent) : QDialog(Parent), FMode
     setObjectName(u"TArtistsForm"_s);
     setWindowTitle(u"Wykonawcy"_s);
     auto *Layout = new QVBoxLayout(this);
-    const auto Make = [this](const QString &Name, const QString &Caption, const QKeySequence &Key) {
-        auto *Action = new QAction(Caption, this);
-        Action->setObjectName(Name);
-        Action->setShortcut(Key);
-        Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(Action);
-        return Action;
-    };
-    acnNew = Make(u"acnNew"_s, u"Nowy"_s, QKeySequence(Qt::Key_Insert));
-    acnEdit = Make(u"acnEdit"_s, u"Edytuj"_s, QKeySequence(u"Ctrl+E"_s));
-    acnDel = Make(u"acnDel"_s, u"Usuń"_s, QKeySequence(Qt::Key_Delete));
-    acnFind = Make(u"acnFind"_s, u"Szukaj"_s, QKeySequence(u"Ctrl+F"_s));
-    acnHistory = Make(u"acnHistory"_s, u"Statystyka"_s, QKeySequence(u"Ctrl+H"_s));
+    acnNew = KeyAction(this, u"acnNew"_s, u"Nowy"_s, QKeySequence(Qt::Key_Insert));
+    acnEdit = KeyAction(this, u"acnEdit"_s, u"Edytuj"_s, QKeySequence(u"Ctrl+E"_s));
+    acnDel = KeyAction(this, u"acnDel"_s, u"Usuń"_s, QKeySequence(Qt::Key_Delete));
+    acnFind = KeyAction(this, u"acnFind"_s, u"Szukaj"_s, QKeySequence(u"Ctrl+F"_s));
+    acnHistory = KeyAction(this, u"acnHistory"_s, u"Statystyka"_s, QKeySequence(u"Ctrl+H"_s));
     acnDel->setVisible(FMode == TMode::Manager);
     connect(acnNew, &QAction::triggered, this, &TArtistsForm::NewArtist);
     connect(acnEdit, &QAction::triggered, this, &TArtistsForm::EditArtists);
     connect(acnDel, &QAction::triggered, this, &TArtistsForm::DeleteArtists);
     connect(acnFind, &QAction::triggered, this, &TArtistsForm::FindArtist);
     connect(acnHistory, &QAction::triggered, this, &TArtistsForm::ShowHistory);
-    auto *Tools = new QToolBar(this);
-    Tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *A : {acnNew, acnEdit, acnDel, acnFind, acnHistory})
-        Tools->addAction(A);
+    auto *Tools = TextToolBar(this, {acnNew, acnEdit, acnDel, acnFind, acnHistory});
     Layout->addWidget(Tools);
 
     auto *FilterRow = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "ui/db/uLabelsForm.h"
 
 #include "db/uDBSongsModule.h"
+#include "ui/core/uDialogParts.h"
 #include "ui/db/uLibraryUserIO.h"
 #include "ui/db/uSimpleFindDlg.h"
 
@@ -31,21 +32,10 @@ TLabelDlg::TLabelDlg(const QString &Name, QWidget *Parent) : QDialog(Parent)
     // "*" stands for any label in the label restrictions, so no label may hold it.
     edtName->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[^*]*"_s), edtName));
     Layout->addWidget(edtName);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnOK);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
+    Layout->addLayout(OkCancelRow(this, btnOK, btnCancel));
     const auto Update = [this] { btnOK->setEnabled(!this->Name().isEmpty()); };
     connect(edtName, &QLineEdit::textChanged, this, Update);
     Update();
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TLabelDlg::Name() const
@@ -61,26 +51,15 @@ TLabelsForm::TLabelsForm(TMode Mode, const QString &Current, bool AllowNone, QWi
     setObjectName(u"TLabelsForm"_s);
     setWindowTitle(u"Etykiety"_s);
     auto *Layout = new QVBoxLayout(this);
-    const auto Make = [this](const QString &Name, const QString &Caption, const QKeySequence &Key) {
-        auto *Action = new QAction(Caption, this);
-        Action->setObjectName(Name);
-        Action->setShortcut(Key);
-        Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(Action);
-        return Action;
-    };
-    acnNew = Make(u"acnNew"_s, u"Nowa"_s, QKeySequence(Qt::Key_Insert));
-    acnEdit = Make(u"acnEdit"_s, u"Edycja"_s, QKeySequence(u"Ctrl+E"_s));
-    acnDel = Make(u"acnDel"_s, u"Usuń"_s, QKeySequence(Qt::Key_Delete));
-    acnFind = Make(u"acnFind"_s, u"Szukaj"_s, QKeySequence(u"Ctrl+F"_s));
+    acnNew = KeyAction(this, u"acnNew"_s, u"Nowa"_s, QKeySequence(Qt::Key_Insert));
+    acnEdit = KeyAction(this, u"acnEdit"_s, u"Edycja"_s, QKeySequence(u"Ctrl+E"_s));
+    acnDel = KeyAction(this, u"acnDel"_s, u"Usuń"_s, QKeySequence(Qt::Key_Delete));
+    acnFind = KeyAction(this, u"acnFind"_s, u"Szukaj"_s, QKeySequence(u"Ctrl+F"_s));
     connect(acnNew, &QAction::triggered, this, &TLabelsForm::NewLabel);
     connect(acnEdit, &QAction::triggered, this, &TLabelsForm::EditLabel);
     connect(acnDel, &QAction::triggered, this, &TLabelsForm::DeleteLabel);
     connect(acnFind, &QAction::triggered, this, &TLabelsForm::FindLabel);
-    auto *Tools = new QToolBar(this);
-    Tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *A : {acnNew, acnEdit, acnDel, acnFind})
-        Tools->addAction(A);
+    auto *Tools = TextToolBar(this, {acnNew, acnEdit, acnDel, acnFind});
     acnEdit->setVisible(Mode == TMode::Manager);
     acnDel->setVisible(Mode == TMode::Manager);
     Layout->addWidget(Tools);
@@ -102,23 +81,15 @@ TLabelsForm::TLabelsForm(TMode Mode, const QString &Current, bool AllowNone, QWi
     lblCount = new QLabel(this);
     lblCount->setObjectName(u"lblCount"_s);
     Layout->addWidget(lblCount);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnOK);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TLabelsForm::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Layout->addLayout(OkCancelRow(this, btnOK, btnCancel));
     connect(rbChoose, &QRadioButton::toggled, this, &TLabelsForm::UpdateActions);
     connect(lstLabels, &QListWidget::itemDoubleClicked, this,
             [this] { FMode == TMode::Picker ? accept() : EditLabel(); });
 
     if (SongsModule)
-        SongsModule->ForEachLabel([this](int Id, const QString &Value) { AddItem(Id, Value); });
+        FEditor.Load(*SongsModule);
+    for (const TLabelsEditor::TEntry &Entry : FEditor.Entries())
+        AddItem(Entry);
     if (!Current.isEmpty()) {
         const QList<QListWidgetItem *> Found = lstLabels->findItems(Current, Qt::MatchExactly);
         if (!Found.isEmpty())
@@ -130,19 +101,11 @@ TLabelsForm::TLabelsForm(TMode Mode, const QString &Current, bool AllowNone, QWi
     resize(320, 460);
 }
 
-QListWidgetItem *TLabelsForm::AddItem(int Id, const QString &Name)
+QListWidgetItem *TLabelsForm::AddItem(const TLabelsEditor::TEntry &Entry)
 {
-    auto *Item = new QListWidgetItem(Name, lstLabels);
-    Item->setData(Qt::UserRole, Id);
+    auto *Item = new QListWidgetItem(Entry.Name, lstLabels);
+    Item->setData(Qt::UserRole, Entry.Key);
     return Item;
-}
-
-bool TLabelsForm::NameTaken(const QString &Name, const QListWidgetItem *Except) const
-{
-    for (int I = 0; I < lstLabels->count(); ++I)
-        if (lstLabels->item(I) != Except && lstLabels->item(I)->text().compare(Name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 void TLabelsForm::UpdateCount()
@@ -164,11 +127,12 @@ void TLabelsForm::NewLabel()
     TLabelDlg Dialog(QString(), this);
     if (Dialog.exec() != QDialog::Accepted)
         return;
-    if (NameTaken(Dialog.Name(), nullptr)) {
-        LibraryUserIO().Error(this, u"Podana etykieta już istnieje."_s);
+    const std::optional<int> Key = FEditor.Add(Dialog.Name());
+    if (!Key) {
+        LibraryUserIO().Error(this, TLabelsEditor::TakenText());
         return;
     }
-    lstLabels->setCurrentItem(AddItem(NewLabelId, Dialog.Name()));
+    lstLabels->setCurrentItem(AddItem(*FEditor.Find(*Key)));
     UpdateCount();
 }
 
@@ -180,9 +144,8 @@ void TLabelsForm::EditLabel()
     TLabelDlg Dialog(Item->text(), this);
     if (Dialog.exec() != QDialog::Accepted)
         return;
-    // The edited label counts too: a new name may not differ from the old one only in case.
-    if (NameTaken(Dialog.Name(), nullptr)) {
-        LibraryUserIO().Error(this, u"Podana etykieta już istnieje."_s);
+    if (!FEditor.Rename(Item->data(Qt::UserRole).toInt(), Dialog.Name())) {
+        LibraryUserIO().Error(this, TLabelsEditor::TakenText());
         return;
     }
     Item->setText(Dialog.Name());
@@ -193,8 +156,7 @@ void TLabelsForm::DeleteLabel()
     QListWidgetItem *Item = lstLabels->currentItem();
     if (FMode != TMode::Manager || !Item)
         return;
-    if (const int Id = Item->data(Qt::UserRole).toInt(); Id >= 0)
-        FDeleted << Id;
+    FEditor.Remove(Item->data(Qt::UserRole).toInt());
     delete Item;
     UpdateCount();
 }
@@ -221,21 +183,11 @@ void TLabelsForm::accept()
         return;
     }
     const QString ChosenName = Choosing ? Current->text() : QString();
-    if (SongsModule) {
-        QList<QPair<int, QString>> Edits;
-        for (int I = 0; I < lstLabels->count(); ++I)
-            Edits.append({lstLabels->item(I)->data(Qt::UserRole).toInt(), lstLabels->item(I)->text()});
-        SongsModule->ApplyLabelEdits(Edits, FDeleted);
-        FDeleted.clear();
-    }
+    if (SongsModule)
+        FEditor.Store(*SongsModule);
     if (Choosing) {
         FChosenName = ChosenName;
-        FChosenId = -1;
-        if (SongsModule)
-            SongsModule->ForEachLabel([this](int Id, const QString &Value) {
-                if (FChosenId < 0 && Value == FChosenName)
-                    FChosenId = Id;
-            });
+        FChosenId = SongsModule ? TLabelsEditor::StoredId(*SongsModule, ChosenName) : -1;
     }
     QDialog::accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/uLabelEdits.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -33,7 +35,6 @@ class TLabelsForm : public QDialog
 
 public:
     enum class TMode { Manager, Picker };
-    static constexpr int NewLabelId = -2;
 
     TLabelsForm(TMode Mode, const QString &Current = QString(), bool AllowNone = false, QWidget *Parent = nullptr);
 
@@ -55,8 +56,7 @@ protected:
     void accept() override;
 
 private:
-    QListWidgetItem *AddItem(int Id, const QString &Name);
-    bool NameTaken(const QString &Name, const QListWidgetItem *Except) const;
+    QListWidgetItem *AddItem(const TLabelsEditor::TEntry &Entry);
     void UpdateCount();
     void UpdateActions();
     void NewLabel();
@@ -65,7 +65,7 @@ private:
     void FindLabel();
 
     TMode FMode;
-    QList<int> FDeleted;
+    TLabelsEditor FEditor;
     int FChosenId = -1;
     QString FChosenName;
 };

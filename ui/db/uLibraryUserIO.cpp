@@ -1,4 +1,5 @@
 #include "ui/db/uLibraryUserIO.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -10,8 +11,7 @@ class TDialogUserIO : public ILibraryUserIO
 public:
     bool Ask(QWidget *Parent, const QString &Text) override
     {
-        return QMessageBox::question(Parent, QStringLiteral("Pytanie"), Text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
+        return AskYesNoBox(Parent, QStringLiteral("Pytanie"), Text, QMessageBox::Question, true);
     }
     void Info(QWidget *Parent, const QString &Text) override
     {

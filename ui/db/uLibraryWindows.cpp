@@ -1,5 +1,7 @@
 #include "ui/uWindowRegistry.h"
 
+#include "ui/clocks/uCharacterFrame.h"
+#include "ui/clocks/uNewClockObjDlg.h"
 #include "ui/db/uArtistsForm.h"
 #include "ui/db/uLabelsForm.h"
 #include "ui/db/uSongsViewForm.h"
@@ -20,4 +22,14 @@ void RegisterLibraryWindows()
     RegisterWindow(u"acnImportOptions"_s, ShowImportOptions);
     // Fill, replace and insert of the playlist window choose in the songs view.
     SetSongPicker(std::make_shared<TSongsViewPicker>());
+    // The clock item definitions test their conditions in the songs view and take their
+    // labels from the labels window.
+    SetClockConditionViewer(ShowConditionSongs);
+    SetClockLabelPicker([](QWidget *Parent) -> std::optional<QString> {
+        int Id = -1;
+        QString Name;
+        if (!PickLabel(Parent, QString(), true, Id, Name))
+            return std::nullopt;
+        return Name;
+    });
 }

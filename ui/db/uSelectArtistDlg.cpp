@@ -1,6 +1,7 @@
 #include "ui/db/uSelectArtistDlg.h"
 
 #include "db/uDBSongsModule.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -31,16 +32,8 @@ TSelectArtistDlg::TSelectArtistDlg(const QList<int> &LeaveOut, QWidget *Parent) 
         });
     Layout->addWidget(edtFilter);
     Layout->addWidget(lstArtists);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
+    Layout->addLayout(OkCancelRow(this, btnOK, btnCancel));
     btnOK->setEnabled(false);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnOK);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
     connect(edtFilter, &QLineEdit::textChanged, this, [this](const QString &Text) {
         for (int I = 0; I < lstArtists->count(); ++I)
             lstArtists->item(I)->setHidden(!lstArtists->item(I)->text().contains(Text, Qt::CaseInsensitive));
@@ -48,8 +41,6 @@ TSelectArtistDlg::TSelectArtistDlg(const QList<int> &LeaveOut, QWidget *Parent) 
     connect(lstArtists, &QListWidget::itemSelectionChanged, this,
             [this] { btnOK->setEnabled(!lstArtists->selectedItems().isEmpty()); });
     connect(lstArtists, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(360, 480);
 }
 

@@ -6,6 +6,7 @@
 #include "rules/uArFreqGroups.h"
 #include "rules/uArOptions.h"
 #include "rules/uArTimeRanges.h"
+#include "ui/core/uDialogParts.h"
 #include "ui/db/uAdditionalFieldDlg.h"
 #include "ui/db/uAlbumsDlg.h"
 #include "ui/db/uArtistsForm.h"
@@ -163,18 +164,7 @@ TSongProperties::TSongProperties(TMode Mode, QWidget *Parent) : QDialog(Parent),
     pgcTabs->addTab(CreateRulesTab(), u"Parametry losowania"_s);
     pgcTabs->addTab(CreateFieldsTab(), u"Dodatkowe pola"_s);
     Layout->addWidget(pgcTabs);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    connect(btnOK, &QPushButton::clicked, this, &TSongProperties::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &TSongProperties::reject);
-    Buttons->addWidget(btnOK);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
+    Layout->addLayout(OkCancelRow(this, btnOK, btnCancel));
     if (FMode == TMode::New)
         FCreateDate = NowDateTime();
     ApplyMode();

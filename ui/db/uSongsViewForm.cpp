@@ -224,9 +224,11 @@ void TSongsViewForm::CreateWidgets()
     grdSongs->verticalHeader()->hide();
     grdSongs->setWordWrap(false);
     grdSongs->installEventFilter(this);
+    // The given widths are minimums: a caption longer than its column would be cut, so such a
+    // column is as wide as its header asks.
     const int Widths[] = {160, 170, 90, 130, 120, 110, 100, 160, 120, 150};
     for (int I = 0; I < 10; ++I)
-        grdSongs->setColumnWidth(I, Widths[I]);
+        grdSongs->setColumnWidth(I, std::max(Widths[I], grdSongs->horizontalHeader()->sectionSizeHint(I)));
     connect(grdSongs->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int Section) {
         const bool SameColumn = FDataSet->SortField() && FDataSet->ColumnOf(*FDataSet->SortField()) == Section;
         const bool Ascending = SameColumn ? !FDataSet->SortAscending() : true;

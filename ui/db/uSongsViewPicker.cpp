@@ -14,6 +14,13 @@ QStringList IdTexts(const QList<int> &Ids)
     return Texts;
 }
 
+ISongQueryPtr ConditionsQuery(int SongCategory, const TObjProperties &P)
+{
+    // Characteristic kinds: 0 type, 1 mood, 2 tempo, 3 vocal, 4 language, 5 years.
+    return BuildCategoryQuery(SongCategory, P.lab1, P.lab2, P.any ? 1 : 0, IdTexts(P.List(5)), IdTexts(P.List(3)),
+                              IdTexts(P.List(1)), IdTexts(P.List(4)), IdTexts(P.List(2)), IdTexts(P.List(0)));
+}
+
 // A fixed list or a blank item is restricted by its category only.
 ISongQueryPtr ItemQuery(const TBaseClockObject &Item)
 {
@@ -22,10 +29,7 @@ ISongQueryPtr ItemQuery(const TBaseClockObject &Item)
         Root->Add(std::make_shared<TCategoryQuery>(QString::number(Item.SCat())));
         return Root;
     }
-    const TObjProperties &P = Item.Properties();
-    // Characteristic kinds: 0 type, 1 mood, 2 tempo, 3 vocal, 4 language, 5 years.
-    return BuildCategoryQuery(Item.SCat(), P.lab1, P.lab2, P.any ? 1 : 0, IdTexts(P.List(5)), IdTexts(P.List(3)),
-                              IdTexts(P.List(1)), IdTexts(P.List(4)), IdTexts(P.List(2)), IdTexts(P.List(0)));
+    return ConditionsQuery(Item.SCat(), Item.Properties());
 }
 
 } // namespace
@@ -41,4 +45,12 @@ std::optional<int> TSongsViewPicker::PickSong(QWidget *Parent, const TBaseClockO
     if (Ids.isEmpty())
         return std::nullopt;
     return Ids.first();
+}
+
+void ShowConditionSongs(QWidget *Parent, const TObjProperties &Conditions, int SongCategory)
+{
+    TSongsViewOptions Options;
+    Options.Mode = TSongsViewMode::Picker;
+    Options.Query = ConditionsQuery(SongCategory, Conditions);
+    PickSongs(Parent, Options);
 }

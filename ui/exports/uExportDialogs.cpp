@@ -5,6 +5,7 @@
 #include "rules/uTimeProfilesManager.h"
 #include "ui/playlists/uResultForm.h"
 #include "ui/startup/uAppDialogs.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,10 +77,7 @@ bool TMixShortenDialog::DontShowAgain() const
 
 bool TWindowMixQuestions::ConfirmOverrun(const QString &Text)
 {
-    QMessageBox Box(QMessageBox::Question, u"Potwierdzenie"_s, Text, QMessageBox::Yes | QMessageBox::No, FParent);
-    Box.button(QMessageBox::Yes)->setText(u"Tak"_s);
-    Box.button(QMessageBox::No)->setText(u"Nie"_s);
-    return Box.exec() == QMessageBox::Yes;
+    return AskYesNoBox(FParent, u"Potwierdzenie"_s, Text);
 }
 
 IMixExportQuestions::TShortenAnswer TWindowMixQuestions::AskShortening(const QString &Text, bool &DontShowAgain)

@@ -47,7 +47,7 @@ TQRSummaryItemFrame::TQRSummaryItemFrame(const TQRequirement &Requirement, QWidg
     setObjectName(u"TQRSummaryItemFrame"_s);
     auto *Layout = new QGridLayout(this);
     Layout->setContentsMargins(4, 2, 4, 2);
-    lblHours = new QLabel(RequirementHoursText(Requirement), this);
+    lblHours = new QLabel(TQuantitativeRequirements::HoursTextOf(Requirement), this);
     lblAchieved = new QLabel(this);
     QFont Big = lblAchieved->font();
     Big.setBold(true);

@@ -264,6 +264,9 @@ void TResultForm::RevealLine(int Line)
     ApplySelection();
     FSyncing = false;
     UpdateActions();
+    // The main window's actions act on the focused line too; without this they would keep the
+    // enabling and captions of the line focused before until the next idle update.
+    Q_EMIT FocusChanged();
 }
 
 void TResultForm::UpdateActions()

@@ -1,6 +1,7 @@
 #include "ui/playlists/uWindowDayDialogs.h"
 
 #include "ui/playlists/uSongPicker.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,10 +53,7 @@ auto OnGuiThread(F Ask)
 
 bool TWindowDayDialogs::AskYesNo(TDialogKind Kind, const QString &Text)
 {
-    QMessageBox Box(IconOf(Kind), CaptionOf(Kind), Text, QMessageBox::Yes | QMessageBox::No, FParent);
-    Box.button(QMessageBox::Yes)->setText(u"Tak"_s);
-    Box.button(QMessageBox::No)->setText(u"Nie"_s);
-    return Box.exec() == QMessageBox::Yes;
+    return AskYesNoBox(FParent, CaptionOf(Kind), Text, IconOf(Kind));
 }
 
 void TWindowDayDialogs::ShowMessage(TDialogKind Kind, const QString &Text)

@@ -25,30 +25,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-constexpr int IdRole = Qt::UserRole;
-
-QAction *ListAction(QWidget *Owner, const QString &Name, const QString &Text, const QKeySequence &Key)
-{
-    auto *Action = new QAction(Text, Owner);
-    Action->setObjectName(Name);
-    Action->setShortcut(Key);
-    Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    Owner->addAction(Action);
-    return Action;
-}
-
-QToolButton *ButtonFor(QAction *Action, QWidget *Parent)
-{
-    auto *Button = new QToolButton(Parent);
-    Button->setDefaultAction(Action);
-    Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return Button;
-}
-
-} // namespace
-
 // ---- TFreqEditForm ------------------------------------------------------------------------
 
 TFreqEditForm::TFreqEditForm(QWidget *Parent) : QDialog(Parent)
@@ -133,124 +109,66 @@ void TFreqEditForm::Store(TArFreqGroup &Group) const
 
 // ---- TFreqGroupsForm ----------------------------------------------------------------------
 
-TFreqGroupsForm::TFreqGroupsForm(QWidget *Parent) : QDialog(Parent), FCopy(std::make_unique<TArFreqGroups>())
+TFreqGroupsForm::TFreqGroupsForm(QWidget *Parent)
+    : TRuleListForm(Parent, u"lvGroups"_s, TRuleSongsKind::FreqGroup), FCopy(std::make_unique<TArFreqGroups>())
 {
     setObjectName(u"TFreqGroupsForm"_s);
     setWindowTitle(u"Blokady częstotliwości"_s);
-    resize(420, 460);
+    lvGroups = List();
     FCopy->Load();
-
-    auto *Layout = new QVBoxLayout(this);
-    lvGroups = new QTreeWidget(this);
-    lvGroups->setObjectName(u"lvGroups"_s);
-    SetupList(lvGroups, 22);
-    Layout->addWidget(lvGroups);
-    lblShowSongs = new QLabel(u"<a href=\"#\">Pokaż utwory z ustawioną blokadą</a>"_s, this);
-    lblShowSongs->setObjectName(u"lblShowSongs"_s);
-    Layout->addWidget(lblShowSongs);
-
-    acnNew = ListAction(this, u"acnNew"_s, u"Nowa"_s, QKeySequence(Qt::Key_Insert));
-    acnDelete = ListAction(this, u"acnDelete"_s, u"Usuń"_s, QKeySequence(Qt::Key_Delete));
-    acnEdit = ListAction(this, u"acnEdit"_s, u"Edycja"_s, QKeySequence(Qt::Key_F2));
-    auto *Row = new QHBoxLayout;
-    for (QAction *Action : {acnNew, acnDelete, acnEdit})
-        Row->addWidget(ButtonFor(Action, this));
-    Row->addStretch();
-    FButtons = MakeOkCancel(this);
-    Row->addWidget(FButtons);
-    Layout->addLayout(Row);
-
-    connect(acnNew, &QAction::triggered, this, &TFreqGroupsForm::NewGroup);
-    connect(acnEdit, &QAction::triggered, this, &TFreqGroupsForm::EditGroup);
-    connect(acnDelete, &QAction::triggered, this, &TFreqGroupsForm::DeleteGroup);
-    connect(lvGroups, &QTreeWidget::itemDoubleClicked, this, &TFreqGroupsForm::EditGroup);
-    connect(lvGroups, &QTreeWidget::currentItemChanged, this, &TFreqGroupsForm::UpdateActions);
-    connect(lblShowSongs, &QLabel::linkActivated, this, [this] {
-        if (const TArFreqGroup *Group = Selected())
-            ShowRuleSongs(this, TRuleSongsKind::FreqGroup, Group->Id);
-    });
     Fill(-1);
 }
 
-TFreqGroupsForm::~TFreqGroupsForm() = default;
-
-void TFreqGroupsForm::Fill(int SelectId)
+QList<TRuleListForm::TEntry> TFreqGroupsForm::Entries() const
 {
-    lvGroups->clear();
-    for (int I = 0; I < FCopy->Count(); ++I) {
-        const TArFreqGroup *Group = FCopy->GroupAt(I);
-        auto *Item = new QTreeWidgetItem(lvGroups, {Group->Name});
-        Item->setData(0, IdRole, Group->Id);
-        if (Group->Id == SelectId)
-            lvGroups->setCurrentItem(Item);
-    }
-    lvGroups->sortItems(0, Qt::AscendingOrder);
-    UpdateActions();
+    QList<TEntry> Result;
+    for (int I = 0; I < FCopy->Count(); ++I)
+        Result.append({FCopy->GroupAt(I)->Id, FCopy->GroupAt(I)->Name});
+    return Result;
 }
 
-TArFreqGroup *TFreqGroupsForm::Selected() const
+bool TFreqGroupsForm::CanChange(int Id) const
 {
-    const QTreeWidgetItem *Item = lvGroups->currentItem();
-    return Item ? FCopy->FindById(Item->data(0, IdRole).toInt()) : nullptr;
+    const TArFreqGroup *Group = FCopy->FindById(Id);
+    return Group && !Group->ReadOnly;
 }
 
-void TFreqGroupsForm::UpdateActions()
-{
-    const TArFreqGroup *Group = Selected();
-    const bool Editable = Group && !Group->ReadOnly;
-    acnDelete->setEnabled(Editable);
-    acnEdit->setEnabled(Editable);
-    lblShowSongs->setVisible(Group && !FNewIds.contains(Group->Id));
-    OkButton(FButtons)->setEnabled(FModified);
-}
-
-void TFreqGroupsForm::NewGroup()
+std::optional<int> TFreqGroupsForm::NewEntry()
 {
     TFreqEditForm Dialog(this);
     if (Dialog.exec() != QDialog::Accepted)
-        return;
+        return std::nullopt;
     auto Group = std::make_unique<TArFreqGroup>();
     Dialog.Store(*Group);
-    const int Id = FCopy->Add(std::move(Group));
-    FNewIds.insert(Id);
-    FModified = true;
-    Fill(Id);
+    return FCopy->Add(std::move(Group));
 }
 
-void TFreqGroupsForm::EditGroup()
+std::optional<int> TFreqGroupsForm::EditEntry(int Id)
 {
-    TArFreqGroup *Group = Selected();
-    if (!Group || Group->ReadOnly)
-        return;
+    TArFreqGroup *Group = FCopy->FindById(Id);
     TFreqEditForm Dialog(this);
     Dialog.Load(*Group);
     if (Dialog.exec() != QDialog::Accepted)
-        return;
+        return std::nullopt;
     Dialog.Store(*Group);
     FCopy->MarkModified();
-    FModified = true;
-    Fill(Group->Id);
+    return Id;
 }
 
-void TFreqGroupsForm::DeleteGroup()
+void TFreqGroupsForm::RemoveEntry(int Id)
 {
-    const TArFreqGroup *Group = Selected();
-    if (!Group || Group->ReadOnly || !RuleMessages().Ask(this, DeleteQuestion()))
-        return;
-    const int Id = Group->Id;
     FCopy->RemoveById(Id);
-    FNewIds.remove(Id);
-    FModified = true;
-    Fill(-1);
 }
 
-void TFreqGroupsForm::accept()
+TSaveResult TFreqGroupsForm::SaveCopy()
 {
-    if (!SaveOrReport(this, [this] { return FCopy->Save(); }))
-        return;
+    return FCopy->Save();
+}
+
+void TFreqGroupsForm::ReloadProgramRules()
+{
     if (ArFreqGroups)
         ArFreqGroups->Load();
-    QDialog::accept();
 }
 
 void EditFrequencyGroups(QWidget *Parent)

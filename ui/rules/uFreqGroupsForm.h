@@ -1,17 +1,15 @@
 #pragma once
 
 #include "rules/uArFreqGroups.h"
+#include "ui/rules/uRuleListForm.h"
 
 #include <QDialog>
-#include <QSet>
 
 #include <memory>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
-class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QTreeWidget;
@@ -39,33 +37,24 @@ private:
 };
 
 // "Blokady częstotliwości": the groups on a copy loaded from the file; OK saves the copy and
-// reloads the program's groups.
-class TFreqGroupsForm : public QDialog
+// reloads the program's groups. Groups the program defines itself stay read-only.
+class TFreqGroupsForm : public TRuleListForm
 {
     Q_OBJECT
 public:
     explicit TFreqGroupsForm(QWidget *Parent = nullptr);
-    ~TFreqGroupsForm() override;
 
     QTreeWidget *lvGroups = nullptr;
-    QAction *acnNew = nullptr;
-    QAction *acnDelete = nullptr;
-    QAction *acnEdit = nullptr;
-    QLabel *lblShowSongs = nullptr;
-
-    void accept() override;
     const TArFreqGroups &Copy() const { return *FCopy; }
 
 private:
-    void Fill(int SelectId);
-    TArFreqGroup *Selected() const;
-    void UpdateActions();
-    void NewGroup();
-    void EditGroup();
-    void DeleteGroup();
+    QList<TEntry> Entries() const override;
+    bool CanChange(int Id) const override;
+    std::optional<int> NewEntry() override;
+    std::optional<int> EditEntry(int Id) override;
+    void RemoveEntry(int Id) override;
+    TSaveResult SaveCopy() override;
+    void ReloadProgramRules() override;
 
     std::unique_ptr<TArFreqGroups> FCopy;
-    QSet<int> FNewIds;
-    bool FModified = false;
-    QDialogButtonBox *FButtons = nullptr;
 };

@@ -190,8 +190,9 @@ void TQuantitativeRequirementsDlg::Fill(int SelectId)
     Bold.setBold(true);
     for (int I = 0; I < FCopy->Count(); ++I) {
         const TQRequirementEdit *Req = FCopy->ItemAt(I);
-        auto *Item = new QTreeWidgetItem(lvRequirements,
-                                         {RequirementHoursText(*Req), TQuantitativeRequirements::ListTextOf(*Req)});
+        auto *Item = new QTreeWidgetItem(
+            lvRequirements,
+            {TQuantitativeRequirements::HoursTextOf(*Req), TQuantitativeRequirements::ListTextOf(*Req)});
         Item->setFont(0, Bold);
         Item->setForeground(1, Qt::gray);
         Item->setData(0, IdRole, Req->Id());

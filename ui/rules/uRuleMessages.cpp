@@ -1,6 +1,7 @@
 #include "ui/rules/uRuleMessages.h"
 
 #include "rules/HTMLParser.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,11 +23,7 @@ public:
     {
         QMessageBox::information(Parent, u"Informacja"_s, Text, QMessageBox::Ok);
     }
-    bool Ask(QWidget *Parent, const QString &Text) override
-    {
-        return QMessageBox::question(Parent, u"Potwierdzenie"_s, Text, QMessageBox::Yes | QMessageBox::No) ==
-            QMessageBox::Yes;
-    }
+    bool Ask(QWidget *Parent, const QString &Text) override { return AskYesNoBox(Parent, u"Potwierdzenie"_s, Text); }
 };
 
 std::shared_ptr<IRuleMessages> &Installed()

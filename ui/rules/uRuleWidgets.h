@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/core/uDialogParts.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -13,11 +15,6 @@ class QWidget;
 
 // The locale whose day and month names and time format the windows show.
 QLocale ProgramLocale();
-
-// "OK" and "Anuluj" wired to accept and reject; the OK button is named btnOK, the other
-// btnCancel.
-QDialogButtonBox *MakeOkCancel(QDialog *Dialog);
-QPushButton *OkButton(QDialogButtonBox *Box);
 
 // A one-column list of rows RowHeight pixels high without a header.
 void SetupList(QTreeWidget *List, int RowHeight);

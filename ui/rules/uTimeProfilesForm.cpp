@@ -2,6 +2,7 @@
 
 #include "core/uArUtils.h"
 #include "rules/uRuleEditChecks.h"
+#include "ui/core/uDialogParts.h"
 #include "ui/rules/uRuleMessages.h"
 #include "ui/rules/uRuleWidgets.h"
 #include "ui/rules/uRuleWindows.h"
@@ -26,18 +27,6 @@ namespace {
 
 constexpr int StartRole = Qt::UserRole;
 constexpr int StopRole = Qt::UserRole + 1;
-
-QAction *KeyAction(QWidget *Owner, const QString &Name, const QString &Text, const QKeySequence &Key = {})
-{
-    auto *Action = new QAction(Text, Owner);
-    Action->setObjectName(Name);
-    if (!Key.isEmpty()) {
-        Action->setShortcut(Key);
-        Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    Owner->addAction(Action);
-    return Action;
-}
 
 void AddButtons(QWidget *Owner, QBoxLayout *Row, const QList<QAction *> &Actions)
 {

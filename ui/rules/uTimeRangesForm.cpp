@@ -2,6 +2,7 @@
 
 #include "core/uArUtils.h"
 #include "rules/uRuleEditChecks.h"
+#include "ui/core/uDialogParts.h"
 #include "ui/rules/uRuleMessages.h"
 #include "ui/rules/uRuleWidgets.h"
 #include "ui/rules/uRuleWindows.h"
@@ -31,26 +32,6 @@ namespace {
 constexpr int RangeStartRole = Qt::UserRole;
 constexpr int RangeStopRole = Qt::UserRole + 1;
 constexpr int IdRole = Qt::UserRole;
-
-QToolButton *ButtonFor(QAction *Action, QWidget *Parent)
-{
-    auto *Button = new QToolButton(Parent);
-    Button->setDefaultAction(Action);
-    Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return Button;
-}
-
-QAction *NewAction(QWidget *Owner, const QString &Name, const QString &Text, const QKeySequence &Key = {})
-{
-    auto *Action = new QAction(Text, Owner);
-    Action->setObjectName(Name);
-    if (!Key.isEmpty()) {
-        Action->setShortcut(Key);
-        Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    Owner->addAction(Action);
-    return Action;
-}
 
 QComboBox *MonthCombo(QWidget *Parent)
 {
@@ -168,12 +149,12 @@ TTimeRestDlg::TTimeRestDlg(QWidget *Parent) : QDialog(Parent)
         return GroupLayout;
     };
     auto AddButtons = [this](QVBoxLayout *GroupLayout, const QString &Name, QAction *&Add, QAction *&Del) {
-        Add = NewAction(this, u"acnAdd"_s + Name, u"Dodaj"_s);
-        Del = NewAction(this, u"acnDel"_s + Name, u"Usuń"_s);
+        Add = KeyAction(this, u"acnAdd"_s + Name, u"Dodaj"_s);
+        Del = KeyAction(this, u"acnDel"_s + Name, u"Usuń"_s);
         auto *Row = new QHBoxLayout;
         Row->addStretch();
-        Row->addWidget(ButtonFor(Add, this));
-        Row->addWidget(ButtonFor(Del, this));
+        Row->addWidget(ActionToolButton(Add, this));
+        Row->addWidget(ActionToolButton(Del, this));
         GroupLayout->addLayout(Row);
     };
     auto *Dates = Section(u"Blokady dat"_s, u"Dates"_s, chbDates, lbDates);
@@ -287,129 +268,64 @@ void TTimeRestDlg::Store(TArTimeRange &Range) const
 
 // ---- TRestrictionForm ---------------------------------------------------------------------
 
-TRestrictionForm::TRestrictionForm(QWidget *Parent) : QDialog(Parent), FCopy(std::make_unique<TArTimeRanges>())
+TRestrictionForm::TRestrictionForm(QWidget *Parent)
+    : TRuleListForm(Parent, u"lvRestrictions"_s, TRuleSongsKind::TimeRestriction),
+      FCopy(std::make_unique<TArTimeRanges>())
 {
     setObjectName(u"TRestrictionForm"_s);
     setWindowTitle(u"Blokady czasowe"_s);
-    resize(420, 460);
+    lvRestrictions = List();
     FCopy->Load();
-
-    auto *Layout = new QVBoxLayout(this);
-    lvRestrictions = new QTreeWidget(this);
-    lvRestrictions->setObjectName(u"lvRestrictions"_s);
-    SetupList(lvRestrictions, 22);
-    Layout->addWidget(lvRestrictions);
-
-    lblShowSongs = new QLabel(u"<a href=\"#\">Pokaż utwory z ustawioną blokadą</a>"_s, this);
-    lblShowSongs->setObjectName(u"lblShowSongs"_s);
-    Layout->addWidget(lblShowSongs);
-
-    acnNew = NewAction(this, u"acnNew"_s, u"Nowa"_s, QKeySequence(Qt::Key_Insert));
-    acnDelete = NewAction(this, u"acnDelete"_s, u"Usuń"_s, QKeySequence(Qt::Key_Delete));
-    acnEdit = NewAction(this, u"acnEdit"_s, u"Edycja"_s, QKeySequence(Qt::Key_F2));
-    auto *Row = new QHBoxLayout;
-    for (QAction *Action : {acnNew, acnDelete, acnEdit})
-        Row->addWidget(ButtonFor(Action, this));
-    Row->addStretch();
-    FButtons = MakeOkCancel(this);
-    Row->addWidget(FButtons);
-    Layout->addLayout(Row);
-
-    connect(acnNew, &QAction::triggered, this, &TRestrictionForm::NewRange);
-    connect(acnEdit, &QAction::triggered, this, &TRestrictionForm::EditRange);
-    connect(acnDelete, &QAction::triggered, this, &TRestrictionForm::DeleteRange);
-    connect(lvRestrictions, &QTreeWidget::itemDoubleClicked, this, &TRestrictionForm::EditRange);
-    connect(lvRestrictions, &QTreeWidget::currentItemChanged, this, &TRestrictionForm::UpdateActions);
-    connect(lblShowSongs, &QLabel::linkActivated, this,
-            [this] { ShowRuleSongs(this, TRuleSongsKind::TimeRestriction, SelectedId()); });
     Fill(-1);
 }
 
-TRestrictionForm::~TRestrictionForm() = default;
-
-void TRestrictionForm::Fill(int SelectId)
+QList<TRuleListForm::TEntry> TRestrictionForm::Entries() const
 {
-    lvRestrictions->clear();
-    for (int I = 0; I < FCopy->Count(); ++I) {
-        const TArTimeRange *Range = FCopy->RangeAt(I);
-        auto *Item = new QTreeWidgetItem(lvRestrictions, {Range->Name});
-        Item->setData(0, IdRole, Range->Id);
-        if (Range->Id == SelectId)
-            lvRestrictions->setCurrentItem(Item);
-    }
-    lvRestrictions->sortItems(0, Qt::AscendingOrder);
-    UpdateActions();
+    QList<TEntry> Result;
+    for (int I = 0; I < FCopy->Count(); ++I)
+        Result.append({FCopy->RangeAt(I)->Id, FCopy->RangeAt(I)->Name});
+    return Result;
 }
 
-int TRestrictionForm::SelectedId() const
-{
-    const QTreeWidgetItem *Item = lvRestrictions->currentItem();
-    return Item ? Item->data(0, IdRole).toInt() : -1;
-}
-
-void TRestrictionForm::UpdateActions()
-{
-    const int Id = SelectedId();
-    acnDelete->setEnabled(Id != -1);
-    acnEdit->setEnabled(Id != -1);
-    lblShowSongs->setVisible(Id != -1 && !FNewIds.contains(Id));
-    OkButton(FButtons)->setEnabled(FModified);
-}
-
-void TRestrictionForm::SetModified()
-{
-    FModified = true;
-    UpdateActions();
-}
-
-void TRestrictionForm::NewRange()
+std::optional<int> TRestrictionForm::NewEntry()
 {
     TTimeRestDlg Dialog(this);
     if (Dialog.exec() != QDialog::Accepted)
-        return;
+        return std::nullopt;
     auto Range = std::make_unique<TArTimeRange>();
     Dialog.Store(*Range);
-    const int Id = FCopy->Add(std::move(Range));
-    FNewIds.insert(Id);
-    Fill(Id);
-    SetModified();
+    return FCopy->Add(std::move(Range));
 }
 
-void TRestrictionForm::EditRange()
+std::optional<int> TRestrictionForm::EditEntry(int Id)
 {
-    const TArTimeRange *Range = FCopy->FindById(SelectedId());
+    const TArTimeRange *Range = FCopy->FindById(Id);
     if (!Range)
-        return;
+        return std::nullopt;
     TTimeRestDlg Dialog(this);
     Dialog.Load(*Range);
     if (Dialog.exec() != QDialog::Accepted)
-        return;
+        return std::nullopt;
     auto Edited = std::make_unique<TArTimeRange>();
-    Edited->Id = Range->Id;
+    Edited->Id = Id;
     Dialog.Store(*Edited);
-    const int Id = FCopy->Add(std::move(Edited));
-    Fill(Id);
-    SetModified();
+    return FCopy->Add(std::move(Edited));
 }
 
-void TRestrictionForm::DeleteRange()
+void TRestrictionForm::RemoveEntry(int Id)
 {
-    const int Id = SelectedId();
-    if (Id == -1 || !RuleMessages().Ask(this, DeleteQuestion()))
-        return;
     FCopy->RemoveById(Id);
-    FNewIds.remove(Id);
-    Fill(-1);
-    SetModified();
 }
 
-void TRestrictionForm::accept()
+TSaveResult TRestrictionForm::SaveCopy()
 {
-    if (!SaveOrReport(this, [this] { return FCopy->Save(); }))
-        return;
+    return FCopy->Save();
+}
+
+void TRestrictionForm::ReloadProgramRules()
+{
     if (ArTimeRanges)
         ArTimeRanges->Load();
-    QDialog::accept();
 }
 
 void EditTimeRestrictions(QWidget *Parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/uArTimeRanges.h"
+#include "ui/rules/uRuleListForm.h"
 
 #include <QDialog>
 #include <QSet>
@@ -77,36 +78,24 @@ private:
 
 // "Blokady czasowe": the time restrictions on a copy loaded from the file; OK saves the copy
 // and reloads the program's restrictions.
-class TRestrictionForm : public QDialog
+class TRestrictionForm : public TRuleListForm
 {
     Q_OBJECT
 public:
     explicit TRestrictionForm(QWidget *Parent = nullptr);
-    ~TRestrictionForm() override;
 
     QTreeWidget *lvRestrictions = nullptr;
-    QAction *acnNew = nullptr;
-    QAction *acnDelete = nullptr;
-    QAction *acnEdit = nullptr;
-    QLabel *lblShowSongs = nullptr;
-
-    void accept() override;
-    bool Modified() const { return FModified; }
     const TArTimeRanges &Copy() const { return *FCopy; }
 
 private:
-    void Fill(int SelectId);
-    int SelectedId() const;
-    void UpdateActions();
-    void NewRange();
-    void EditRange();
-    void DeleteRange();
-    void SetModified();
+    QList<TEntry> Entries() const override;
+    std::optional<int> NewEntry() override;
+    std::optional<int> EditEntry(int Id) override;
+    void RemoveEntry(int Id) override;
+    TSaveResult SaveCopy() override;
+    void ReloadProgramRules() override;
 
     std::unique_ptr<TArTimeRanges> FCopy;
-    QSet<int> FNewIds;
-    bool FModified = false;
-    QDialogButtonBox *FButtons = nullptr;
 };
 
 void EditTimeRestrictions(QWidget *Parent);

@@ -1,6 +1,7 @@
 #include "ui/songfiles/uCutFieldLenDlg.h"
 
 #include "songfiles/uDatImport.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,16 +42,7 @@ TCutFieldLenDlg::TCutFieldLenDlg(const QString &Caption, const QString &Text, in
     edtResult->setObjectName(u"edtResult"_s);
     edtResult->setReadOnly(true);
     Layout->addWidget(edtResult);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnOK);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
+    Layout->addLayout(OkCancelRow(this, btnOK, btnCancel));
     connect(rbAdjust, &QRadioButton::toggled, this, [this](bool On) {
         if (On && !FFilled) {
             FFilled = true;
@@ -60,8 +52,6 @@ TCutFieldLenDlg::TCutFieldLenDlg(const QString &Caption, const QString &Text, in
         UpdateResult();
     });
     connect(edtText, &QLineEdit::textChanged, this, &TCutFieldLenDlg::UpdateResult);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &TCutFieldLenDlg::reject);
     UpdateResult();
     resize(560, 260);
 }

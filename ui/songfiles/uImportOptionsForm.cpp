@@ -1,5 +1,6 @@
 #include "ui/songfiles/uImportOptionsForm.h"
 
+#include "ui/core/uDialogParts.h"
 #include "ui/db/uLibraryUserIO.h"
 
 #include <QCheckBox>
@@ -72,16 +73,8 @@ TImportOptionsForm::TImportOptionsForm(QWidget *Parent) : QDialog(Parent)
     Grid->addWidget(new QLabel(u"do"_s, Mapping), 1, 1);
     Grid->addWidget(new QLabel(u"Etykieta 2"_s, Mapping), 1, 2);
     Layout->addWidget(Mapping);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
+    Layout->addLayout(OkCancelRow(this, btnOK, btnCancel));
     btnOK->setEnabled(false);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnOK);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
 
     connect(btnAdd, &QPushButton::clicked, this, [this] {
         const QString Folder = LibraryUserIO().FolderName(this, u"Wybierz katalog"_s, QString());
@@ -99,8 +92,6 @@ TImportOptionsForm::TImportOptionsForm(QWidget *Parent) : QDialog(Parent)
     connect(chbSubfolders, &QCheckBox::toggled, this, &TImportOptionsForm::Changed);
     connect(cmbLabel1, &QComboBox::currentIndexChanged, this, &TImportOptionsForm::Changed);
     connect(cmbLabel2, &QComboBox::currentIndexChanged, this, &TImportOptionsForm::Changed);
-    connect(btnOK, &QPushButton::clicked, this, &TImportOptionsForm::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(480, 380);
 }
 

@@ -138,25 +138,17 @@ void TSynchronizeSongsForm::BuildSongItem(QTreeWidgetItem *Item, int Index)
     const TSynchSong &Song = FSynchronizer.Song(Index);
     qDeleteAll(Item->takeChildren());
     Item->setData(colCaption, SongIndexRole, Index);
-    QString Second;
-    QColor Color = Qt::gray;
-    if (Song.NoFile()) {
-        Second = NoDatFileText;
-        Color = Qt::blue;
-    } else if (!Song.HasDifferences()) {
-        Second = u"%1   (bez różnic)"_s.arg(QDir::toNativeSeparators(Song.DatFileName()));
-    } else {
-        Second = QDir::toNativeSeparators(Song.DatFileName());
-    }
-    Item->setText(colCaption, SynchSongText(Song) + u'\n' + Second);
+    const TSynchRowState State = SynchRowState(Song);
+    Item->setText(colCaption, SynchSongText(Song) + u'\n' + State.Detail);
     QFont Bold = Item->font(colCaption);
     Bold.setBold(true);
     Item->setFont(colCaption, Bold);
-    Item->setForeground(colCaption, !Song.NoFile() && !Song.HasDifferences() ? QBrush(Qt::darkGreen) : QBrush());
-    Item->setToolTip(colCaption, Second);
-    Item->setData(colCurrent, Qt::ForegroundRole, QBrush(Color));
+    Item->setForeground(colCaption, State.Kind == TSynchRowKind::Same ? QBrush(Qt::darkGreen) : QBrush());
+    Item->setToolTip(colCaption, State.Detail);
+    Item->setData(colCurrent, Qt::ForegroundRole,
+                  QBrush(State.Kind == TSynchRowKind::NoFile ? QColor(Qt::blue) : QColor(Qt::gray)));
     Item->setSizeHint(colCaption, QSize(0, 40));
-    if (Song.HasDifferences())
+    if (State.Checkable)
         Item->setCheckState(colCaption, Qt::Checked);
     else
         Item->setData(colCaption, Qt::CheckStateRole, QVariant());

@@ -2,6 +2,7 @@
 
 #include "core/uArUtils.h"
 #include "rules/uArOptions.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,18 +51,7 @@ TUnknownOptionForm::TUnknownOptionForm(int Kind, const QString &Value, QWidget *
     ReplaceRow->addWidget(cmbReplacement, 1);
     Layout->addLayout(ReplaceRow);
     Layout->addWidget(chbAlways);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnOK = new QPushButton(u"OK"_s, this);
-    btnOK->setObjectName(u"btnOK"_s);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnOK);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Layout->addLayout(OkCancelRow(this, btnOK, btnCancel));
 }
 
 IImportUI::TUnknownAnswer TUnknownOptionForm::Answer() const

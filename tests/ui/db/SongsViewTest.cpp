@@ -2,6 +2,10 @@
 // the real server; every edit is checked on what the server gives back after a restart.
 #include "LibraryFixture.h"
 
+#include "generation/uSongCache.h"
+#include "ui/clocks/uCharacterFrame.h"
+#include "ui/clocks/uNewClockObjDlg.h"
+#include "ui/db/uLabelsForm.h"
 #include "ui/db/uSongProperties.h"
 #include "ui/db/uSongsViewForm.h"
 
@@ -9,12 +13,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+void RegisterLibraryWindows();
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -222,6 +232,49 @@ TEST_F(SongsViewTest, ManySongsEditChangesOnlyTheToggledPropertyAndKeepsTheRest)
     EXPECT_EQ(Song(Narcyz).Category, u"1"_s);
 }
 
+// The generation reads characteristics through a cache that lives as long as the program; an
+// edit in the window that the cache did not hear of would keep drawing by the old values.
+TEST_F(SongsViewTest, EditedCharacteristicsReachTheGenerationCache)
+{
+    struct TCase
+    {
+        const char *Name;
+        QList<int> Selected;
+        std::function<void(TSongProperties *)> Edit;
+    };
+    const std::vector<TCase> Cases{
+        {"one song",
+         {Jolka},
+         [](TSongProperties *Dialog) {
+             Dialog->cmbChars[0]->setCurrentIndex(Dialog->cmbChars[0]->findText(u"Rock"_s));
+         }},
+        {"many songs",
+         {Waterloo, Narcyz},
+         [](TSongProperties *Dialog) {
+             Dialog->Toggles.at(TMultiEditField::Type)->click();
+             Dialog->cmbChars[0]->setCurrentIndex(Dialog->cmbChars[0]->findText(u"Rock"_s));
+         }},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        InitSongCache();
+        for (int Id : Case.Selected)
+            ASSERT_FALSE(SongCache->Matches(Id, 0, 2));
+        TSongsViewForm Form;
+        Form.show();
+        SelectRows(Form, Case.Selected);
+        WhenModal<TSongProperties>([&Case](TSongProperties *Dialog) {
+            Case.Edit(Dialog);
+            QTest::mouseClick(Dialog->btnOK, Qt::LeftButton);
+        });
+        Form.acnEdit->trigger();
+        for (int Id : Case.Selected)
+            EXPECT_TRUE(SongCache->Matches(Id, 0, 2)) << Id;
+        Form.close();
+        DoneSongCache();
+    }
+}
+
 TEST_F(SongsViewTest, DeletesSelectedSongsAfterTheQuestion)
 {
     TSongsViewForm Form;
@@ -269,4 +322,39 @@ TEST_F(SongsViewTest, ExportsTheGridAsShownInEachFormat)
         EXPECT_TRUE(Written.contains(C.Expected)) << qPrintable(C.Written) << "\n" << Written.constData();
     }
     EXPECT_TRUE(UserIO->Errors.isEmpty());
+}
+
+// The clock item definition dialog reaches the library windows through the hooks they install:
+// "Test" shows the songs its conditions match, the label rows pick from "Etykiety".
+TEST_F(SongsViewTest, DefinitionDialogTestsItsConditionsAndPicksLabelsInTheLibraryWindows)
+{
+    SongsModule->FindOrAddLabel(u"Polskie Nagrania"_s);
+    RegisterLibraryWindows();
+    TNewClockObjDlg Dialog;
+    Dialog.PrepareNew();
+    // The fixture's rules give the kind no category list of its own.
+    Dialog.cmbSongCat->addItem(u"Przeboje"_s, 10);
+    Dialog.cmbSongCat->setCurrentIndex(Dialog.cmbSongCat->findData(10));
+    ASSERT_TRUE(Dialog.btnTest->isEnabled());
+    QList<int> Matched;
+    bool CanAddSongs = true;
+    WhenModal<TSongsViewForm>([this, &Matched, &CanAddSongs](TSongsViewForm *View) {
+        Matched = Shown(*View);
+        CanAddSongs = View->acnNew->isEnabled();
+        View->reject();
+    });
+    QTest::mouseClick(Dialog.btnTest, Qt::LeftButton);
+    EXPECT_EQ(Matched, QList<int>{Queen});
+    EXPECT_FALSE(CanAddSongs);
+
+    WhenModal<TLabelsForm>([](TLabelsForm *Labels) {
+        Labels->rbChoose->setChecked(true);
+        Labels->lstLabels->setCurrentRow(0);
+        QTest::mouseClick(Labels->btnOK, Qt::LeftButton);
+    });
+    Dialog.frmCharacter->chbRows.at(0)->setChecked(true);
+    QTest::mouseClick(Dialog.frmCharacter->btnRows.at(0), Qt::LeftButton);
+    EXPECT_EQ(Dialog.frmCharacter->edtRows.at(0)->text(), u"Polskie Nagrania"_s);
+    SetClockConditionViewer({});
+    SetClockLabelPicker({});
 }

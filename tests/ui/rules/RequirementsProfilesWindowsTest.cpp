@@ -39,8 +39,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        WriteFileBytes(HomeFile(u"wymagania.xml"_s),
-                       ReadFileBytes(TestDataPath(u"rules/Requirements_wymagania.xml"_s)));
+        InstallRuleFile(u"wymagania.xml"_s, u"rules/Requirements_wymagania.xml"_s);
         InitArOptions(); // also the source of the option names in the texts
         ArOptions->Options(0)->Add(3, u"Ballada"_s);
         ArOptions->Options(4)->Add(18, u"polski"_s);
@@ -72,9 +71,7 @@ TEST_F(RequirementsWindow, AddEditDeleteAndOkSaveTheCopyAndTellTheListeners)
     EXPECT_EQ(Dialog.lvRequirements->topLevelItem(1)->text(1), u"30% - Typ Ballada"_s);
     EXPECT_TRUE(Dialog.acnAdd->isEnabled());
 
-    WhenModal([](QDialog *Dialog) {
-        auto *Edit = qobject_cast<TQRequirementEditEdlg *>(Dialog);
-        ASSERT_NE(Edit, nullptr);
+    WhenModalOf<TQRequirementEditEdlg>([](TQRequirementEditEdlg *Edit) {
         EXPECT_EQ(Edit->edtBegin->value(), 18) << "the proposal runs from the last end to 24";
         EXPECT_EQ(Edit->edtEnd->value(), 24);
         EXPECT_EQ(Edit->edtPercent->value(), 50);
@@ -91,9 +88,7 @@ TEST_F(RequirementsWindow, AddEditDeleteAndOkSaveTheCopyAndTellTheListeners)
     EXPECT_FALSE(Dialog.acnAdd->isEnabled()) << "the day is full";
 
     SelectRow(Dialog, 1);
-    WhenModal([](QDialog *Dialog) {
-        auto *Edit = qobject_cast<TQRequirementEditEdlg *>(Dialog);
-        ASSERT_NE(Edit, nullptr);
+    WhenModalOf<TQRequirementEditEdlg>([](TQRequirementEditEdlg *Edit) {
         EXPECT_EQ(Edit->cmbKind->currentIndex(), 0);
         EXPECT_EQ(Edit->cmbValue->currentText(), u"Ballada"_s);
         Edit->edtPercent->setValue(35);
@@ -160,8 +155,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        WriteFileBytes(HomeFile(u"profileczasowe.xml"_s),
-                       ReadFileBytes(TestDataPath(u"rules/Requirements_profileczasowe.xml"_s)));
+        InstallRuleFile(u"profileczasowe.xml"_s, u"rules/Requirements_profileczasowe.xml"_s);
     }
     static void Select(TTimeProfilesForm &Form, const QString &Name)
     {
@@ -174,9 +168,7 @@ TEST_F(TimeProfilesWindow, AddEditDeleteAndOkSaveTheProfiles)
 {
     TTimeProfilesForm Form;
     Form.show();
-    WhenModal([](QDialog *Dialog) {
-        auto *Profile = qobject_cast<TTimeProfileAddDlg *>(Dialog);
-        ASSERT_NE(Profile, nullptr);
+    WhenModalOf<TTimeProfileAddDlg>([](TTimeProfileAddDlg *Profile) {
         QTest::keyClicks(Profile->edtName, u"NOC"_s);
         EXPECT_FALSE(Ok(Profile)->isEnabled()) << "a profile needs a range";
         WhenModal([](QDialog *Range) {
@@ -197,9 +189,7 @@ TEST_F(TimeProfilesWindow, AddEditDeleteAndOkSaveTheProfiles)
     Form.acnAdd->trigger();
 
     Select(Form, u"Dzień & wieczór"_s);
-    WhenModal([](QDialog *Dialog) {
-        auto *Profile = qobject_cast<TTimeProfileAddDlg *>(Dialog);
-        ASSERT_NE(Profile, nullptr);
+    WhenModalOf<TTimeProfileAddDlg>([](TTimeProfileAddDlg *Profile) {
         ASSERT_EQ(Profile->lbRanges->count(), 2);
         Profile->lbRanges->item(0)->setSelected(true);
         Profile->acnDelRange->trigger();
@@ -248,7 +238,7 @@ protected:
         PlaylistsFolder = HomeFile(u"PlayListy"_s);
         QDir().mkpath(ClocksFolder);
         QDir().mkpath(PlaylistsFolder);
-        WriteFileBytes(HomeFile(u"grupy.xml"_s), ReadFileBytes(TestDataPath(u"rules/Restrictions_grupy.xml"_s)));
+        InstallRuleFile(u"grupy.xml"_s, u"rules/Restrictions_grupy.xml"_s);
         ArFreqGroups = std::make_unique<TArFreqGroups>();
         ArFreqGroups->Load();
         ArOptions = std::make_unique<TArOptions>();

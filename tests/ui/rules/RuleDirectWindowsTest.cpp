@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        WriteFileBytes(HomeFile(u"etykiety.xml"_s), ReadFileBytes(TestDataPath(u"rules/Restrictions_etykiety.xml"_s)));
+        InstallRuleFile(u"etykiety.xml"_s, u"rules/Restrictions_etykiety.xml"_s);
         ArDisabledLabels = std::make_unique<TArDisabledLabels>();
         ArDisabledLabels->Load();
         SetLabelPicker([](QWidget *, int &Id, QString &Name) {
@@ -86,7 +86,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        WriteFileBytes(HomeFile(u"rozklad.xml"_s), ReadFileBytes(TestDataPath(u"rules/Restrictions_rozklad.xml"_s)));
+        InstallRuleFile(u"rozklad.xml"_s, u"rules/Restrictions_rozklad.xml"_s);
         ArSeparations = std::make_unique<TArSeparations>();
         ArSeparations->Load();
     }
@@ -136,8 +136,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        WriteFileBytes(HomeFile(u"charakterystyki.xml"_s),
-                       ReadFileBytes(TestDataPath(u"rules/windows/charakterystyki.xml"_s)));
+        InstallRuleFile(u"charakterystyki.xml"_s, u"rules/windows/charakterystyki.xml"_s);
         ArOptions = std::make_unique<TArOptions>();
         ArOptions->LoadCharacteristics();
     }
@@ -165,9 +164,7 @@ TEST_F(CharOptionsWindow, AddEditDeleteRefuseDuplicatesAndOkSaves)
     Form.show();
     EXPECT_EQ(Shown(Form), (QStringList{u"pop"_s, u"Rock"_s})) << "sorted ignoring case";
 
-    WhenModal([this](QDialog *Dialog) {
-        auto *Option = qobject_cast<TNewCharPropForm *>(Dialog);
-        ASSERT_NE(Option, nullptr);
+    WhenModalOf<TNewCharPropForm>([this](TNewCharPropForm *Option) {
         EXPECT_EQ(Option->windowTitle(), u"Nowa opcja"_s);
         QTest::keyClicks(Option->edtName, u"ROCK"_s);
         ClickOk(Option);
@@ -179,9 +176,7 @@ TEST_F(CharOptionsWindow, AddEditDeleteRefuseDuplicatesAndOkSaves)
     Form.acnAdd->trigger();
 
     Select(Form, u"pop"_s);
-    WhenModal([](QDialog *Dialog) {
-        auto *Option = qobject_cast<TNewCharPropForm *>(Dialog);
-        ASSERT_NE(Option, nullptr);
+    WhenModalOf<TNewCharPropForm>([](TNewCharPropForm *Option) {
         EXPECT_EQ(Option->windowTitle(), u"Edycja opcji"_s);
         EXPECT_EQ(Option->edtName->text(), u"pop"_s);
         Option->edtName->setText(u"Pop rock"_s);
@@ -192,9 +187,7 @@ TEST_F(CharOptionsWindow, AddEditDeleteRefuseDuplicatesAndOkSaves)
 
     Form.cmbKind->setCurrentIndex(5);
     Select(Form, u"1980 - 1989"_s);
-    WhenModal([](QDialog *Dialog) {
-        auto *Option = qobject_cast<TNewCharPropForm *>(Dialog);
-        ASSERT_NE(Option, nullptr);
+    WhenModalOf<TNewCharPropForm>([](TNewCharPropForm *Option) {
         EXPECT_TRUE(Option->chbRange->isChecked()) << "a year option is split into its years";
         EXPECT_EQ(Option->edtFrom->value(), 1980);
         EXPECT_EQ(Option->edtTo->value(), 1989);
@@ -202,9 +195,7 @@ TEST_F(CharOptionsWindow, AddEditDeleteRefuseDuplicatesAndOkSaves)
     });
     Form.acnEdit->trigger();
     Form.acnDelete->trigger();
-    WhenModal([](QDialog *Dialog) {
-        auto *Option = qobject_cast<TNewCharPropForm *>(Dialog);
-        ASSERT_NE(Option, nullptr);
+    WhenModalOf<TNewCharPropForm>([](TNewCharPropForm *Option) {
         EXPECT_EQ(Option->edtYear->value(), 1980);
         Option->chbRange->setChecked(true);
         Option->edtTo->setValue(1985);

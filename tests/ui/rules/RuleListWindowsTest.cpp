@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        WriteFileBytes(HomeFile(u"blokady.xml"_s), ReadFileBytes(TestDataPath(u"rules/Restrictions_blokady.xml"_s)));
+        InstallRuleFile(u"blokady.xml"_s, u"rules/Restrictions_blokady.xml"_s);
         ArTimeRanges = std::make_unique<TArTimeRanges>();
         ArTimeRanges->Load();
     }
@@ -52,9 +52,7 @@ TEST_F(TimeRestrictionsWindow, AddEditDeleteAndOkSaveTheCopyAndReloadThePrograms
     EXPECT_FALSE(Ok(&Form)->isEnabled()) << "nothing changed yet";
     EXPECT_FALSE(Form.acnEdit->isEnabled());
 
-    WhenModal([this](QDialog *Dialog) {
-        auto *Rest = qobject_cast<TTimeRestDlg *>(Dialog);
-        ASSERT_NE(Rest, nullptr);
+    WhenModalOf<TTimeRestDlg>([this](TTimeRestDlg *Rest) {
         EXPECT_FALSE(Ok(Rest)->isEnabled()) << "a restriction needs a name";
         QTest::keyClicks(Rest->edtName, u"Weekend"_s);
         EXPECT_FALSE(Rest->acnAddHour->isEnabled()) << "the section is switched off";
@@ -94,9 +92,7 @@ TEST_F(TimeRestrictionsWindow, AddEditDeleteAndOkSaveTheCopyAndReloadThePrograms
 
     SelectByText(Form.lvRestrictions, u"Poranek"_s);
     EXPECT_TRUE(Form.lblShowSongs->isVisible());
-    WhenModal([](QDialog *Dialog) {
-        auto *Rest = qobject_cast<TTimeRestDlg *>(Dialog);
-        ASSERT_NE(Rest, nullptr);
+    WhenModalOf<TTimeRestDlg>([](TTimeRestDlg *Rest) {
         EXPECT_TRUE(Rest->chbHours->isChecked()) << "a section with entries opens checked";
         EXPECT_EQ(Rest->lbHours->count(), 2);
         EXPECT_FALSE(Rest->chbDates->isChecked());
@@ -178,7 +174,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        WriteFileBytes(HomeFile(u"grupy.xml"_s), ReadFileBytes(TestDataPath(u"rules/Restrictions_grupy.xml"_s)));
+        InstallRuleFile(u"grupy.xml"_s, u"rules/Restrictions_grupy.xml"_s);
         ArFreqGroups = std::make_unique<TArFreqGroups>();
         ArFreqGroups->Load();
     }
@@ -189,9 +185,7 @@ protected:
     }
     static void AddGroup(TFreqGroupsForm &Form, const QString &Name)
     {
-        WhenModal([Name](QDialog *Dialog) {
-            auto *Edit = qobject_cast<TFreqEditForm *>(Dialog);
-            ASSERT_NE(Edit, nullptr);
+        WhenModalOf<TFreqEditForm>([Name](TFreqEditForm *Edit) {
             QTest::keyClicks(Edit->edtName, Name);
             EXPECT_FALSE(Edit->edtMax->isEnabled());
             Edit->chbMax->setChecked(true);
@@ -213,9 +207,7 @@ TEST_F(FreqGroupsWindow, AddEditDeleteAndOkSaveTheCopy)
 
     AddGroup(Form, u"Rzadko"_s);
     SelectByText(Form.lvGroups, u"Co 3 dni"_s);
-    WhenModal([](QDialog *Dialog) {
-        auto *Edit = qobject_cast<TFreqEditForm *>(Dialog);
-        ASSERT_NE(Edit, nullptr);
+    WhenModalOf<TFreqEditForm>([](TFreqEditForm *Edit) {
         EXPECT_TRUE(Edit->chbFreq->isChecked());
         EXPECT_EQ(Edit->edtFreq->value(), 3);
         EXPECT_EQ(Edit->cmbFreqUnit->currentText(), u"dni"_s);

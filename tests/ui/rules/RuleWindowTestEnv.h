@@ -64,6 +64,16 @@ protected:
             Answer(Dialog);
         });
     }
+    // The same for a dialog of class T; any other dialog fails the test.
+    template <typename T>
+    static void WhenModalOf(std::function<void(T *Dialog)> Answer)
+    {
+        WhenModal([Answer = std::move(Answer)](QDialog *Dialog) {
+            auto *Typed = qobject_cast<T *>(Dialog);
+            ASSERT_NE(Typed, nullptr) << "not a " << T::staticMetaObject.className();
+            Answer(Typed);
+        });
+    }
     static QPushButton *Ok(QWidget *Dialog) { return Dialog->findChild<QPushButton *>(QStringLiteral("btnOK")); }
     static void ClickOk(QWidget *Dialog) { QTest::mouseClick(Ok(Dialog), Qt::LeftButton); }
     static void ClickCancel(QWidget *Dialog)
@@ -71,6 +81,11 @@ protected:
         QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
     }
 
+    // The program folder's rule file Name as the test data file Source holds it.
+    void InstallRuleFile(const QString &Name, const QString &Source)
+    {
+        WriteFileBytes(HomeFile(Name), ReadFileBytes(TestDataPath(Source)));
+    }
     void Put(const QString &Name, const QString &Text) { WriteFileBytes(HomeFile(Name), ToCp1250(Text)); }
     QString Read(const QString &Name) const { return FromCp1250(ReadFileBytes(HomeFile(Name))); }
     static QString Fixture(const QString &Name)
