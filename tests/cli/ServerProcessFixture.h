@@ -119,20 +119,6 @@ protected:
         return ServerPids(Home());
     }
 
-    // The demonstration station (songs, rules, clocks) in the program folder.
-    void BuildStation(int Songs)
-    {
-        ASSERT_EQ(RunCli({QStringLiteral("demo"), QStringLiteral("--songs"), QString::number(Songs),
-                          QStringLiteral("--seed"), QStringLiteral("3")}),
-                  0)
-            << Err.toStdString();
-    }
-
-    static QString DateArg(const QDate &Date)
-    {
-        return Date.toString(QStringLiteral("yyyy-MM-dd"));
-    }
-
     // Song rows of the day's history file (blank rows and empty positions carry no play).
     static int HistorySongRows(TDateTime Day)
     {
