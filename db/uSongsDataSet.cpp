@@ -540,9 +540,12 @@ QVariant TSongsDataSet::data(const QModelIndex &Index, int Role) const
     case Qt::DisplayRole: return SongFieldText(Song, Field);
     case SongIdRole: return Song.Id;
     case ValueRole: return SongFieldValue(Song, Field);
-    case Qt::TextAlignmentRole:
-        return SongFieldType(Field) == TSongFieldType::Text ? QVariant()
-                                                            : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+    case Qt::TextAlignmentRole: {
+        // The restriction columns hold numbers but show the restrictions' names.
+        const bool ShownAsText = SongFieldType(Field) == TSongFieldType::Text || Field == TSongField::Time_Rest ||
+            Field == TSongField::Freq_Rest;
+        return ShownAsText ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+    }
     default: return {};
     }
 }

@@ -170,7 +170,8 @@ TTimeRestDlg::TTimeRestDlg(QWidget *Parent) : QDialog(Parent)
         Item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         Item->setCheckState(Qt::Unchecked);
     }
-    lbDays->setMinimumHeight(lbDays->sizeHintForRow(0) * 7 + 2 * lbDays->frameWidth());
+    // Half a row to spare: the styled rows come out a little taller than the first measure.
+    lbDays->setMinimumHeight(lbDays->sizeHintForRow(0) * 15 / 2 + 2 * lbDays->frameWidth());
 
     FButtons = MakeOkCancel(this);
     Layout->addWidget(FButtons);

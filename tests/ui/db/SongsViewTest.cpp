@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -332,6 +333,7 @@ TEST_F(SongsViewTest, DefinitionDialogTestsItsConditionsAndPicksLabelsInTheLibra
     RegisterLibraryWindows();
     TNewClockObjDlg Dialog;
     Dialog.PrepareNew();
+    Dialog.show();
     // The fixture's rules give the kind no category list of its own.
     Dialog.cmbSongCat->addItem(u"Przeboje"_s, 10);
     Dialog.cmbSongCat->setCurrentIndex(Dialog.cmbSongCat->findData(10));
