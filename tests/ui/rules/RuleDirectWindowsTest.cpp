@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        InstallRuleFile(u"etykiety.xml"_s, u"rules/Restrictions_etykiety.xml"_s);
-        ArDisabledLabels = std::make_unique<TArDisabledLabels>();
-        ArDisabledLabels->Load();
+        InstallRules(ArDisabledLabels, u"etykiety.xml"_s, u"rules/Restrictions_etykiety.xml"_s);
         SetLabelPicker([](QWidget *, int &Id, QString &Name) {
             Id = 12;
             Name = u"Universal"_s;
@@ -41,7 +39,6 @@ protected:
     void TearDown() override
     {
         SetLabelPicker({});
-        ArDisabledLabels.reset();
         TRuleWindowTest::TearDown();
     }
     // Label 3 was deleted from the library.
@@ -86,14 +83,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        InstallRuleFile(u"rozklad.xml"_s, u"rules/Restrictions_rozklad.xml"_s);
-        ArSeparations = std::make_unique<TArSeparations>();
-        ArSeparations->Load();
-    }
-    void TearDown() override
-    {
-        ArSeparations.reset();
-        TRuleWindowTest::TearDown();
+        InstallRules(ArSeparations, u"rozklad.xml"_s, u"rules/Restrictions_rozklad.xml"_s);
     }
 };
 
@@ -136,14 +126,8 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        InstallRuleFile(u"charakterystyki.xml"_s, u"rules/windows/charakterystyki.xml"_s);
-        ArOptions = std::make_unique<TArOptions>();
-        ArOptions->LoadCharacteristics();
-    }
-    void TearDown() override
-    {
-        ArOptions.reset();
-        TRuleWindowTest::TearDown();
+        InstallRules(ArOptions, u"charakterystyki.xml"_s, u"rules/windows/charakterystyki.xml"_s,
+                     [](TArOptions &Rules) { Rules.LoadCharacteristics(); });
     }
     QStringList Shown(const TSongCharOptForm &Form)
     {

@@ -34,14 +34,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        InstallRuleFile(u"blokady.xml"_s, u"rules/Restrictions_blokady.xml"_s);
-        ArTimeRanges = std::make_unique<TArTimeRanges>();
-        ArTimeRanges->Load();
-    }
-    void TearDown() override
-    {
-        ArTimeRanges.reset();
-        TRuleWindowTest::TearDown();
+        InstallRules(ArTimeRanges, u"blokady.xml"_s, u"rules/Restrictions_blokady.xml"_s);
     }
 };
 
@@ -174,14 +167,7 @@ protected:
     void SetUp() override
     {
         TRuleWindowTest::SetUp();
-        InstallRuleFile(u"grupy.xml"_s, u"rules/Restrictions_grupy.xml"_s);
-        ArFreqGroups = std::make_unique<TArFreqGroups>();
-        ArFreqGroups->Load();
-    }
-    void TearDown() override
-    {
-        ArFreqGroups.reset();
-        TRuleWindowTest::TearDown();
+        InstallRules(ArFreqGroups, u"grupy.xml"_s, u"rules/Restrictions_grupy.xml"_s);
     }
     static void AddGroup(TFreqGroupsForm &Form, const QString &Name)
     {

@@ -15,7 +15,10 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
 #include <ostream>
+#include <type_traits>
+#include <vector>
 
 // Readable failure messages for texts and file contents.
 inline void PrintTo(const QString &Text, std::ostream *Os)
@@ -51,8 +54,23 @@ protected:
     }
     void TearDown() override
     {
+        for (const std::function<void()> &Reset : FResets)
+            Reset();
         SetRuleMessages({});
         TTestEnv::TearDown();
+    }
+
+    // The program-wide rules Global, read by Load from the program folder's file Name, which
+    // is copied from the test data file Source; Global goes again when the test ends.
+    template <typename T>
+    void InstallRules(
+        std::unique_ptr<T> &Global, const QString &Name, const QString &Source,
+        const std::type_identity_t<std::function<void(T &)>> &Load = [](T &Rules) { (void)Rules.Load(); })
+    {
+        InstallRuleFile(Name, Source);
+        Global = std::make_unique<T>();
+        Load(*Global);
+        FResets.push_back([&Global] { Global.reset(); });
     }
 
     // Runs Answer on the next modal dialog once it is up (a window's exec() opens it).
@@ -94,4 +112,7 @@ protected:
     }
 
     std::shared_ptr<TRecordingMessages> Messages;
+
+private:
+    std::vector<std::function<void()>> FResets;
 };
