@@ -4,6 +4,7 @@
 #include "clocks/uClockModel.h"
 #include "core/uAppConfig.h"
 #include "core/uArUtils.h"
+#include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "playlists/uDayPlaylistFiles.h"
 #include "playlists/uResultModel.h"
@@ -353,6 +354,28 @@ TEST_F(MainFormActionsTest, OpensAListedClockInTheEditorAndReadsTheListAgain)
     EXPECT_EQ(Form->lbClocks->currentItem()->text(), u"Poranek weekendowy"_s);
     SetClockFileEditor(Installed);
     ClocksFolder = SavedFolder;
+}
+
+// "&Graj" hands the focused song's audio file to the configured player as one argument.
+TEST_F(MainFormActionsTest, PlayStartsTheConfiguredPlayerWithTheSongsFile)
+{
+    const QString Folder = Home() + u"/muzyka/"_s;
+    const QString Copy = Home() + u"/zagrane.mp3"_s;
+    WriteFileBytes(Folder + u"lato.mp3"_s, "ID3");
+    // The "player" copies the file it is given, so the test sees what it was handed.
+    WriteFileBytes(HomeFile(u"odtwarzacz.dat"_s), ToCp1250(u"/bin/cp\r\n%s "_s + Copy + u"\r\n"_s));
+    WritePending(Today.addDays(1));
+    Form->ShowDay(Today.addDays(1), true);
+    TResultSongData *Row = Form->Day().Playlist().Line(1);
+    Row->Path = Folder;
+    Row->FileName = u"lato.mp3"_s;
+    Form->ResultForm()->RevealLine(1);
+    TModalAnswerer Answers;
+    ASSERT_TRUE(Form->ResultForm()->acnPlay->isEnabled());
+    Form->ResultForm()->acnPlay->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&Copy] { return QFileInfo::exists(Copy); }, 5000));
+    EXPECT_EQ(ReadFileBytes(Copy), QByteArray("ID3"));
+    EXPECT_TRUE(Answers.Seen.isEmpty()) << Answers.Seen.join(u'\n').toStdString();
 }
 
 // "Drukuj" on a pending day: the page holds the day, the column header and every row; the same
