@@ -163,7 +163,9 @@ TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent)
     const int TimeWidth = QFontMetrics(Bold).horizontalAdvance(u"00:00:00.000"_s) + 12;
     for (int C = 0; C < TResultModel::rcColumnCount; ++C) {
         const bool IsTime = C == TResultModel::rcHour || C == TResultModel::rcTime || C == TResultModel::rcMix;
-        lvResult->header()->resizeSection(C, std::max(TResultModel::ColumnWidth(C), IsTime ? TimeWidth : 0));
+        // Nor is a column narrower than its caption.
+        const int Least = std::max(IsTime ? TimeWidth : 0, lvResult->header()->sectionSizeHint(C));
+        lvResult->header()->resizeSection(C, std::max(TResultModel::ColumnWidth(C), Least));
     }
     connect(lvResult->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TResultForm::SelectionChanged);
     connect(lvResult->selectionModel(), &QItemSelectionModel::currentChanged, this, &TResultForm::SelectionChanged);
