@@ -50,15 +50,30 @@ bool PlayWindow(const TArFreqGroup &Group, TDateTime Day, int Minute, TDateTime 
     return false;
 }
 
-int DrawsAround(const TRandedHistoryList &History, int Key, int Minute, int Hours)
+int DrawsAround(const TRandedHistoryList &History, int Key, int Minute, int Hours, TRuleConflict *Explain)
 {
     int N = 0;
     History.AnyDraw(Key, [&](const TRandHistoryItem &Item) {
-        if (Minute - 60 * Hours < Item.Minute && Item.Minute < Minute + 60 * Hours)
+        if (Minute - 60 * Hours < Item.Minute && Item.Minute < Minute + 60 * Hours) {
             ++N;
+            if (Explain && Explain->Serial < 0) {
+                Explain->Serial = Item.Serial;
+                Explain->Minute = Item.Minute;
+            }
+        }
         return false;
     });
     return N;
+}
+
+// Keeps the draw a rule met for a check that explains its findings; true, as the draw met it.
+bool NoteConflict(TRuleConflict *Explain, const TRandHistoryItem &Item)
+{
+    if (Explain) {
+        Explain->Minute = Item.Minute;
+        Explain->Serial = Item.Serial;
+    }
+    return true;
 }
 
 } // namespace
@@ -257,10 +272,13 @@ std::optional<TRuleKind> TBaseRandObj::SongFrequencyRefusal(const TDBSong &Song,
     if (Group->Freq != -1) {
         const TRandedHistoryList *History = Timer ? &Timer->SongHistory : nullptr;
         if (History && History->IndexOfKey(Song.Id) >= 0) {
-            if (Group->FPeriod == fpDays)
+            TRuleConflict *Explain = Timer->Explain;
+            if (Group->FPeriod == fpDays) {
+                NoteConflict(Explain, History->Items(History->IndexOfKey(Song.Id)));
                 return TRuleKind::TitleSeparation;
+            }
             if (Group->FPeriod == fpHours && History->AnyDraw(Song.Id, [&](const TRandHistoryItem &Item) {
-                    return WithinHourGap(Item.Minute, Minute, Group->Freq);
+                    return WithinHourGap(Item.Minute, Minute, Group->Freq) && NoteConflict(Explain, Item);
                 }))
                 return TRuleKind::TitleSeparation;
         } else {
@@ -289,11 +307,13 @@ std::optional<TRuleKind> TBaseRandObj::ArtistFrequencyRefusal(int ArtistId, int 
         if (Group->FPeriod != fpHours && Group->FPeriod != fpDays)
             return std::nullopt;
         const TRandedHistoryList &History = Timer->ArtistHistory;
+        TRuleConflict *Explain = Timer->Explain;
         for (int Id : Ids) {
-            if (Group->FPeriod == fpDays ? History.IndexOfKey(Id) >= 0
-                                         : History.AnyDraw(Id, [&](const TRandHistoryItem &Item) {
-                                               return WithinHourGap(Item.Minute, Minute, Group->Freq);
-                                           }))
+            if (Group->FPeriod == fpDays
+                    ? History.IndexOfKey(Id) >= 0 && NoteConflict(Explain, History.Items(History.IndexOfKey(Id)))
+                    : History.AnyDraw(Id, [&](const TRandHistoryItem &Item) {
+                          return WithinHourGap(Item.Minute, Minute, Group->Freq) && NoteConflict(Explain, Item);
+                      }))
                 return TRuleKind::ArtistSeparation;
         }
         TDateTime From = 0;
@@ -316,7 +336,9 @@ bool TBaseRandObj::PassesMaximum(const TArFreqGroup &Group, const QList<int> &Id
     const TRandedHistoryList &History = BySong ? Timer->SongHistory : Timer->ArtistHistory;
     int Count = 0;
     for (int Id : Ids)
-        Count += DrawsAround(History, Id, Minute, Hours);
+        Count += DrawsAround(History, Id, Minute, Hours, Timer->Explain);
+    if (Timer->Explain)
+        Timer->Explain->Count = Count;
     if (Count >= Group.Max)
         return false;
     const int FromMinute = Minute - 60 * Hours;
@@ -325,6 +347,8 @@ bool TBaseRandObj::PassesMaximum(const TArFreqGroup &Group, const QList<int> &Id
     const TDateTime From = AtMinute(Day(), FromMinute);
     for (int Id : Ids)
         Count += BySong ? Stats->SongPlayCount(Id, false, From, Day()) : Stats->ArtistPlayCount(Id, From, Day());
+    if (Timer->Explain)
+        Timer->Explain->Count = Count;
     return Count < Group.Max;
 }
 

@@ -68,6 +68,15 @@ struct TWhyNotCounts
     std::array<int, RuleKindCount> Counts() const;
 };
 
+// What a refusing rule met. A day check asks for it to name the other play behind a finding;
+// a draw never does, so the tests cost it nothing.
+struct TRuleConflict
+{
+    int Minute = -1; // the day's other draw the rule met; -1 none
+    int Serial = -1; // that draw's serial
+    int Count = 0;   // the plays the maximum test counted
+};
+
 // Asked once per fixed list and restricted song when a generation starts; true keeps the song.
 using TLabelQuestionEvent = std::function<bool(const QString &Message)>;
 
@@ -100,6 +109,8 @@ public:
     TCandidatePool CandidatePool;
     // Set by the driver while a draw runs whose refusals it keeps; not owned.
     TWhyNotCounts *WhyNot = nullptr;
+    // Set by a day check around one rule test; not owned.
+    TRuleConflict *Explain = nullptr;
 
     void Seed(quint32 Value) { Random.seed(Value); }
     // Uniform in [0, Bound); 0 when Bound <= 1.
@@ -180,6 +191,10 @@ public:
 
     // The rule tests for one candidate; the accepted song, or nothing.
     std::unique_ptr<TAllowedSong> TryCandidate(int SongId, int Minute, bool SubtractMix);
+    // The first rule (after the position's conditions) that refuses the song at Minute against
+    // the draws in the context's history; nothing when it passes them all. A day check asks
+    // this for songs already placed, so it judges them by the very tests a draw uses.
+    std::optional<TRuleKind> Refusal(const TDBSong &Song, int Minute);
 
 protected:
     void EnsureQuery();
@@ -191,8 +206,6 @@ protected:
     void NoteRefusal(int SongId, TRuleKind Kind) const;
 
 private:
-    // The first rule that refuses the song at Minute; nothing when it passes them all.
-    std::optional<TRuleKind> Refusal(const TDBSong &Song, int Minute);
     std::optional<TRuleKind> RestrictionRefusal(const TDBSong &Song, int Minute);
     std::optional<TRuleKind> SongFrequencyRefusal(const TDBSong &Song, int Minute);
     std::optional<TRuleKind> ArtistFrequencyRefusal(int ArtistId, int Minute);
@@ -234,6 +247,8 @@ public:
 
     // Builds the condition when missing and runs the query over the library.
     void BuildCondition();
+    // The condition a song must meet to be a candidate here, built anew.
+    ISongQueryPtr MakeCondition() const;
     void BuildCandidates(bool SubtractMix);
     // The weighted draw over a candidate list (which is left as it is) and the length-ordered
     // draw it uses for each group.

@@ -146,17 +146,23 @@ QString TRandObj::ConditionKey() const
         .join(u'|');
 }
 
-void TRandObj::BuildCondition()
+ISongQueryPtr TRandObj::MakeCondition() const
 {
-    EnsureQuery();
-    if (Condition)
-        return;
     auto Root = std::make_shared<TSongBaseQuery>(TSongBaseQuery::qmAllOf);
     Root->Add(BuildCategoryQuery(SongCategory, Label1, Label2, AllConditions ? 1 : 0, IdTexts(Years), IdTexts(Vocals),
                                  IdTexts(Atmospheres), IdTexts(Languages), IdTexts(Tempos), IdTexts(Types)));
     if (ExactTime())
         Root->Add(std::make_shared<TPlayTimeCondition>(PlayTime));
     Root->SetSortByTime(true);
+    return Root;
+}
+
+void TRandObj::BuildCondition()
+{
+    EnsureQuery();
+    if (Condition)
+        return;
+    const ISongQueryPtr Root = MakeCondition();
     Condition = Root;
     FShared = Timer ? Timer->CandidatePool.Entry(ConditionKey()) : nullptr;
     if (FShared && FShared->Query) {
