@@ -231,32 +231,56 @@ void TBaseRandObj::NoteRefusal(int SongId, TRuleKind Kind) const
         Timer->WhyNot->Note(SongId, Kind);
 }
 
-std::optional<TRuleKind> TBaseRandObj::Refusal(const TDBSong &Song, int Minute)
+// The tests in the order a draw runs them; Found returns true to stop at that refusal.
+template <class F>
+void TBaseRandObj::ForEachRefusal(const TDBSong &Song, int Minute, F &&Found)
 {
-    if (!IgnoreRestrictions)
-        if (const std::optional<TRuleKind> Kind = RestrictionRefusal(Song, Minute))
-            return Kind;
+    if (!IgnoreRestrictions) {
+        if (ArDisabledLabels && ArDisabledLabels->IsDisabled(Song.Label1_Id, Song.Label2_Id) && Found(TRuleKind::Label))
+            return;
+        if (!TimeRestrictionsFree(Song, Minute) && Found(TRuleKind::TimeRestriction))
+            return;
+        if (const std::optional<TRuleKind> Kind = SongFrequencyRefusal(Song, Minute); Kind && Found(*Kind))
+            return;
+        if (const std::optional<TRuleKind> Kind = ArtistFrequencyRefusal(Song.Art_Id, Minute); Kind && Found(*Kind))
+            return;
+    }
     const bool Separate = Separation == 0 || (Separation == 2 && ArSeparations && ArSeparations->DefActive());
     if (Separate && !PassesSeparation(Song, Minute))
-        return TRuleKind::SameTimeSeparation;
-    return std::nullopt;
+        Found(TRuleKind::SameTimeSeparation);
 }
 
-std::optional<TRuleKind> TBaseRandObj::RestrictionRefusal(const TDBSong &Song, int Minute)
+std::optional<TRuleKind> TBaseRandObj::Refusal(const TDBSong &Song, int Minute)
 {
-    if (ArDisabledLabels && ArDisabledLabels->IsDisabled(Song.Label1_Id, Song.Label2_Id))
-        return TRuleKind::Label;
-    if (ArTimeRanges) {
-        const QDate Date = DecodeDate(Day());
-        for (int RangeId : {Song.Time_Rest, Song.Time_Rest2, Song.Time_Rest3}) {
-            const TArTimeRange *Range = RangeId == -1 ? nullptr : ArTimeRanges->FindById(RangeId);
-            if (Range && !Range->IsFree(Minute, Date))
-                return TRuleKind::TimeRestriction;
-        }
+    std::optional<TRuleKind> Kind;
+    ForEachRefusal(Song, Minute, [&Kind](TRuleKind K) {
+        Kind = K;
+        return true;
+    });
+    return Kind;
+}
+
+std::vector<TRuleKind> TBaseRandObj::Refusals(const TDBSong &Song, int Minute)
+{
+    std::vector<TRuleKind> Kinds;
+    ForEachRefusal(Song, Minute, [&Kinds](TRuleKind K) {
+        Kinds.push_back(K);
+        return false;
+    });
+    return Kinds;
+}
+
+bool TBaseRandObj::TimeRestrictionsFree(const TDBSong &Song, int Minute) const
+{
+    if (!ArTimeRanges)
+        return true;
+    const QDate Date = DecodeDate(Day());
+    for (int RangeId : {Song.Time_Rest, Song.Time_Rest2, Song.Time_Rest3}) {
+        const TArTimeRange *Range = RangeId == -1 ? nullptr : ArTimeRanges->FindById(RangeId);
+        if (Range && !Range->IsFree(Minute, Date))
+            return false;
     }
-    if (const std::optional<TRuleKind> Kind = SongFrequencyRefusal(Song, Minute))
-        return Kind;
-    return ArtistFrequencyRefusal(Song.Art_Id, Minute);
+    return true;
 }
 
 TDateTime TBaseRandObj::Day() const

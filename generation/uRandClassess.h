@@ -195,6 +195,8 @@ public:
     // the draws in the context's history; nothing when it passes them all. A day check asks
     // this for songs already placed, so it judges them by the very tests a draw uses.
     std::optional<TRuleKind> Refusal(const TDBSong &Song, int Minute);
+    // Every rule that refuses it, in the same order: what a person choosing by hand is told.
+    std::vector<TRuleKind> Refusals(const TDBSong &Song, int Minute);
 
 protected:
     void EnsureQuery();
@@ -206,7 +208,9 @@ protected:
     void NoteRefusal(int SongId, TRuleKind Kind) const;
 
 private:
-    std::optional<TRuleKind> RestrictionRefusal(const TDBSong &Song, int Minute);
+    template <class F>
+    void ForEachRefusal(const TDBSong &Song, int Minute, F &&Found);
+    bool TimeRestrictionsFree(const TDBSong &Song, int Minute) const;
     std::optional<TRuleKind> SongFrequencyRefusal(const TDBSong &Song, int Minute);
     std::optional<TRuleKind> ArtistFrequencyRefusal(int ArtistId, int Minute);
     bool PassesMaximum(const TArFreqGroup &Group, const QList<int> &Ids, bool BySong, int Minute);

@@ -1,0 +1,481 @@
+#include "generation/uRuleAudit.h"
+
+#include "core/uArError.h"
+#include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
+#include "generation/uRandTimer.h"
+#include "playlists/uResultModel.h"
+#include "rules/uArDisabledLabels.h"
+#include "rules/uArFreqGroups.h"
+#include "rules/uArSeparations.h"
+#include "rules/uArTimeRanges.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr TDateTime OneMs = 1.0 / MsPerDay;
+// The longest look back of a rule (a month-long maximum period); the plays since then are
+// fetched in a few exchanges instead of one question per song.
+constexpr int PreloadDays = 31;
+
+// The server's history as it was before the checked day: an accepted day's own plays, and the
+// days after it, are on the server too, and a song must never count against itself.
+class TPlaysBefore : public IPlayHistory
+{
+public:
+    TPlaysBefore(IPlayHistoryPtr Inner, TDateTime Day) : FInner(std::move(Inner)), FCut(Day - OneMs) {}
+
+    std::optional<QList<TDateTime>> PlayMoments(int Id, bool IsArtist, TDateTime From, TDateTime To,
+                                                bool Total) override
+    {
+        if (!Clip(From, To, Total))
+            return QList<TDateTime>();
+        return FInner->PlayMoments(Id, IsArtist, From, To, false);
+    }
+    int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To, bool Total) override
+    {
+        return Clip(From, To, Total) ? FInner->CountPlays(Id, IsArtist, From, To, false) : 0;
+    }
+    bool LastPlayDate(int Id, bool IsArtist, TDateTime &Date) override
+    {
+        const auto Moments = PlayMoments(Id, IsArtist, 0, 0, true);
+        if (!Moments || Moments->isEmpty())
+            return false;
+        Date = *std::max_element(Moments->begin(), Moments->end());
+        return true;
+    }
+    std::optional<std::vector<TPlayStat>> PlayStats(const QList<int> &Ids, bool IsArtist, TDateTime From, TDateTime To,
+                                                    bool Total) override
+    {
+        if (!Clip(From, To, Total))
+            return std::vector<TPlayStat>(size_t(Ids.size()));
+        return FInner->PlayStats(Ids, IsArtist, From, To, false);
+    }
+    std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist, TDateTime From,
+                                                                 TDateTime To, bool Total) override
+    {
+        if (!Clip(From, To, Total))
+            return std::vector<QList<TDateTime>>(size_t(Ids.size()));
+        return FInner->ManyPlayMoments(Ids, IsArtist, From, To, false);
+    }
+    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To, bool Total) override
+    {
+        if (!Clip(From, To, Total))
+            return std::vector<TPlayStat>();
+        return FInner->PlayedStats(IsArtist, From, To, false);
+    }
+
+private:
+    // False when nothing of the window lies before the day.
+    bool Clip(TDateTime &From, TDateTime &To, bool Total) const
+    {
+        if (Total) {
+            From = 0;
+            To = FCut;
+        }
+        To = std::min(To, FCut);
+        return From <= To;
+    }
+
+    IPlayHistoryPtr FInner;
+    TDateTime FCut;
+};
+
+QString MinutesText(int Minutes)
+{
+    return u"%1 min"_s.arg(Minutes);
+}
+
+QString SongText(const TDBSong &Song)
+{
+    return Song.Art_Name + u" - "_s + Song.Title;
+}
+
+} // namespace
+
+// The day's slots, built from the clock the way a generation builds them, and the draw history
+// the checks run against.
+class TRuleAudit::TContext : public TRandTimer
+{
+public:
+    TArtistRule ArtistRuleSource;
+    // Rows without a clock position: no conditions, the separation schedule as its default says.
+    TBlankObj Default;
+
+    TContext()
+    {
+        OnProcessMessages = nullptr;
+        Default.Timer = this;
+        Default.Stats = Stats.get();
+    }
+    bool ArtistRule(int ArtistId, int &FreqGroup, QList<int> &Related) override
+    {
+        return ArtistRuleSource ? ArtistRuleSource(ArtistId, FreqGroup, Related)
+                                : TRandTimer::ArtistRule(ArtistId, FreqGroup, Related);
+    }
+};
+
+QString TRuleFinding::Text() const
+{
+    QString Text = RuleKindText(Rule);
+    if (!Found.isEmpty())
+        Text += u": "_s + Found + (Limit.isEmpty() ? QString() : u' ' + Compare + u' ' + Limit);
+    if (!Detail.isEmpty())
+        Text += (Found.isEmpty() ? u": "_s : u" "_s) + Detail;
+    return Text;
+}
+
+TRuleAudit::TRuleAudit(TDateTime Day, IPlayHistoryPtr History, ISongSourcePtr Songs, IPlaylistLibraryPtr Library)
+    : FContext(std::make_unique<TContext>())
+{
+    FContext->Day = std::floor(Day);
+    if (Songs)
+        FContext->SongSource = std::move(Songs);
+    // Before any slot exists: each slot keeps the cache it was built with.
+    FContext->Stats = std::make_unique<TStatsCache>(
+        std::make_shared<TPlaysBefore>(History ? std::move(History) : SongsModuleHistory(), FContext->Day),
+        std::move(Library));
+    FContext->Default.Stats = FContext->Stats.get();
+}
+
+TRuleAudit::~TRuleAudit() = default;
+
+TDateTime TRuleAudit::Day() const
+{
+    return FContext->Day;
+}
+
+bool TRuleAudit::SetClock(const TClockPositions &Positions)
+{
+    FContext->Slots.clear();
+    FConditions.clear();
+    const bool Ok = FContext->BuildSlots(Positions).Ok;
+    ResolveSlots();
+    return Ok;
+}
+
+void TRuleAudit::SetArtistRule(TArtistRule Rule)
+{
+    FContext->ArtistRuleSource = std::move(Rule);
+}
+
+void TRuleAudit::LoadPlays()
+{
+    TStatsCache &Stats = *FContext->Stats;
+    const TDateTime Day = FContext->Day;
+    Stats.LoadDays(true, Day - 366, Day - 1);
+    const int Days = std::max(PreloadDays, ArSeparations ? ArSeparations->BlockDayCount() + 1 : 0);
+    Stats.PreloadDatabasePlays(Day - Days);
+}
+
+void TRuleAudit::SetRows(std::vector<TAuditRow> Rows)
+{
+    FRows = std::move(Rows);
+    ResolveSlots();
+}
+
+// Each row takes the nearest unclaimed position of its clock item: hand edits move rows and
+// add some, but a row keeps the item it was drawn for.
+void TRuleAudit::ResolveSlots()
+{
+    FSlotOf.assign(FRows.size(), -1);
+    FCandidateRow = -1;
+    const auto &Slots = FContext->Slots;
+    std::vector<bool> Taken(Slots.size(), false);
+    std::vector<int> Order(FRows.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::stable_sort(Order.begin(), Order.end(),
+                     [this](int A, int B) { return FRows[size_t(A)].Start < FRows[size_t(B)].Start; });
+    for (int Row : Order) {
+        const TAuditRow &R = FRows[size_t(Row)];
+        int Best = -1;
+        for (int S = 0; S < int(Slots.size()); ++S) {
+            if (Taken[size_t(S)] || Slots[size_t(S)]->ItemId != R.ItemId || R.ItemId < 0)
+                continue;
+            if (Best < 0 ||
+                std::abs(Slots[size_t(S)]->StartTime - R.Start) < std::abs(Slots[size_t(Best)]->StartTime - R.Start))
+                Best = S;
+        }
+        if (Best >= 0)
+            Taken[size_t(Best)] = true;
+        FSlotOf[size_t(Row)] = Best;
+    }
+}
+
+const TBaseRandObj *TRuleAudit::SlotOf(int Row) const
+{
+    const int S = FSlotOf.at(size_t(Row));
+    return S < 0 ? &FContext->Default : FContext->Slots.at(size_t(S)).get();
+}
+
+bool TRuleAudit::Checked(int Row) const
+{
+    const TAuditRow &R = FRows.at(size_t(Row));
+    if (R.SongId < 0 || R.Blank)
+        return false;
+    const TBaseRandObj *Slot = SlotOf(Row);
+    return Slot == &FContext->Default || dynamic_cast<const TRandObj *>(Slot) != nullptr;
+}
+
+std::optional<TDBSong> TRuleAudit::LibrarySong(int SongId) const
+{
+    std::optional<TDBSong> Copy;
+    FContext->SongSource->WithSong(SongId, [&Copy](const TDBSong &Song) { Copy = Song; });
+    return Copy;
+}
+
+void TRuleAudit::Record(int Row, const TDBSong &Song)
+{
+    TAllowedSong Draw;
+    Draw.SongId = Song.Id;
+    Draw.ArtistId = Song.Art_Id;
+    FContext->RecordDraw(Draw, MsToMinutes(FRows[size_t(Row)].Start));
+    FRowOfSerial[Draw.Serial] = Row;
+}
+
+std::optional<TRuleKind> TRuleAudit::FirstRefusal(int Row, const TDBSong &Song, TRuleConflict &Conflict)
+{
+    auto *Slot = const_cast<TBaseRandObj *>(SlotOf(Row));
+    if (const auto *Category = dynamic_cast<const TRandObj *>(Slot)) {
+        ISongQueryPtr &Condition = FConditions[Slot];
+        if (!Condition)
+            Condition = Category->MakeCondition();
+        if (!Condition->Matches(Song))
+            return TRuleKind::Conditions;
+    }
+    FContext->Explain = &Conflict;
+    const std::optional<TRuleKind> Kind = Slot->Refusal(Song, MsToMinutes(FRows[size_t(Row)].Start));
+    FContext->Explain = nullptr;
+    return Kind;
+}
+
+std::vector<TRuleFinding> TRuleAudit::Check()
+{
+    FContext->SongHistory.Clear();
+    FContext->ArtistHistory.Clear();
+    FRowOfSerial.clear();
+    FCandidateRow = -1;
+    std::vector<int> Order;
+    for (int Row = 0; Row < int(FRows.size()); ++Row)
+        if (FRows[size_t(Row)].SongId >= 0 && !FRows[size_t(Row)].Blank)
+            Order.push_back(Row);
+    std::stable_sort(Order.begin(), Order.end(),
+                     [this](int A, int B) { return FRows[size_t(A)].Start < FRows[size_t(B)].Start; });
+
+    std::vector<TRuleFinding> Findings;
+    for (auto It = Order.rbegin(); It != Order.rend(); ++It) {
+        const int Row = *It;
+        const std::optional<TDBSong> Song = LibrarySong(FRows[size_t(Row)].SongId);
+        // A song that left the library has nothing the rules could read.
+        if (!Song)
+            continue;
+        if (Checked(Row)) {
+            TRuleConflict Conflict;
+            if (const std::optional<TRuleKind> Kind = FirstRefusal(Row, *Song, Conflict))
+                Findings.push_back(Describe(Row, *Song, *Kind, Conflict));
+        }
+        Record(Row, *Song);
+    }
+    std::sort(Findings.begin(), Findings.end(), [](const TRuleFinding &A, const TRuleFinding &B) {
+        return std::tie(A.Start, A.Row) < std::tie(B.Start, B.Row);
+    });
+    return Findings;
+}
+
+std::vector<TRuleKind> TRuleAudit::CandidateRules(int Row, const TDBSong &Song)
+{
+    if (Row < 0 || Row >= int(FRows.size()))
+        return {};
+    if (FCandidateRow != Row) {
+        FContext->SongHistory.Clear();
+        FContext->ArtistHistory.Clear();
+        FRowOfSerial.clear();
+        for (int Other = 0; Other < int(FRows.size()); ++Other)
+            if (Other != Row && FRows[size_t(Other)].SongId >= 0 && !FRows[size_t(Other)].Blank)
+                if (const std::optional<TDBSong> OtherSong = LibrarySong(FRows[size_t(Other)].SongId))
+                    Record(Other, *OtherSong);
+        FCandidateRow = Row;
+    }
+    std::vector<TRuleKind> Kinds;
+    auto *Slot = const_cast<TBaseRandObj *>(SlotOf(Row));
+    if (const auto *Category = dynamic_cast<const TRandObj *>(Slot)) {
+        ISongQueryPtr &Condition = FConditions[Slot];
+        if (!Condition)
+            Condition = Category->MakeCondition();
+        if (!Condition->Matches(Song))
+            Kinds.push_back(TRuleKind::Conditions);
+    }
+    const std::vector<TRuleKind> Rest = Slot->Refusals(Song, MsToMinutes(FRows[size_t(Row)].Start));
+    Kinds.insert(Kinds.end(), Rest.begin(), Rest.end());
+    return Kinds;
+}
+
+TRuleFinding TRuleAudit::Describe(int Row, const TDBSong &Song, TRuleKind Rule, const TRuleConflict &Conflict) const
+{
+    const TAuditRow &R = FRows[size_t(Row)];
+    TRuleFinding F;
+    F.Row = Row;
+    F.Start = R.Start;
+    F.SongId = R.SongId;
+    F.Song = R.Song.isEmpty() ? SongText(Song) : R.Song;
+    F.Rule = Rule;
+    const auto Other = FRowOfSerial.find(Conflict.Serial);
+    if (Other != FRowOfSerial.end()) {
+        F.OtherRow = Other->second;
+        F.OtherStart = FRows[size_t(F.OtherRow)].Start;
+    }
+    const int Minute = MsToMinutes(R.Start);
+    const TArFreqGroup *SongGroup = ArFreqGroups ? ArFreqGroups->SongGroup(Song.Freq_Rest) : nullptr;
+    const TArFreqGroup *ArtistGroup = nullptr;
+    int ArtistGroupId = -1;
+    QList<int> Related;
+    if (ArFreqGroups && FContext->ArtistRule(Song.Art_Id, ArtistGroupId, Related))
+        ArtistGroup = ArFreqGroups->ArtistGroup(ArtistGroupId);
+    const TArFreqGroup *Group = Rule == TRuleKind::ArtistSeparation ? ArtistGroup : SongGroup;
+
+    switch (Rule) {
+    case TRuleKind::Conditions: F.Detail = u"pozycja \"%1\""_s.arg(SlotOf(Row)->Name); break;
+    case TRuleKind::Label:
+        if (ArDisabledLabels)
+            for (int I = 0; I < ArDisabledLabels->Count(); ++I)
+                if (const int Id = ArDisabledLabels->LabelIdAt(I);
+                    Id >= 0 && (Id == Song.Label1_Id || Id == Song.Label2_Id))
+                    F.Detail += (F.Detail.isEmpty() ? QString() : u", "_s) + ArDisabledLabels->NameAt(I);
+        break;
+    case TRuleKind::TimeRestriction:
+        if (ArTimeRanges)
+            for (int Id : {Song.Time_Rest, Song.Time_Rest2, Song.Time_Rest3})
+                if (const TArTimeRange *Range = Id == -1 ? nullptr : ArTimeRanges->FindById(Id);
+                    Range && !Range->IsFree(Minute, DecodeDate(FContext->Day)))
+                    F.Detail = Range->Name;
+        break;
+    case TRuleKind::TitleSeparation:
+    case TRuleKind::ArtistSeparation:
+        if (Group && F.OtherRow >= 0 && Group->FPeriod == fpHours) {
+            F.Found = MinutesText(std::abs(MsToMinutes(F.OtherStart) - Minute));
+            F.Limit = MinutesText(60 * Group->Freq);
+            F.Compare = u"<"_s;
+        } else if (F.OtherRow >= 0) {
+            F.Detail = u"ponownie tego samego dnia"_s;
+        }
+        break;
+    case TRuleKind::FrequencyGroup:
+        // The song's group decides first; a song that passes it fell to its artist's.
+        Group = SongGroup && SongGroup->Freq != -1 ? SongGroup : ArtistGroup;
+        if (Group)
+            F.Detail = u"grano w ciągu %1 %2 przed tą emisją"_s.arg(Group->Freq)
+                           .arg(Group->FPeriod == fpHours ? u"godz."_s : u"dni"_s);
+        break;
+    case TRuleKind::MaximumPlays:
+        Group = SongGroup && SongGroup->Max != -1 ? SongGroup : ArtistGroup;
+        F.Found = QString::number(Conflict.Count + 1);
+        if (Group) {
+            F.Limit = QString::number(Group->Max);
+            F.Compare = u">"_s;
+            F.Detail = u"w ciągu ±%1 godz."_s.arg(MaxPeriodHours(*Group));
+        }
+        break;
+    case TRuleKind::SameTimeSeparation:
+        if (ArSeparations)
+            F.Detail = u"grano o tej porze (±%1 godz.) w ostatnich %2 dniach"_s.arg(ArSeparations->Hours())
+                           .arg(ArSeparations->BlockDayCount());
+        break;
+    case TRuleKind::Length: break;
+    }
+    return F;
+}
+
+std::vector<TAuditRow> AuditRows(const TResultModel &Playlist)
+{
+    std::vector<TAuditRow> Rows;
+    Rows.reserve(size_t(Playlist.LineCount()));
+    for (int Line = 0; Line < Playlist.LineCount(); ++Line) {
+        const TResultSongData &Data = *Playlist.Line(Line);
+        TAuditRow Row;
+        Row.Start = Data.Hour;
+        Row.SongId = Data.Empty ? -1 : Data.Song_Id;
+        Row.ItemId = Data.CatId;
+        Row.Blank = Data.Blank;
+        if (!Data.Blank)
+            Row.Song = Data.ArtName + u" - "_s + Data.Title;
+        Rows.push_back(Row);
+    }
+    return Rows;
+}
+
+std::vector<TAuditRow> AcceptedDayRows(TDateTime Day, IPlayHistory &History, ISongSource &Songs)
+{
+    const TDateTime From = std::floor(Day);
+    const TDateTime To = From + 1 - OneMs;
+    std::vector<TAuditRow> Rows;
+    const auto Played = History.PlayedStats(false, From, To, false);
+    if (!Played || Played->empty())
+        return Rows;
+    QList<int> Ids;
+    for (const TPlayStat &Stat : *Played)
+        Ids.append(Stat.Id);
+    const auto Moments = History.ManyPlayMoments(Ids, false, From, To, false);
+    if (!Moments || Moments->size() != size_t(Ids.size()))
+        return Rows;
+    for (qsizetype I = 0; I < Ids.size(); ++I) {
+        QString Text;
+        Songs.WithSong(Ids.at(I), [&Text](const TDBSong &Song) { Text = SongText(Song); });
+        for (const TDateTime Moment : (*Moments)[size_t(I)]) {
+            TAuditRow Row;
+            Row.Start = int(std::lround((Moment - From) * MsPerDay));
+            Row.SongId = Ids.at(I);
+            Row.Song = Text;
+            Rows.push_back(Row);
+        }
+    }
+    std::stable_sort(Rows.begin(), Rows.end(),
+                     [](const TAuditRow &A, const TAuditRow &B) { return A.Start < B.Start; });
+    return Rows;
+}
+
+TDayAudit AuditDay(TDateTime Date, IPlayHistoryPtr History, ISongSourcePtr Songs)
+{
+    const TDateTime Day = std::floor(Date);
+    if (!History)
+        History = SongsModuleHistory();
+    if (!Songs)
+        Songs = SongsModuleSource();
+    TDayAudit Result;
+    TRuleAudit Audit(Day, History, Songs);
+    if (!ExistingDayFileName(dfHistory, Day).isEmpty()) {
+        Result.Accepted = true;
+        Result.Rows = AcceptedDayRows(Day, *History, *Songs);
+    } else if (const QString File = ExistingDayFileName(dfCurrent, Day); !File.isEmpty()) {
+        TResultModel Playlist;
+        try {
+            if (!Playlist.LoadCurrentFile(File)) {
+                Result.Error = u"Nie można odczytać pliku \"%1\"."_s.arg(File);
+                return Result;
+            }
+        } catch (const EArError &E) {
+            Result.Error = u"Nie można odczytać pliku \"%1\". (%2)"_s.arg(File, E.Message());
+            return Result;
+        }
+        Result.Rows = AuditRows(Playlist);
+        if (const QString Plan = ExistingDayFileName(dfPlan, Day); !Plan.isEmpty()) {
+            TClockModel Clock;
+            if (Clock.LoadClock(Plan))
+                Audit.SetClock(Clock.Positions());
+        }
+    } else {
+        Result.Error = u"Brak play listy na dzień %1."_s.arg(DecodeDate(Day).toString(u"yyyy-MM-dd"_s));
+        return Result;
+    }
+    Audit.SetRows(Result.Rows);
+    Audit.LoadPlays();
+    Result.Findings = Audit.Check();
+    Result.Ok = true;
+    return Result;
+}
