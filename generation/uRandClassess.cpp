@@ -56,7 +56,7 @@ int DrawsAround(const TRandedHistoryList &History, int Key, int Minute, int Hour
     History.AnyDraw(Key, [&](const TRandHistoryItem &Item) {
         if (Minute - 60 * Hours < Item.Minute && Item.Minute < Minute + 60 * Hours) {
             ++N;
-            if (Explain && Explain->Serial < 0) {
+            if (Explain) {
                 Explain->Serial = Item.Serial;
                 Explain->Minute = Item.Minute;
             }
@@ -260,14 +260,12 @@ std::optional<TRuleKind> TBaseRandObj::Refusal(const TDBSong &Song, int Minute)
     return Kind;
 }
 
-std::vector<TRuleKind> TBaseRandObj::Refusals(const TDBSong &Song, int Minute)
+void TBaseRandObj::EachRefusal(const TDBSong &Song, int Minute, const std::function<void(TRuleKind)> &Each)
 {
-    std::vector<TRuleKind> Kinds;
-    ForEachRefusal(Song, Minute, [&Kinds](TRuleKind K) {
-        Kinds.push_back(K);
+    ForEachRefusal(Song, Minute, [&Each](TRuleKind K) {
+        Each(K);
         return false;
     });
-    return Kinds;
 }
 
 bool TBaseRandObj::TimeRestrictionsFree(const TDBSong &Song, int Minute) const

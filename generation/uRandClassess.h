@@ -196,7 +196,8 @@ public:
     // this for songs already placed, so it judges them by the very tests a draw uses.
     std::optional<TRuleKind> Refusal(const TDBSong &Song, int Minute);
     // Every rule that refuses it, in the same order: what a person choosing by hand is told.
-    std::vector<TRuleKind> Refusals(const TDBSong &Song, int Minute);
+    // Each is handed over as it is found, while the context's Explain still describes it.
+    void EachRefusal(const TDBSong &Song, int Minute, const std::function<void(TRuleKind)> &Each);
 
 protected:
     void EnsureQuery();

@@ -3,6 +3,7 @@
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uTimeUnits.h"
+#include "generation/uDayGeneration.h"
 #include "generation/uRandTimer.h"
 #include "playlists/uResultModel.h"
 #include "rules/uArDisabledLabels.h"
@@ -106,12 +107,14 @@ class TRuleAudit::TContext : public TRandTimer
 {
 public:
     TArtistRule ArtistRuleSource;
-    // Rows without a clock position: no conditions, the separation schedule as its default says.
+    // Rows without a clock position: no conditions, and no separation schedule either, since
+    // only a position says whether the schedule applies to it.
     TBlankObj Default;
 
     TContext()
     {
         OnProcessMessages = nullptr;
+        Default.Separation = 1;
         Default.Timer = this;
         Default.Stats = Stats.get();
     }
@@ -240,7 +243,7 @@ void TRuleAudit::Record(int Row, const TDBSong &Song)
     FRowOfSerial[Draw.Serial] = Row;
 }
 
-std::optional<TRuleKind> TRuleAudit::FirstRefusal(int Row, const TDBSong &Song, TRuleConflict &Conflict)
+void TRuleAudit::Judge(int Row, const TDBSong &Song, const TJudged &Each)
 {
     auto *Slot = const_cast<TBaseRandObj *>(SlotOf(Row));
     if (const auto *Category = dynamic_cast<const TRandObj *>(Slot)) {
@@ -248,43 +251,58 @@ std::optional<TRuleKind> TRuleAudit::FirstRefusal(int Row, const TDBSong &Song, 
         if (!Condition)
             Condition = Category->MakeCondition();
         if (!Condition->Matches(Song))
-            return TRuleKind::Conditions;
+            Each(TRuleKind::Conditions, {});
     }
+    TRuleConflict Conflict;
     FContext->Explain = &Conflict;
-    const std::optional<TRuleKind> Kind = Slot->Refusal(Song, MsToMinutes(FRows[size_t(Row)].Start));
+    Slot->EachRefusal(Song, MsToMinutes(FRows[size_t(Row)].Start), [&](TRuleKind Kind) {
+        Each(Kind, Conflict);
+        Conflict = {};
+    });
     FContext->Explain = nullptr;
-    return Kind;
 }
 
-std::vector<TRuleFinding> TRuleAudit::Check()
+void TRuleAudit::ClearHistory()
 {
     FContext->SongHistory.Clear();
     FContext->ArtistHistory.Clear();
     FRowOfSerial.clear();
     FCandidateRow = -1;
+}
+
+// Backwards the separations and the frequency group are judged, forwards the maximum.
+void TRuleAudit::Pass(bool Backwards, std::vector<TRuleFinding> &Findings)
+{
+    ClearHistory();
     std::vector<int> Order;
     for (int Row = 0; Row < int(FRows.size()); ++Row)
         if (FRows[size_t(Row)].SongId >= 0 && !FRows[size_t(Row)].Blank)
             Order.push_back(Row);
     std::stable_sort(Order.begin(), Order.end(),
                      [this](int A, int B) { return FRows[size_t(A)].Start < FRows[size_t(B)].Start; });
-
-    std::vector<TRuleFinding> Findings;
-    for (auto It = Order.rbegin(); It != Order.rend(); ++It) {
-        const int Row = *It;
+    if (Backwards)
+        std::reverse(Order.begin(), Order.end());
+    for (const int Row : Order) {
         const std::optional<TDBSong> Song = LibrarySong(FRows[size_t(Row)].SongId);
         // A song that left the library has nothing the rules could read.
         if (!Song)
             continue;
-        if (Checked(Row)) {
-            TRuleConflict Conflict;
-            if (const std::optional<TRuleKind> Kind = FirstRefusal(Row, *Song, Conflict))
-                Findings.push_back(Describe(Row, *Song, *Kind, Conflict));
-        }
+        if (Checked(Row))
+            Judge(Row, *Song, [&](TRuleKind Kind, const TRuleConflict &Conflict) {
+                if ((Kind == TRuleKind::MaximumPlays) != Backwards)
+                    Findings.push_back(Describe(Row, *Song, Kind, Conflict));
+            });
         Record(Row, *Song);
     }
-    std::sort(Findings.begin(), Findings.end(), [](const TRuleFinding &A, const TRuleFinding &B) {
-        return std::tie(A.Start, A.Row) < std::tie(B.Start, B.Row);
+}
+
+std::vector<TRuleFinding> TRuleAudit::Check()
+{
+    std::vector<TRuleFinding> Findings;
+    Pass(true, Findings);
+    Pass(false, Findings);
+    std::stable_sort(Findings.begin(), Findings.end(), [](const TRuleFinding &A, const TRuleFinding &B) {
+        return std::tie(A.Start, A.Row, A.Rule) < std::tie(B.Start, B.Row, B.Rule);
     });
     return Findings;
 }
@@ -294,9 +312,7 @@ std::vector<TRuleKind> TRuleAudit::CandidateRules(int Row, const TDBSong &Song)
     if (Row < 0 || Row >= int(FRows.size()))
         return {};
     if (FCandidateRow != Row) {
-        FContext->SongHistory.Clear();
-        FContext->ArtistHistory.Clear();
-        FRowOfSerial.clear();
+        ClearHistory();
         for (int Other = 0; Other < int(FRows.size()); ++Other)
             if (Other != Row && FRows[size_t(Other)].SongId >= 0 && !FRows[size_t(Other)].Blank)
                 if (const std::optional<TDBSong> OtherSong = LibrarySong(FRows[size_t(Other)].SongId))
@@ -304,16 +320,7 @@ std::vector<TRuleKind> TRuleAudit::CandidateRules(int Row, const TDBSong &Song)
         FCandidateRow = Row;
     }
     std::vector<TRuleKind> Kinds;
-    auto *Slot = const_cast<TBaseRandObj *>(SlotOf(Row));
-    if (const auto *Category = dynamic_cast<const TRandObj *>(Slot)) {
-        ISongQueryPtr &Condition = FConditions[Slot];
-        if (!Condition)
-            Condition = Category->MakeCondition();
-        if (!Condition->Matches(Song))
-            Kinds.push_back(TRuleKind::Conditions);
-    }
-    const std::vector<TRuleKind> Rest = Slot->Refusals(Song, MsToMinutes(FRows[size_t(Row)].Start));
-    Kinds.insert(Kinds.end(), Rest.begin(), Rest.end());
+    Judge(Row, Song, [&Kinds](TRuleKind Kind, const TRuleConflict &) { Kinds.push_back(Kind); });
     return Kinds;
 }
 
@@ -464,11 +471,11 @@ TDayAudit AuditDay(TDateTime Date, IPlayHistoryPtr History, ISongSourcePtr Songs
             return Result;
         }
         Result.Rows = AuditRows(Playlist);
-        if (const QString Plan = ExistingDayFileName(dfPlan, Day); !Plan.isEmpty()) {
-            TClockModel Clock;
-            if (Clock.LoadClock(Plan))
-                Audit.SetClock(Clock.Positions());
-        }
+        // The clock the day was generated from, found the way the generation finds it.
+        TClockModel Clock;
+        QString ClockError;
+        if (TDayGeneration::LoadClock(Clock, Day, {}, ClockError))
+            Audit.SetClock(Clock.Positions());
     } else {
         Result.Error = u"Brak play listy na dzień %1."_s.arg(DecodeDate(Day).toString(u"yyyy-MM-dd"_s));
         return Result;

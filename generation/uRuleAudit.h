@@ -50,12 +50,13 @@ struct TRuleFinding
 // objects' restriction tests over a draw history and the play statistics), so a check and a
 // generation never disagree about a rule.
 //
-// A day is judged as if drawn from its end back to its start: each song is tested against the
-// plays after it in the day and against the plays before the day. A generation fills the day in
-// its own order, and one pair of plays can pass in one order and not in the other (a gap of
-// exactly the group's hours passes when the later one was drawn first); judging every pair in
-// its most lenient order is what lets a freshly generated day come out clean, while any pair
-// closer than every order allows is found. A song that replaces another (CandidateRules) is
+// A generation fills a day in its own order, and whether plays pass can depend on it: a gap of
+// exactly a group's hours passes when the later play was drawn first, and a maximum counts the
+// plays before the day over a window that shrinks as the day goes on. So each rule is judged in
+// the order that is most lenient for it: the separations and the frequency group as if the day
+// were drawn from its end back to its start (each song against the plays after it), the maximum
+// from the start on (each song against the plays before it). A freshly generated day then comes
+// out clean, while plays that no order allows are found. A song that replaces another (CandidateRules) is
 // judged as a draw at that position would be: against the whole rest of the day.
 //
 // Rows of blank positions and fixed lists are not checked; their songs still count against the
@@ -98,7 +99,10 @@ private:
     std::optional<TDBSong> LibrarySong(int SongId) const;
     void ResolveSlots();
     void Record(int Row, const TDBSong &Song);
-    std::optional<TRuleKind> FirstRefusal(int Row, const TDBSong &Song, TRuleConflict &Conflict);
+    using TJudged = std::function<void(TRuleKind Rule, const TRuleConflict &Conflict)>;
+    void Judge(int Row, const TDBSong &Song, const TJudged &Each);
+    void ClearHistory();
+    void Pass(bool Backwards, std::vector<TRuleFinding> &Findings);
     TRuleFinding Describe(int Row, const TDBSong &Song, TRuleKind Rule, const TRuleConflict &Conflict) const;
 
     std::unique_ptr<TContext> FContext;

@@ -128,7 +128,7 @@ TEST_F(RuleAuditTest, FindsEachBrokenRuleAtItsRowWithItsValues)
         {"third play in a day allowing two",
          [&] { ArFreqGroups->SetGlobSongGr(AddGroup(-1, fpHours, 2, mpDay)); },
          {Row(At(6), 6), Row(At(12), 6), Row(At(18), 6)},
-         0,
+         2,
          TRuleKind::MaximumPlays,
          u"maksymalna liczba emisji: 3 > 2 w ciągu ±24 godz."_s,
          AnyRow},
@@ -153,18 +153,6 @@ TEST_F(RuleAuditTest, FindsEachBrokenRuleAtItsRowWithItsValues)
          0,
          TRuleKind::TimeRestriction,
          u"blokada czasowa: Rano nie"_s,
-         -1},
-        {"same time on the day before",
-         [&] {
-             ArSeparations->SetHours(1);
-             ArSeparations->SetBlockDayCount(2);
-             ArSeparations->SetDefActive(true);
-             History->Add(9, false, Context.Day - 1 + 7.5 / 24);
-         },
-         {Row(At(8, 15), 9)},
-         0,
-         TRuleKind::SameTimeSeparation,
-         u"separacja o tej samej porze: grano o tej porze (±1 godz.) w ostatnich 2 dniach"_s,
          -1},
     };
     for (const TCase &Case : Cases) {
@@ -251,22 +239,31 @@ TEST_F(RuleAuditClockTest, EachRowIsCheckedWithItsOwnClockPosition)
 {
     ArDisabledLabels->Add(u"Zła"_s, 5);
     Library->FindSong(7)->Label1_Id = 5;
+    ArSeparations->SetHours(1);
+    ArSeparations->SetBlockDayCount(2);
+    History->Add(9, false, Context.Day - 1 + 7.5 / 24);
     TClockPositions Clock;
     Clock.push_back(Music(40, 6 * 3600));
     Clock.push_back(Music(41, 7 * 3600, true));
     Clock.push_back(Music(40, 8 * 3600));
+    Clock.push_back(Music(42, 8 * 3600 + 15 * 60, false, 0));
 
-    const std::vector<TRuleFinding> Found =
-        Check({Row(At(6, 2), 30, 40), Row(At(7, 1), 7, 41), Row(At(8), 7, 40), Row(At(9), 7, 99)}, &Clock);
-    ASSERT_EQ(Found.size(), 3u);
+    const std::vector<TRuleFinding> Found = Check({Row(At(6, 2), 30, 40), Row(At(7, 1), 7, 41), Row(At(8), 7, 40),
+                                                   Row(At(8, 15), 9, 42), Row(At(8, 20), 9, 99), Row(At(9), 7, 99)},
+                                                  &Clock);
+    ASSERT_EQ(Found.size(), 4u);
     EXPECT_EQ(Found[0].Row, 0);
     EXPECT_EQ(Found[0].Rule, TRuleKind::Conditions);
     EXPECT_EQ(Found[0].Text(), u"warunki kategorii: pozycja \"Muzyka 40\""_s);
     // Row 1 sits on the position that ignores restrictions.
     EXPECT_EQ(Found[1].Row, 2);
     EXPECT_EQ(Found[1].Rule, TRuleKind::Label);
+    // Only the position that asks for the separation schedule gets it, not a row off the clock.
     EXPECT_EQ(Found[2].Row, 3);
-    EXPECT_EQ(Found[2].Rule, TRuleKind::Label);
+    EXPECT_EQ(Found[2].Rule, TRuleKind::SameTimeSeparation);
+    EXPECT_EQ(Found[2].Text(), u"separacja o tej samej porze: grano o tej porze (±1 godz.) w ostatnich 2 dniach"_s);
+    EXPECT_EQ(Found[3].Row, 5);
+    EXPECT_EQ(Found[3].Rule, TRuleKind::Label);
 }
 
 // The picker asks what a song would break in place of a row: every rule, against the whole
