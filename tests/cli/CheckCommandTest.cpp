@@ -1,6 +1,7 @@
 #include "DemoCliFixture.h"
 
 #include "core/uArUtils.h"
+#include "core/uFileUtils.h"
 
 #include <QDate>
 #include <QDir>
