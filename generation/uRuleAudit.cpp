@@ -486,3 +486,40 @@ TDayAudit AuditDay(TDateTime Date, IPlayHistoryPtr History, ISongSourcePtr Songs
     Result.Ok = true;
     return Result;
 }
+
+std::vector<TRuleFinding> CheckPlaylist(const TResultModel &Playlist, TDateTime Day, IPlayHistoryPtr History,
+                                        ISongSourcePtr Songs)
+{
+    TRuleAudit Audit(Day, std::move(History), std::move(Songs));
+    TClockModel Clock;
+    QString ClockError;
+    if (TDayGeneration::LoadClock(Clock, std::floor(Day), {}, ClockError))
+        Audit.SetClock(Clock.Positions());
+    Audit.SetRows(AuditRows(Playlist));
+    Audit.LoadPlays();
+    return Audit.Check();
+}
+
+QString OtherPlayText(const TRuleFinding &Finding, const std::vector<TAuditRow> &Rows)
+{
+    if (Finding.OtherRow < 0 || Finding.OtherRow >= int(Rows.size()))
+        return {};
+    return MsToHHMMSSmmm(Finding.OtherStart) + u' ' + Rows[size_t(Finding.OtherRow)].Song;
+}
+
+const TEmptyPositionReport *EmptyLineReport(const TResultSongData &Line,
+                                            const std::vector<TEmptyPositionReport> &Reports)
+{
+    const TEmptyPositionReport *Best = nullptr;
+    for (const TEmptyPositionReport &R : Reports)
+        if (R.Item == Line.CategoryName && (!Best || std::abs(R.Start - Line.Hour) < std::abs(Best->Start - Line.Hour)))
+            Best = &R;
+    return Best;
+}
+
+QString EmptyLineTip(const TEmptyPositionReport &Report)
+{
+    const QString Rules = RefusalSummary(Report);
+    return u"Nie znaleziono utworu: kandydaci %1"_s.arg(Report.Candidates) +
+        (Rules.isEmpty() ? QString() : u"; "_s + Rules);
+}

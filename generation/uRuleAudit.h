@@ -4,6 +4,7 @@
 #include "core/uTDateTime.h"
 #include "db/uDBSongQuery.h"
 #include "generation/uRandClassess.h"
+#include "generation/uRandTimer.h"
 #include "generation/uStatsCache.h"
 
 #include <QList>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class TResultModel;
+class TResultSongData;
 
 // One row of a day as the rule check reads it.
 struct TAuditRow
@@ -129,3 +131,18 @@ struct TDayAudit
     std::vector<TRuleFinding> Findings;
 };
 TDayAudit AuditDay(TDateTime Day, IPlayHistoryPtr History = {}, ISongSourcePtr Songs = {});
+
+// "Sprawdź regułę dnia" of the playlist window: the playlist as the window holds it (edits not
+// saved yet included) with the day's clock; each finding's Row is its line.
+std::vector<TRuleFinding> CheckPlaylist(const TResultModel &Playlist, TDateTime Day, IPlayHistoryPtr History = {},
+                                        ISongSourcePtr Songs = {});
+// The other play of a finding as its line shows it: "10:38:00.000 Artysta - Tytuł"; empty when
+// there is none.
+QString OtherPlayText(const TRuleFinding &Finding, const std::vector<TAuditRow> &Rows);
+
+// Why an empty line stayed empty: the day's note of the same clock item nearest its start;
+// null when the generation left none.
+const TEmptyPositionReport *EmptyLineReport(const TResultSongData &Line,
+                                            const std::vector<TEmptyPositionReport> &Reports);
+// "Nie znaleziono utworu: kandydaci 42; separacja wykonawcy 30, długość 12"
+QString EmptyLineTip(const TEmptyPositionReport &Report);
