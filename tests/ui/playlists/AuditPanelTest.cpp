@@ -6,10 +6,14 @@
 #include "core/uFileUtils.h"
 #include "rules/uArFreqGroups.h"
 #include "ui/playlists/uAuditPanel.h"
+#include "ui/playlists/uDayHistoryForm.h"
 #include "ui/playlists/uResultForm.h"
 
 #include <QAction>
 #include <QDate>
+
+#include <algorithm>
+#include <map>
 #include <QLabel>
 #include <QTest>
 #include <QTreeView>
@@ -36,6 +40,35 @@ public:
     std::optional<std::vector<TPlayStat>> PlayedStats(bool, TDateTime, TDateTime, bool) override
     {
         return std::vector<TPlayStat>();
+    }
+};
+
+// The server's plays of an accepted day.
+class TDayPlays : public TNoPlays
+{
+public:
+    std::map<int, QList<TDateTime>> Plays; // song id -> moments
+
+    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To, bool) override
+    {
+        std::vector<TPlayStat> Stats;
+        if (!IsArtist)
+            for (const auto &[Id, Moments] : Plays)
+                if (std::any_of(Moments.begin(), Moments.end(), [&](TDateTime T) { return From <= T && T <= To; }))
+                    Stats.push_back({Id, 1, Moments.last()});
+        return Stats;
+    }
+    std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool, TDateTime From,
+                                                                 TDateTime To, bool) override
+    {
+        std::vector<QList<TDateTime>> Lists;
+        for (int Id : Ids) {
+            QList<TDateTime> &In = Lists.emplace_back();
+            for (TDateTime T : Plays[Id])
+                if (From <= T && T <= To)
+                    In.append(T);
+        }
+        return Lists;
     }
 };
 
@@ -146,4 +179,45 @@ TEST_F(AuditPanelTest, EmptyLineTooltipShowsWhyNotCounts)
     EXPECT_EQ(Table->index(2, 0).data(Qt::ToolTipRole).toString(),
               u"Nie znaleziono utworu: kandydaci 42; separacja wykonawcy 30, długość 12"_s);
     EXPECT_FALSE(Table->index(1, 0).data(Qt::ToolTipRole).isValid());
+}
+
+// An accepted day is checked from the server's plays; a finding selects the list line of the
+// same minute and song.
+TEST_F(AuditPanelTest, HistoryViewChecksTheAcceptedPlays)
+{
+    ArFreqGroups->SetGlobSongGr([] {
+        auto Group = std::make_unique<TArFreqGroup>();
+        Group->Freq = 1;
+        Group->FPeriod = fpDays;
+        return ArFreqGroups->Add(std::move(Group));
+    }());
+    auto Plays = std::make_shared<TDayPlays>();
+    Plays->Plays[1] = {Day + 10.0 / 24, Day + 11.0 / 24};
+    Plays->Plays[3] = {Day + 10.5 / 24};
+    const QByteArray File =
+        "<PalyList>\r\n"
+        "  <Item hour=\"10:00:00.000\" artist=\"Wykonawca 1\" title=\"Tytuł 1\" time=\"00:03:00.000\"/>\r\n"
+        "  <Item hour=\"10:30:00.000\" artist=\"Wykonawca 3\" title=\"Tytuł 3\" time=\"00:03:00.000\"/>\r\n"
+        "  <Item hour=\"11:00:00.000\" artist=\"Wykonawca 1\" title=\"Tytuł 1\" time=\"00:03:00.000\"/>\r\n"
+        "</PalyList>\r\n";
+    QString Error;
+    ASSERT_TRUE(WriteFileAtomically(DayFileName(dfHistory, Day), ToCp1250(QString::fromUtf8(File)), &Error));
+    TDayHistoryView View;
+    ASSERT_TRUE(View.LoadHistoryView(DayFileName(dfHistory, Day)));
+    TDayHistoryForm History;
+    History.SetAuditSources(Plays, Songs);
+    History.ShowHistory(View, true, {});
+    History.resize(900, 600);
+    History.show();
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&History));
+    History.acnCheckRules->trigger();
+    QCoreApplication::processEvents();
+    QTreeWidget *Findings = History.AuditPanel()->List();
+    ASSERT_EQ(Findings->topLevelItemCount(), 1);
+    EXPECT_EQ(Findings->topLevelItem(0)->text(2), u"separacja tytułu: ponownie tego samego dnia"_s);
+    History.List()->setCurrentItem(History.List()->topLevelItem(1));
+    QTest::mouseClick(Findings->viewport(), Qt::LeftButton, {},
+                      Findings->visualItemRect(Findings->topLevelItem(0)).center());
+    EXPECT_EQ(History.List()->indexOfTopLevelItem(History.List()->currentItem()), 0);
 }
