@@ -22,9 +22,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr TDateTime OneMs = 1.0 / MsPerDay;
-// The longest look back of a rule (a month-long maximum period); the plays since then are
-// fetched in a few exchanges instead of one question per song.
-constexpr int PreloadDays = 31;
+
+// How far back the station's rules look, in whole days: the plays since then are fetched in a
+// few exchanges instead of one question per song. Only a matter of speed: a window reaching
+// further back is still answered, by a question of its own.
+int LookBackDays()
+{
+    int Hours = 24;
+    if (ArFreqGroups)
+        for (int I = 0; I < ArFreqGroups->Count(); ++I) {
+            const TArFreqGroup &G = *ArFreqGroups->GroupAt(I);
+            Hours = std::max({Hours, G.FPeriod == fpDays ? G.Freq * 24 : G.Freq, MaxPeriodHours(G)});
+        }
+    const int Days = (Hours + 23) / 24 + 1;
+    return std::max(Days, ArSeparations ? ArSeparations->BlockDayCount() + 1 : 0);
+}
 
 // The server's history as it was before the checked day: an accepted day's own plays, and the
 // days after it, are on the server too, and a song must never count against itself.
@@ -68,6 +80,10 @@ public:
     }
     std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To, bool Total) override
     {
+        // The newest play of every song ever played serves the draw's weighting, which a rule
+        // check never asks about; at station size it is the biggest answer of all.
+        if (Total)
+            return std::vector<TPlayStat>();
         if (!Clip(From, To, Total))
             return std::vector<TPlayStat>();
         return FInner->PlayedStats(IsArtist, From, To, false);
@@ -174,8 +190,7 @@ void TRuleAudit::LoadPlays()
     TStatsCache &Stats = *FContext->Stats;
     const TDateTime Day = FContext->Day;
     Stats.LoadDays(true, Day - 366, Day - 1);
-    const int Days = std::max(PreloadDays, ArSeparations ? ArSeparations->BlockDayCount() + 1 : 0);
-    Stats.PreloadDatabasePlays(Day - Days);
+    Stats.PreloadDatabasePlays(Day - LookBackDays());
 }
 
 void TRuleAudit::SetRows(std::vector<TAuditRow> Rows)

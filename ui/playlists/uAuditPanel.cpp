@@ -28,8 +28,10 @@ TAuditPanel::TAuditPanel(QWidget *Parent) : QWidget(Parent)
     lvFindings->setAllColumnsShowFocus(true);
     lvFindings->setHeaderLabels({u"Godzina"_s, u"Utwór"_s, u"Reguła"_s, u"Koliduje z"_s});
     lvFindings->header()->resizeSection(0, 100);
-    lvFindings->header()->resizeSection(1, 260);
-    lvFindings->header()->resizeSection(2, 380);
+    lvFindings->header()->resizeSection(1, 300);
+    lvFindings->header()->resizeSection(2, 340);
+    // The day's list stays the main thing on the page; a long list of findings scrolls.
+    lvFindings->setMaximumHeight(160);
     const auto Choose = [this](QTreeWidgetItem *Item) {
         if (Item)
             Q_EMIT LineChosen(Item->data(0, Qt::UserRole).toInt());
