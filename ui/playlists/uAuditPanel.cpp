@@ -58,6 +58,8 @@ void TAuditPanel::ShowFindings(const std::vector<TRuleFinding> &Findings, const 
     }
     lblSummary->setText(Findings.empty() ? u"Reguły dnia: bez naruszeń."_s
                                          : u"Reguły dnia: naruszenia %1."_s.arg(Findings.size()));
+    // A clean day needs only the line that says so.
+    lvFindings->setVisible(!Findings.empty());
     if (!Findings.empty())
         lvFindings->setCurrentItem(lvFindings->topLevelItem(0));
     show();

@@ -164,6 +164,7 @@ TEST_F(AuditPanelTest, CheckListsTheFindingsAndAClickSelectsTheLine)
     Model.Line(3)->Song_Id = 2;
     Form->acnCheckRules->trigger();
     EXPECT_EQ(List->topLevelItemCount(), 0);
+    EXPECT_FALSE(List->isVisible());
     EXPECT_EQ(Panel->Summary()->text(), u"Reguły dnia: bez naruszeń."_s);
 }
 
