@@ -51,14 +51,25 @@ void BenchRuleAudit(QTextStream &Out, TCliOutput &Io, const QDate &Date)
                .arg(Audit.Findings.size()),
            Best, u"≤ 0,200 s"_s);
 
-    // The picker for a music position in the middle of the day: the rest of the day is set up
-    // once, then every candidate is judged.
+    // Where the time goes: reading the playlist, the plays before the day, the two passes.
+    QElapsedTimer Phase;
+    Phase.start();
     TResultModel Playlist;
     if (!Playlist.LoadCurrentFile(ExistingDayFileName(dfCurrent, Day)))
         return;
     TRuleAudit Picker(Day);
     Picker.SetRows(AuditRows(Playlist));
+    const double Read = Since(Phase);
+    Phase.restart();
     Picker.LoadPlays();
+    const double Plays = Since(Phase);
+    Phase.restart();
+    Picker.Check();
+    Out << u"  w tym: play lista %1 s, odtworzenia przed dniem %2 s, sprawdzenie %3 s\n"_s.arg(
+        QString::number(Read, 'f', 3), QString::number(Plays, 'f', 3), QString::number(Since(Phase), 'f', 3));
+
+    // The picker for a music position in the middle of the day: the rest of the day is set up
+    // once, then every candidate is judged.
     const int Row = int(Picker.Rows().size()) / 2;
     std::vector<TDBSong> Candidates;
     SongsModule->ForEachSong([&Candidates](TDBSong &Song) {

@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 class CheckCommandTest : public TDemoCliFixture
 {
 protected:
-    static QString DateArg(const QDate &Date) { return Date.toString(u"yyyy-MM-dd"_s); }
-
     void Generate(int Songs, const QDate &Date, bool Accept, const QString &HomeDir = {})
     {
         ASSERT_EQ(RunCli({u"demo"_s, u"--songs"_s, QString::number(Songs), u"--seed"_s, u"3"_s}, HomeDir), 0)
@@ -133,7 +131,7 @@ TEST_F(CheckCommandTest, BadInputExitsWithTwo)
         EXPECT_EQ(RunCli(Case.Args), 2);
         EXPECT_TRUE(Err.contains(Case.Error)) << Err.toStdString();
     }
-    ASSERT_EQ(RunCli({u"demo"_s, u"--songs"_s, u"50"_s, u"--seed"_s, u"3"_s}), 0) << Err.toStdString();
+    BuildStation(50);
     EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Today)}), 2);
     EXPECT_TRUE(Err.contains(u"Brak play listy"_s)) << Err.toStdString();
 }
