@@ -27,6 +27,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int BatchSize = 500;
+// Artists and albums are small records: a thousand go in one request.
+constexpr int RecordBatchSize = 1000;
 constexpr int SecondsPerHour = 3600;
 constexpr int Midnight = 24 * SecondsPerHour;
 // The day's last stretch: fixed, so the hour before it is fitted like any other and the day
@@ -426,6 +428,8 @@ void TDemoStation::WriteRestrictions()
     const int Standard = Groups.Add(NewGroup(u"Standard"_s, 2, fpDays, 2, mpWeek));
     FGroupRare = Groups.Add(NewGroup(u"Rzadkie"_s, 7, fpDays, 2, mpMonth));
     FGroupArtists = Groups.Add(NewGroup(u"Wykonawcy"_s, 2, fpHours, 6, mpDay));
+    // Artists the station plays seldom: eight hours apart, twice a day at most.
+    FGroupRareArtists = Groups.Add(NewGroup(u"Wykonawcy rzadko grani"_s, 8, fpHours, 2, mpDay));
     Groups.SetDefSongGr(Standard);
     Groups.SetGlobSongGr(Standard);
     Groups.SetDefArtGr(FGroupArtists);
@@ -494,6 +498,7 @@ void TDemoStation::AddArtistsAndAlbums()
     // About six songs per artist, as in a station's library.
     const int Count = std::max(4, FSongCount / 6);
     QSet<QString> Used;
+    QList<TDBArtistData> Artists;
     for (int I = 0; I < Count; ++I) {
         QString Name = FNames.ArtistName();
         for (int Try = 0; Try < 20 && Used.contains(Name); ++Try)
@@ -502,20 +507,35 @@ void TDemoStation::AddArtistsAndAlbums()
         if (Used.contains(Name))
             Name += u" %1"_s.arg(I);
         Used.insert(Name);
-        const TDBArtistData *Artist = SongsModule->AddArtist(Name, -1, -1, FNames.Chance(10) ? FGroupRare : -1);
-        if (!Artist)
-            throw EArError(u"Nie można dodać wykonawcy \"%1\"."_s.arg(Name));
-        TArtist Entry{Artist->Id, {}};
-        const int Albums = FNames.Between(1, 2);
-        for (int A = 0; A < Albums; ++A) {
-            const int Album =
-                SongsModule->AddAlbum(FNames.AlbumTitle(FNames.Chance(40)), Artist->Id, FNames.Between(1975, 2025));
-            if (Album >= 0)
-                Entry.Albums.append(Album);
+        TDBArtistData Artist;
+        Artist.Name = Name;
+        Artist.FreqGroup = FNames.Chance(10) ? FGroupRareArtists : -1;
+        Artists.append(Artist);
+    }
+    for (qsizetype First = 0; First < Artists.size(); First += RecordBatchSize) {
+        QList<TDBArtistData> Batch = Artists.mid(First, RecordBatchSize);
+        if (!SongsModule->AddArtists(Batch))
+            throw EArError(u"Serwer bazy danych nie przyjął wykonawców."_s);
+        for (const TDBArtistData &Artist : Batch)
+            FArtists.append(TArtist{Artist.Id, {}});
+    }
+    Report(u"Wykonawcy: %1"_s.arg(FArtists.size()));
+
+    QList<TDBAlbum> Albums;
+    QList<int> Owners;
+    for (qsizetype I = 0; I < FArtists.size(); ++I) {
+        const int Count = FNames.Between(1, 2);
+        for (int A = 0; A < Count; ++A) {
+            Albums.append({-1, FNames.AlbumTitle(FNames.Chance(40)), FArtists.at(I).Id, FNames.Between(1975, 2025)});
+            Owners.append(int(I));
         }
-        FArtists.append(Entry);
-        if ((I + 1) % 1000 == 0)
-            Report(u"Wykonawcy: %1 z %2"_s.arg(I + 1).arg(Count));
+    }
+    for (qsizetype First = 0; First < Albums.size(); First += RecordBatchSize) {
+        QList<TDBAlbum> Batch = Albums.mid(First, RecordBatchSize);
+        if (!SongsModule->AddAlbums(Batch))
+            throw EArError(u"Serwer bazy danych nie przyjął albumów."_s);
+        for (qsizetype I = 0; I < Batch.size(); ++I)
+            FArtists[Owners.at(First + I)].Albums.append(Batch.at(I).Id);
     }
 }
 

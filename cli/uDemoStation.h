@@ -97,6 +97,7 @@ private:
     int FGroupGold = -1;
     int FGroupRare = -1;
     int FGroupArtists = -1;
+    int FGroupRareArtists = -1;
     QList<int> FLabels;
     int FDisabledLabel = -1;
     QString FDisabledLabelName;
