@@ -9,6 +9,7 @@
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "db/uDBSongsModule.h"
+#include "db/uLibraryBatch.h"
 #include "rules/HTMLParser.h"
 #include "rules/uArDisabledLabels.h"
 #include "rules/uArFreqGroups.h"
@@ -513,11 +514,11 @@ void TDemoStation::AddArtistsAndAlbums()
         Artists.append(Artist);
     }
     for (qsizetype First = 0; First < Artists.size(); First += RecordBatchSize) {
-        QList<TDBArtistData> Batch = Artists.mid(First, RecordBatchSize);
-        if (!SongsModule->AddArtists(Batch))
+        const QList<int> Ids = AddArtistRecords(*SongsModule, Artists.mid(First, RecordBatchSize));
+        if (Ids.isEmpty())
             throw EArError(u"Serwer bazy danych nie przyjął wykonawców."_s);
-        for (const TDBArtistData &Artist : Batch)
-            FArtists.append(TArtist{Artist.Id, {}});
+        for (const int Id : Ids)
+            FArtists.append(TArtist{Id, {}});
     }
     Report(u"Wykonawcy: %1"_s.arg(FArtists.size()));
 
@@ -531,11 +532,11 @@ void TDemoStation::AddArtistsAndAlbums()
         }
     }
     for (qsizetype First = 0; First < Albums.size(); First += RecordBatchSize) {
-        QList<TDBAlbum> Batch = Albums.mid(First, RecordBatchSize);
-        if (!SongsModule->AddAlbums(Batch))
+        const QList<int> Ids = AddAlbumRecords(*SongsModule, Albums.mid(First, RecordBatchSize));
+        if (Ids.isEmpty())
             throw EArError(u"Serwer bazy danych nie przyjął albumów."_s);
-        for (qsizetype I = 0; I < Batch.size(); ++I)
-            FArtists[Owners.at(First + I)].Albums.append(Batch.at(I).Id);
+        for (qsizetype I = 0; I < Ids.size(); ++I)
+            FArtists[Owners.at(First + I)].Albums.append(Ids.at(I));
     }
 }
 

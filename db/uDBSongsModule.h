@@ -123,10 +123,6 @@ public:
     int FindArtistId(const QString &Name, bool Create);
     // The new artist (owned by the list), nullptr when the server gave no id.
     TDBArtistData *AddArtist(const QString &Name, int Alias1, int Alias2, int FreqGroup);
-    // New artists (albums) in one exchange and one server transaction, ids set in place; false
-    // (and nothing added) when the server did not take them all.
-    bool AddArtists(QList<TDBArtistData> &Artists);
-    bool AddAlbums(QList<TDBAlbum> &Albums);
     void UpdateArtist(const TDBArtistData &Artist);
     void DeleteArtist(int Id);
     void ForEachArtist(const std::function<void(const TDBArtistData &Artist)> &Callback);
