@@ -163,17 +163,17 @@ QString TDemoNames::SongTitle(bool English)
 {
     const int Roll = Index(100);
     if (English) {
-        if (Roll < 15)
+        if (Roll < 6)
             return EnglishPair();
-        if (Roll < 17)
+        if (Roll < 7)
             return Spaced(Pick(EnglishPhrases));
         if (Roll < 60)
             return Spaced(Pick(EnglishPhrases)) + u" ("_s + EnglishPair() + u')';
         return EnglishPair() + u" in the "_s + Pick(EnglishNouns);
     }
-    if (Roll < 12)
+    if (Roll < 6)
         return PolishPair();
-    if (Roll < 14)
+    if (Roll < 7)
         return Spaced(Pick(Phrases));
     if (Roll < 60)
         return PolishPair() + u' ' + Spaced(Pick(Places));
