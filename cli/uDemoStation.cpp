@@ -27,7 +27,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int BatchSize = 500;
+// Each request is one transaction and one disk sync on the server; a couple of thousand songs
+// make a request of a megabyte or two.
+constexpr int BatchSize = 2000;
 // Artists and albums are small records: a thousand go in one request.
 constexpr int RecordBatchSize = 1000;
 constexpr int SecondsPerHour = 3600;
