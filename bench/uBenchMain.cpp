@@ -1,6 +1,7 @@
 // Station-size timings: library load, a category query over the whole library, one day's
 // generation over accepted history, and a month of "generate --accept" as the command runs it.
 #include "bench/uBenchSongsView.h"
+#include "bench/uBenchXml.h"
 #include "cli/uCliGenerate.h"
 #include "cli/uCliSession.h"
 #include "cli/uDemoStation.h"
@@ -181,6 +182,7 @@ int main(int argc, char **argv)
     QTextStream Err(stderr);
     TCliOutput Io{Out, Err};
     PrintMachine();
+    BenchDeepXml(Report);
 
     QElapsedTimer T;
     T.start();
