@@ -479,7 +479,7 @@ bool TPlayListObj::CanBeCut() const
     return CategoryCanBeCut();
 }
 
-std::unique_ptr<TRandedItem> TPlayListObj::DrawItem(int, int Minute, int, int, int, bool SubtractMix)
+std::unique_ptr<TRandedItem> TPlayListObj::DrawItem(int, int Minute, TTolerance, TNearSide, TDrawMode, bool SubtractMix)
 {
     if (RandomOrder || !ListData || ListData->Songs.isEmpty())
         return nullptr;
@@ -504,7 +504,7 @@ std::unique_ptr<TRandedItem> TPlayListObj::DrawItem(int, int Minute, int, int, i
 
 // ---- TBlankObj ---------------------------------------------------------------------------
 
-std::unique_ptr<TRandedItem> TBlankObj::DrawItem(int, int, int, int, int, bool)
+std::unique_ptr<TRandedItem> TBlankObj::DrawItem(int, int, TTolerance, TNearSide, TDrawMode, bool)
 {
     auto Song = std::make_unique<TAllowedSong>();
     Song->SongCategory = SongCategory;
