@@ -1,5 +1,6 @@
 // Station-size timings: library load, a category query over the whole library, one day's
 // generation over accepted history, and a month of "generate --accept" as the command runs it.
+#include "bench/uBenchRuleAudit.h"
 #include "bench/uBenchSongsView.h"
 #include "bench/uBenchXml.h"
 #include "cli/uCliGenerate.h"
@@ -205,6 +206,7 @@ int main(int argc, char **argv)
     if (!GenerateDays(Io, Today, 1, false, Seconds))
         return 1;
     Report(u"Jeden dzień po %1 dniach historii"_s.arg(History), Seconds, u"≤ 2 s"_s);
+    BenchRuleAudit(Out, Io, Today);
 
     // The month as the command runs it: its own process, start-up and shutdown included.
     QProcess Cli;

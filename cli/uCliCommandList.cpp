@@ -1,6 +1,7 @@
 #include "cli/uCliCommandList.h"
 
 #include "cli/uCliBasicCommands.h"
+#include "cli/uCliCheck.h"
 #include "cli/uCliDay.h"
 #include "cli/uCliDemo.h"
 #include "cli/uCliExport.h"
@@ -16,6 +17,7 @@ TCliCommands AllCommands()
     Commands.Add(DemoCommand());
     Commands.Add(GenerateCommand());
     Commands.Add(ShowCommand());
+    Commands.Add(CheckCommand());
     Commands.Add(ImportCommand());
     Commands.Add(SyncCommand());
     Commands.Add(AcceptDayCommand());
@@ -24,5 +26,6 @@ TCliCommands AllCommands()
     Commands.Add(ClearHistoryCommand());
     Commands.Add(ExportCommand());
     Commands.Add(ZaiksCommand());
+    Commands.Add(ReportCommand());
     return Commands;
 }

@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+// Which neighbour of a length a search takes (TDoubleIntegerList::NearIndex).
+enum class TNearSide : quint8 {
+    LongerElseLongest, // the shortest entry longer than the length, else the longest entry
+    Longer,            // the shortest entry longer than the length, else none
+    Shorter            // the longest entry shorter than the length, else none
+};
+
 // An ordered list of integers; duplicates allowed.
 class TIntegerList
 {
@@ -91,7 +98,7 @@ public:
             --J;
         return J;
     }
-    int NearIndex(int A, int Mode, bool Neighbour) const
+    int NearIndex(int A, TNearSide Side, bool Neighbour) const
     {
         const int N = Count();
         if (N == 0)
@@ -100,7 +107,7 @@ public:
         FindKey(A, I);
         if (!Neighbour)
             return I;
-        if (Mode == 2) {
+        if (Side == TNearSide::Shorter) {
             if (I == 0)
                 return -1;
             return Keys(I - 1) >= A ? I - 2 : I - 1;
@@ -109,7 +116,7 @@ public:
             return I + 1;
         if (I < N && A < Keys(I))
             return I;
-        return (Mode != 1 && I == N) ? N - 1 : -1;
+        return (Side == TNearSide::LongerElseLongest && I == N) ? N - 1 : -1;
     }
     // Where a walk through the list starts: near A, or at random among the first five
     // entries when A < 0.

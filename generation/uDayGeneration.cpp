@@ -111,8 +111,7 @@ QString TDayGeneration::CheckDay(TDateTime Day, bool Accept)
 
 // The day's own plan first, then the clock the caller named, then what a package or the clock
 // list would give the day.
-bool TDayGeneration::LoadClock(TClockModel &Clock, TDateTime Day, const TDayGenerationOptions &Options,
-                               QString &Error) const
+bool TDayGeneration::LoadClock(TClockModel &Clock, TDateTime Day, const TDayGenerationOptions &Options, QString &Error)
 {
     const QString Plan = ExistingDayFileName(dfPlan, Day);
     if (!Plan.isEmpty())

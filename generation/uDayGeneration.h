@@ -87,9 +87,11 @@ public:
     // Why Day may not be generated (already accepted, or the day before has no playlist);
     // with Accept also why it could not be accepted afterwards. Empty when it may.
     static QString CheckDay(TDateTime Day, bool Accept);
+    // The clock a generation of Day draws from when Options name none: the day's plan, else
+    // Options.ClockFile, else what a package or the clock folder gives the day.
+    static bool LoadClock(TClockModel &Clock, TDateTime Day, const TDayGenerationOptions &Options, QString &Error);
 
 private:
-    bool LoadClock(TClockModel &Clock, TDateTime Day, const TDayGenerationOptions &Options, QString &Error) const;
     void AttachProgress(TRandTimer &Timer);
     bool AcceptDay(TDateTime Day, TDayGenerationResult &Result);
 

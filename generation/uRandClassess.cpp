@@ -50,15 +50,30 @@ bool PlayWindow(const TArFreqGroup &Group, TDateTime Day, int Minute, TDateTime 
     return false;
 }
 
-int DrawsAround(const TRandedHistoryList &History, int Key, int Minute, int Hours)
+int DrawsAround(const TRandedHistoryList &History, int Key, int Minute, int Hours, TRuleConflict *Explain)
 {
     int N = 0;
     History.AnyDraw(Key, [&](const TRandHistoryItem &Item) {
-        if (Minute - 60 * Hours < Item.Minute && Item.Minute < Minute + 60 * Hours)
+        if (Minute - 60 * Hours < Item.Minute && Item.Minute < Minute + 60 * Hours) {
             ++N;
+            if (Explain) {
+                Explain->Serial = Item.Serial;
+                Explain->Minute = Item.Minute;
+            }
+        }
         return false;
     });
     return N;
+}
+
+// Keeps the draw a rule met for a check that explains its findings; true, as the draw met it.
+bool NoteConflict(TRuleConflict *Explain, const TRandHistoryItem &Item)
+{
+    if (Explain) {
+        Explain->Minute = Item.Minute;
+        Explain->Serial = Item.Serial;
+    }
+    return true;
 }
 
 } // namespace
@@ -216,32 +231,54 @@ void TBaseRandObj::NoteRefusal(int SongId, TRuleKind Kind) const
         Timer->WhyNot->Note(SongId, Kind);
 }
 
-std::optional<TRuleKind> TBaseRandObj::Refusal(const TDBSong &Song, int Minute)
+// The tests in the order a draw runs them; Found returns true to stop at that refusal.
+template <class F>
+void TBaseRandObj::ForEachRefusal(const TDBSong &Song, int Minute, F &&Found)
 {
-    if (!IgnoreRestrictions)
-        if (const std::optional<TRuleKind> Kind = RestrictionRefusal(Song, Minute))
-            return Kind;
+    if (!IgnoreRestrictions) {
+        if (ArDisabledLabels && ArDisabledLabels->IsDisabled(Song.Label1_Id, Song.Label2_Id) && Found(TRuleKind::Label))
+            return;
+        if (!TimeRestrictionsFree(Song, Minute) && Found(TRuleKind::TimeRestriction))
+            return;
+        if (const std::optional<TRuleKind> Kind = SongFrequencyRefusal(Song, Minute); Kind && Found(*Kind))
+            return;
+        if (const std::optional<TRuleKind> Kind = ArtistFrequencyRefusal(Song.Art_Id, Minute); Kind && Found(*Kind))
+            return;
+    }
     const bool Separate = Separation == 0 || (Separation == 2 && ArSeparations && ArSeparations->DefActive());
     if (Separate && !PassesSeparation(Song, Minute))
-        return TRuleKind::SameTimeSeparation;
-    return std::nullopt;
+        Found(TRuleKind::SameTimeSeparation);
 }
 
-std::optional<TRuleKind> TBaseRandObj::RestrictionRefusal(const TDBSong &Song, int Minute)
+std::optional<TRuleKind> TBaseRandObj::Refusal(const TDBSong &Song, int Minute)
 {
-    if (ArDisabledLabels && ArDisabledLabels->IsDisabled(Song.Label1_Id, Song.Label2_Id))
-        return TRuleKind::Label;
-    if (ArTimeRanges) {
-        const QDate Date = DecodeDate(Day());
-        for (int RangeId : {Song.Time_Rest, Song.Time_Rest2, Song.Time_Rest3}) {
-            const TArTimeRange *Range = RangeId == -1 ? nullptr : ArTimeRanges->FindById(RangeId);
-            if (Range && !Range->IsFree(Minute, Date))
-                return TRuleKind::TimeRestriction;
-        }
+    std::optional<TRuleKind> Kind;
+    ForEachRefusal(Song, Minute, [&Kind](TRuleKind K) {
+        Kind = K;
+        return true;
+    });
+    return Kind;
+}
+
+void TBaseRandObj::EachRefusal(const TDBSong &Song, int Minute, const std::function<void(TRuleKind)> &Each)
+{
+    ForEachRefusal(Song, Minute, [&Each](TRuleKind K) {
+        Each(K);
+        return false;
+    });
+}
+
+bool TBaseRandObj::TimeRestrictionsFree(const TDBSong &Song, int Minute) const
+{
+    if (!ArTimeRanges)
+        return true;
+    const QDate Date = DecodeDate(Day());
+    for (int RangeId : {Song.Time_Rest, Song.Time_Rest2, Song.Time_Rest3}) {
+        const TArTimeRange *Range = RangeId == -1 ? nullptr : ArTimeRanges->FindById(RangeId);
+        if (Range && !Range->IsFree(Minute, Date))
+            return false;
     }
-    if (const std::optional<TRuleKind> Kind = SongFrequencyRefusal(Song, Minute))
-        return Kind;
-    return ArtistFrequencyRefusal(Song.Art_Id, Minute);
+    return true;
 }
 
 TDateTime TBaseRandObj::Day() const
@@ -257,10 +294,13 @@ std::optional<TRuleKind> TBaseRandObj::SongFrequencyRefusal(const TDBSong &Song,
     if (Group->Freq != -1) {
         const TRandedHistoryList *History = Timer ? &Timer->SongHistory : nullptr;
         if (History && History->IndexOfKey(Song.Id) >= 0) {
-            if (Group->FPeriod == fpDays)
+            TRuleConflict *Explain = Timer->Explain;
+            if (Group->FPeriod == fpDays) {
+                NoteConflict(Explain, History->Items(History->IndexOfKey(Song.Id)));
                 return TRuleKind::TitleSeparation;
+            }
             if (Group->FPeriod == fpHours && History->AnyDraw(Song.Id, [&](const TRandHistoryItem &Item) {
-                    return WithinHourGap(Item.Minute, Minute, Group->Freq);
+                    return WithinHourGap(Item.Minute, Minute, Group->Freq) && NoteConflict(Explain, Item);
                 }))
                 return TRuleKind::TitleSeparation;
         } else {
@@ -289,11 +329,13 @@ std::optional<TRuleKind> TBaseRandObj::ArtistFrequencyRefusal(int ArtistId, int 
         if (Group->FPeriod != fpHours && Group->FPeriod != fpDays)
             return std::nullopt;
         const TRandedHistoryList &History = Timer->ArtistHistory;
+        TRuleConflict *Explain = Timer->Explain;
         for (int Id : Ids) {
-            if (Group->FPeriod == fpDays ? History.IndexOfKey(Id) >= 0
-                                         : History.AnyDraw(Id, [&](const TRandHistoryItem &Item) {
-                                               return WithinHourGap(Item.Minute, Minute, Group->Freq);
-                                           }))
+            if (Group->FPeriod == fpDays
+                    ? History.IndexOfKey(Id) >= 0 && NoteConflict(Explain, History.Items(History.IndexOfKey(Id)))
+                    : History.AnyDraw(Id, [&](const TRandHistoryItem &Item) {
+                          return WithinHourGap(Item.Minute, Minute, Group->Freq) && NoteConflict(Explain, Item);
+                      }))
                 return TRuleKind::ArtistSeparation;
         }
         TDateTime From = 0;
@@ -316,7 +358,9 @@ bool TBaseRandObj::PassesMaximum(const TArFreqGroup &Group, const QList<int> &Id
     const TRandedHistoryList &History = BySong ? Timer->SongHistory : Timer->ArtistHistory;
     int Count = 0;
     for (int Id : Ids)
-        Count += DrawsAround(History, Id, Minute, Hours);
+        Count += DrawsAround(History, Id, Minute, Hours, Timer->Explain);
+    if (Timer->Explain)
+        Timer->Explain->Count = Count;
     if (Count >= Group.Max)
         return false;
     const int FromMinute = Minute - 60 * Hours;
@@ -325,6 +369,8 @@ bool TBaseRandObj::PassesMaximum(const TArFreqGroup &Group, const QList<int> &Id
     const TDateTime From = AtMinute(Day(), FromMinute);
     for (int Id : Ids)
         Count += BySong ? Stats->SongPlayCount(Id, false, From, Day()) : Stats->ArtistPlayCount(Id, From, Day());
+    if (Timer->Explain)
+        Timer->Explain->Count = Count;
     return Count < Group.Max;
 }
 
@@ -433,7 +479,7 @@ bool TPlayListObj::CanBeCut() const
     return CategoryCanBeCut();
 }
 
-std::unique_ptr<TRandedItem> TPlayListObj::DrawItem(int, int Minute, int, int, int, bool SubtractMix)
+std::unique_ptr<TRandedItem> TPlayListObj::DrawItem(int, int Minute, TTolerance, TNearSide, TDrawMode, bool SubtractMix)
 {
     if (RandomOrder || !ListData || ListData->Songs.isEmpty())
         return nullptr;
@@ -458,7 +504,7 @@ std::unique_ptr<TRandedItem> TPlayListObj::DrawItem(int, int Minute, int, int, i
 
 // ---- TBlankObj ---------------------------------------------------------------------------
 
-std::unique_ptr<TRandedItem> TBlankObj::DrawItem(int, int, int, int, int, bool)
+std::unique_ptr<TRandedItem> TBlankObj::DrawItem(int, int, TTolerance, TNearSide, TDrawMode, bool)
 {
     auto Song = std::make_unique<TAllowedSong>();
     Song->SongCategory = SongCategory;

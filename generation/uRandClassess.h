@@ -38,6 +38,55 @@ inline constexpr quint8 sfMethodA = 2;
 inline constexpr quint8 sfMethodB = 4;
 inline constexpr quint8 sfOldestPlay = 8;
 
+// How a slot walks its candidates: outward from the nearest length, or by the weighted draw
+// that prefers songs played least of late.
+enum class TDrawMode : quint8 { Nearest, Weighted };
+
+// How far a drawn song may run past its target. Past the target the song's own allowance
+// (LengthAllowance) always counts; a song shorter than the target is refused unless any length
+// is taken.
+class TTolerance
+{
+public:
+    // Shorter songs too: the passes draw first and fit the range afterwards.
+    static constexpr TTolerance AnyLength() { return TTolerance(TKind::AnyLength, 0); }
+    static constexpr TTolerance AllowanceOnly() { return TTolerance(TKind::AllowanceOnly, 0); }
+    // The allowance or Ms past the target, whichever reaches further.
+    static constexpr TTolerance AllowanceOr(int Ms) { return TTolerance(TKind::AllowanceOr, Ms); }
+
+    bool TakesAnyLength() const { return FKind == TKind::AnyLength; }
+    // How far past the target a song may run besides its allowance; nothing for AllowanceOnly.
+    std::optional<int> ExtraMs() const { return FKind == TKind::AllowanceOr ? std::optional<int>(FMs) : std::nullopt; }
+
+private:
+    enum class TKind : quint8 { AnyLength, AllowanceOnly, AllowanceOr };
+    constexpr TTolerance(TKind Kind, int Ms) : FKind(Kind), FMs(Ms) {}
+    TKind FKind;
+    int FMs;
+};
+
+// The order in which the passes fill the slots, most urgent first.
+enum class TSlotPriority : quint8 {
+    HighList,    // high-priority fixed lists
+    High,        // high-priority categories; high-priority or exact-time blanks
+    ExactTime,   // exact-time categories and ordinary fixed lists
+    Conditional, // categories with characteristic or label conditions; ordinary blanks
+    Plain        // categories of a song category alone
+};
+
+// The priority classes one pass fills.
+enum class TPassClasses : quint8 {
+    HighLists = 1 << int(TSlotPriority::HighList),
+    High = 1 << int(TSlotPriority::High),
+    ExactTime = 1 << int(TSlotPriority::ExactTime),
+    // What the earlier passes left: it absorbs the rest of each range.
+    Rest = (1 << int(TSlotPriority::Conditional)) | (1 << int(TSlotPriority::Plain))
+};
+inline bool PassTakes(TPassClasses Pass, TSlotPriority Class)
+{
+    return (quint8(Pass) & (1u << quint8(Class))) != 0;
+}
+
 // Counts DrawByLength calls over the whole program run: every fourth call prefers the tie with
 // the oldest play, and that rhythm deliberately carries over from one generation to the next.
 extern int RandDrawCounter;
@@ -66,6 +115,15 @@ struct TWhyNotCounts
     void Note(int SongId, TRuleKind Kind) { Refused.try_emplace(SongId, Kind); }
     int Total() const { return int(Refused.size()); }
     std::array<int, RuleKindCount> Counts() const;
+};
+
+// What a refusing rule met. A day check asks for it to name the other play behind a finding;
+// a draw never does, so the tests cost it nothing.
+struct TRuleConflict
+{
+    int Minute = -1; // the day's other draw the rule met; -1 none
+    int Serial = -1; // that draw's serial
+    int Count = 0;   // the plays the maximum test counted
 };
 
 // Asked once per fixed list and restricted song when a generation starts; true keeps the song.
@@ -100,6 +158,8 @@ public:
     TCandidatePool CandidatePool;
     // Set by the driver while a draw runs whose refusals it keeps; not owned.
     TWhyNotCounts *WhyNot = nullptr;
+    // Set by a day check around one rule test; not owned.
+    TRuleConflict *Explain = nullptr;
 
     void Seed(quint32 Value) { Random.seed(Value); }
     // Uniform in [0, Bound); 0 when Bound <= 1.
@@ -149,7 +209,7 @@ public:
     bool StartsRange = false;
     TStatsCache *Stats = nullptr;
     quint8 SongCategory = 1;
-    quint8 PriorityClass = 4;
+    TSlotPriority PriorityClass = TSlotPriority::Plain;
     int ItemId = -1;
     quint8 Separation = 2;
     // Quantitative requirement of the slot's hour.
@@ -168,11 +228,10 @@ public:
     virtual void SetSongCategory(int Code) { SongCategory = quint8(Code); }
     void Prepare() { UpdatePriorityClass(); }
 
-    // Target length, start minute, tolerance (-1 any length, -2 only the built-in allowance),
-    // side of the length search, mode (0 nearest length, else weighted), SubtractMix (lengths
-    // without the mix tail). Nothing when no song fits.
-    virtual std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
-                                                  bool SubtractMix) = 0;
+    // Target length, start minute, how far past the target a song may run, side of the length
+    // search, SubtractMix (lengths without the mix tail). Nothing when no song fits.
+    virtual std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, TTolerance Tolerance, TNearSide Side,
+                                                  TDrawMode Mode, bool SubtractMix) = 0;
     // The driver's re-draw and refit searches; only category slots have them.
     virtual std::unique_ptr<TRandedItem> DrawShorter(int MaxLength, int CurrentSongId, bool SubtractMix, int Minute);
     virtual std::unique_ptr<TRandedItem> DrawLonger(int MinLength, int CurrentSongId, bool SubtractMix, int Minute);
@@ -180,6 +239,13 @@ public:
 
     // The rule tests for one candidate; the accepted song, or nothing.
     std::unique_ptr<TAllowedSong> TryCandidate(int SongId, int Minute, bool SubtractMix);
+    // The first rule (after the position's conditions) that refuses the song at Minute against
+    // the draws in the context's history; nothing when it passes them all. A day check asks
+    // this for songs already placed, so it judges them by the very tests a draw uses.
+    std::optional<TRuleKind> Refusal(const TDBSong &Song, int Minute);
+    // Every rule that refuses it, in the same order: what a person choosing by hand is told.
+    // Each is handed over as it is found, while the context's Explain still describes it.
+    void EachRefusal(const TDBSong &Song, int Minute, const std::function<void(TRuleKind)> &Each);
 
 protected:
     void EnsureQuery();
@@ -191,9 +257,9 @@ protected:
     void NoteRefusal(int SongId, TRuleKind Kind) const;
 
 private:
-    // The first rule that refuses the song at Minute; nothing when it passes them all.
-    std::optional<TRuleKind> Refusal(const TDBSong &Song, int Minute);
-    std::optional<TRuleKind> RestrictionRefusal(const TDBSong &Song, int Minute);
+    template <class F>
+    void ForEachRefusal(const TDBSong &Song, int Minute, F &&Found);
+    bool TimeRestrictionsFree(const TDBSong &Song, int Minute) const;
     std::optional<TRuleKind> SongFrequencyRefusal(const TDBSong &Song, int Minute);
     std::optional<TRuleKind> ArtistFrequencyRefusal(int ArtistId, int Minute);
     bool PassesMaximum(const TArFreqGroup &Group, const QList<int> &Ids, bool BySong, int Minute);
@@ -226,7 +292,7 @@ public:
     bool CanBeCut() const override;
     void SetStartTime(int Seconds) override;
     void SetSongCategory(int Code) override;
-    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
+    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, TTolerance Tolerance, TNearSide Side, TDrawMode Mode,
                                           bool SubtractMix) override;
     std::unique_ptr<TRandedItem> DrawShorter(int MaxLength, int CurrentSongId, bool SubtractMix, int Minute) override;
     std::unique_ptr<TRandedItem> DrawLonger(int MinLength, int CurrentSongId, bool SubtractMix, int Minute) override;
@@ -234,16 +300,17 @@ public:
 
     // Builds the condition when missing and runs the query over the library.
     void BuildCondition();
+    // The condition a song must meet to be a candidate here, built anew.
+    ISongQueryPtr MakeCondition() const;
     void BuildCandidates(bool SubtractMix);
     // The weighted draw over a candidate list (which is left as it is) and the length-ordered
     // draw it uses for each group.
-    std::unique_ptr<TAllowedSong> WeightedDraw(const TDoubleIntegerList &List, int Target, int Side, int Minute,
+    std::unique_ptr<TAllowedSong> WeightedDraw(const TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
                                                bool SubtractMix);
-    std::unique_ptr<TAllowedSong> DrawByLength(const TDoubleIntegerList &List, int Target, int Side, int Minute,
+    std::unique_ptr<TAllowedSong> DrawByLength(const TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
                                                bool SubtractMix);
 
-    // The tolerance check of a drawn song against the target (-1 takes any length).
-    static bool FitsTarget(const TAllowedSong &Song, int Target, int Tolerance);
+    static bool FitsTarget(const TAllowedSong &Song, int Target, TTolerance Tolerance);
 
 private:
     // Everything the slot's query and candidate lists depend on.
@@ -252,7 +319,7 @@ private:
     void SetupRequirement();
     bool RequirementOpen(int Hour) const;
     void ClearCandidates();
-    std::unique_ptr<TAllowedSong> DrawNearest(TDoubleIntegerList &List, int Target, int Side, int Minute,
+    std::unique_ptr<TAllowedSong> DrawNearest(TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
                                               bool SubtractMix);
     TDateTime LastPlayOf(int SongId) const;
     // Each entry's plays in the fortnight before the day plus its draws in this generation.
@@ -304,9 +371,12 @@ public:
     bool FullCycles = true;
     TRandListData *ListData = nullptr; // owned by the driver
 
-    void UpdatePriorityClass() override { PriorityClass = HighPriority ? 0 : 2; }
+    void UpdatePriorityClass() override
+    {
+        PriorityClass = HighPriority ? TSlotPriority::HighList : TSlotPriority::ExactTime;
+    }
     bool CanBeCut() const override;
-    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
+    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, TTolerance Tolerance, TNearSide Side, TDrawMode Mode,
                                           bool SubtractMix) override;
 };
 
@@ -316,8 +386,11 @@ class TBlankObj : public TBaseRandObj
 public:
     QString Info;
 
-    void UpdatePriorityClass() override { PriorityClass = (ExactTime() || HighPriority) ? 1 : 3; }
-    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
+    void UpdatePriorityClass() override
+    {
+        PriorityClass = (ExactTime() || HighPriority) ? TSlotPriority::High : TSlotPriority::Conditional;
+    }
+    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, TTolerance Tolerance, TNearSide Side, TDrawMode Mode,
                                           bool SubtractMix) override;
 };
 

@@ -74,14 +74,14 @@ TRandObj::~TRandObj() = default;
 void TRandObj::UpdatePriorityClass()
 {
     if (HighPriority)
-        PriorityClass = 1;
+        PriorityClass = TSlotPriority::High;
     else if (ExactTime())
-        PriorityClass = 2;
+        PriorityClass = TSlotPriority::ExactTime;
     else if (!Label1.isEmpty() || !Label2.isEmpty() || !Types.isEmpty() || !Tempos.isEmpty() || !Languages.isEmpty() ||
              !Atmospheres.isEmpty() || !Vocals.isEmpty())
-        PriorityClass = 3;
+        PriorityClass = TSlotPriority::Conditional;
     else
-        PriorityClass = 4;
+        PriorityClass = TSlotPriority::Plain;
 }
 
 bool TRandObj::CanBeCut() const
@@ -146,17 +146,23 @@ QString TRandObj::ConditionKey() const
         .join(u'|');
 }
 
-void TRandObj::BuildCondition()
+ISongQueryPtr TRandObj::MakeCondition() const
 {
-    EnsureQuery();
-    if (Condition)
-        return;
     auto Root = std::make_shared<TSongBaseQuery>(TSongBaseQuery::qmAllOf);
     Root->Add(BuildCategoryQuery(SongCategory, Label1, Label2, AllConditions ? 1 : 0, IdTexts(Years), IdTexts(Vocals),
                                  IdTexts(Atmospheres), IdTexts(Languages), IdTexts(Tempos), IdTexts(Types)));
     if (ExactTime())
         Root->Add(std::make_shared<TPlayTimeCondition>(PlayTime));
     Root->SetSortByTime(true);
+    return Root;
+}
+
+void TRandObj::BuildCondition()
+{
+    EnsureQuery();
+    if (Condition)
+        return;
+    const ISongQueryPtr Root = MakeCondition();
     Condition = Root;
     FShared = Timer ? Timer->CandidatePool.Entry(ConditionKey()) : nullptr;
     if (FShared && FShared->Query) {
@@ -224,7 +230,7 @@ std::unique_ptr<TRandedItem> TRandObj::MakeItem(std::unique_ptr<TAllowedSong> So
     return Song ? std::make_unique<TRandedItem>(std::move(Song), ItemId) : nullptr;
 }
 
-std::unique_ptr<TAllowedSong> TRandObj::DrawNearest(TDoubleIntegerList &List, int Target, int Side, int Minute,
+std::unique_ptr<TAllowedSong> TRandObj::DrawNearest(TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
                                                     bool SubtractMix)
 {
     for (int Index = List.NearIndex(Target, Side, true); Index >= 0; Index = List.NearIndex(Target, Side, true)) {
@@ -236,19 +242,20 @@ std::unique_ptr<TAllowedSong> TRandObj::DrawNearest(TDoubleIntegerList &List, in
     return nullptr;
 }
 
-bool TRandObj::FitsTarget(const TAllowedSong &Song, int Target, int Tolerance)
+bool TRandObj::FitsTarget(const TAllowedSong &Song, int Target, TTolerance Tolerance)
 {
-    if (Tolerance == -1)
+    if (Tolerance.TakesAnyLength())
         return true;
     if (Song.PlayLength < Target)
         return false;
     if (Song.PlayLength <= Target + LengthAllowance(Song.PlayLength))
         return true;
-    return Tolerance != -2 && Song.PlayLength <= Target + Tolerance;
+    const std::optional<int> Extra = Tolerance.ExtraMs();
+    return Extra && Song.PlayLength <= Target + *Extra;
 }
 
-std::unique_ptr<TRandedItem> TRandObj::DrawItem(int Target, int Minute, int Tolerance, int Side, int Mode,
-                                                bool SubtractMix)
+std::unique_ptr<TRandedItem> TRandObj::DrawItem(int Target, int Minute, TTolerance Tolerance, TNearSide Side,
+                                                TDrawMode Mode, bool SubtractMix)
 {
     if (Target <= 0)
         return nullptr;
@@ -257,13 +264,13 @@ std::unique_ptr<TRandedItem> TRandObj::DrawItem(int Target, int Minute, int Tole
     std::unique_ptr<TAllowedSong> Song;
     bool FromRequirement = false;
     if (RequirementOpen(Hour)) {
-        Song = Mode != 0 ? WeightedDraw(RequirementCandidates, Target, Side, Minute, SubtractMix)
-                         : DrawNearest(RequirementCandidates, Target, Side, Minute, SubtractMix);
+        Song = Mode == TDrawMode::Weighted ? WeightedDraw(RequirementCandidates, Target, Side, Minute, SubtractMix)
+                                           : DrawNearest(RequirementCandidates, Target, Side, Minute, SubtractMix);
         FromRequirement = bool(Song);
     }
     if (!Song)
-        Song = Mode != 0 ? WeightedDraw(Candidates, Target, Side, Minute, SubtractMix)
-                         : DrawNearest(Candidates, Target, Side, Minute, SubtractMix);
+        Song = Mode == TDrawMode::Weighted ? WeightedDraw(Candidates, Target, Side, Minute, SubtractMix)
+                                           : DrawNearest(Candidates, Target, Side, Minute, SubtractMix);
     ClearCandidates();
     if (!Song)
         return nullptr;
@@ -284,8 +291,8 @@ std::unique_ptr<TRandedItem> TRandObj::DrawItem(int Target, int Minute, int Tole
 
 // ---- Weighted draw -----------------------------------------------------------------------
 
-std::unique_ptr<TAllowedSong> TRandObj::WeightedDraw(const TDoubleIntegerList &List, int Target, int Side, int Minute,
-                                                     bool SubtractMix)
+std::unique_ptr<TAllowedSong> TRandObj::WeightedDraw(const TDoubleIntegerList &List, int Target, TNearSide Side,
+                                                     int Minute, bool SubtractMix)
 {
     const int N = List.Count();
     if (!Timer || !(Timer->SelectionFlags & sfOldestPlay) || N == 0 || Timer->FreeDays <= 0)
@@ -379,8 +386,8 @@ int TRandObj::PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &Li
     return Timer ? Timer->RandomIndex(int(Ties.size())) : 0;
 }
 
-std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &List, int Target, int Side, int Minute,
-                                                     bool SubtractMix)
+std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &List, int Target, TNearSide Side,
+                                                     int Minute, bool SubtractMix)
 {
     const int Start = List.NearIndex(Target, Side, true);
     if (Start < 0)

@@ -255,10 +255,11 @@ void TRandTimer::Generate()
             DoSetMax(5 * int(Ranges.size()) + 2);
             // High-priority lists; high-priority categories and blanks; exact-time categories and
             // lists; the rest, which absorbs whatever the earlier passes left of each range.
-            static constexpr std::array<quint8, 4> PassMasks = {1, 2, 4, 24};
-            for (quint8 Mask : PassMasks)
+            static constexpr std::array<TPassClasses, 4> Passes = {TPassClasses::HighLists, TPassClasses::High,
+                                                                   TPassClasses::ExactTime, TPassClasses::Rest};
+            for (TPassClasses Pass : Passes)
                 for (const auto &Range : Ranges)
-                    RunPass(*Range, Mask);
+                    RunPass(*Range, Pass);
             DoStep();
             if (!Cancelled)
                 FinalFit();
@@ -365,13 +366,13 @@ void TRandTimer::ConsumeCategoryTarget(const TBaseRandObj &Slot, int Length)
 
 // ---- one pass over one range --------------------------------------------------------------
 
-void TRandTimer::RunPass(TTimerRange &Range, quint8 ClassMask)
+void TRandTimer::RunPass(TTimerRange &Range, TPassClasses Pass)
 {
     DoStep();
     PassSlots.clear();
     FPassItems.clear();
     for (int I = 0; I < Range.SlotCount(); ++I)
-        if (!Range.Item(I) && (ClassMask & (1u << Range.RangeSlots.at(I)->PriorityClass)))
+        if (!Range.Item(I) && PassTakes(Pass, Range.RangeSlots.at(I)->PriorityClass))
             PassSlots.append(I);
     if (PassSlots.isEmpty())
         return;
@@ -383,8 +384,8 @@ void TRandTimer::RunPass(TTimerRange &Range, quint8 ClassMask)
         ComputeCategoryTargets(Range);
     for (int K = 0; K < int(PassSlots.size()) && !Cancelled; ++K)
         DrawPassSlot(Range, K);
-    if (!Cancelled && LastPass && (ClassMask == 2 || ClassMask == 24))
-        FitPass(Range, ClassMask);
+    if (!Cancelled && LastPass && (Pass == TPassClasses::High || Pass == TPassClasses::Rest))
+        FitPass(Range, Pass);
     StorePassItems(Range);
 }
 
@@ -396,7 +397,8 @@ void TRandTimer::DrawPassSlot(TTimerRange &Range, int PassIndex)
     const int Target = SlotTarget(Slot);
     TWhyNotCounts Why;
     WhyNot = &Why;
-    auto Item = Slot.DrawItem(Target, PassStartMinute(Range, SlotIndex), -1, 0, 1, false);
+    auto Item = Slot.DrawItem(Target, PassStartMinute(Range, SlotIndex), TTolerance::AnyLength(),
+                              TNearSide::LongerElseLongest, TDrawMode::Weighted, false);
     WhyNot = nullptr;
     if (!Item) {
         // A cancel pressed during the draw is no failed draw to ask about.
@@ -581,8 +583,7 @@ void TRandTimer::HandOver()
     if (!ResultWindow)
         return;
     for (const TDrawnPosition &P : DrawnPositions())
-        ResultWindow->AddResultItem(P.SongId, P.Start, P.Empty, P.Overlap, P.Mixed, P.ItemId, P.Comment, P.SongCategory,
-                                    P.StartsRange, P.Length, P.PlayLength);
+        ResultWindow->AddResultItem(P);
 }
 
 void TRandTimer::SaveListPositions()

@@ -5,6 +5,7 @@
 #include "core/uBasePrgressObject.h"
 #include "generation/uRandClassess.h"
 #include "generation/uTimerRange.h"
+#include "playlists/uDrawnPosition.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -47,21 +48,8 @@ public:
 };
 using IGenerationQuestionsPtr = std::shared_ptr<IGenerationQuestions>;
 
-// One drawn position as the day playlist receives it.
-struct TDrawnPosition
-{
-    int SongId = -1;
-    int Start = 0;
-    bool Empty = false;
-    int Overlap = 0;
-    bool Mixed = false;
-    int ItemId = -1;
-    QString Comment;
-    int SongCategory = 1;
-    bool StartsRange = false;
-    int Length = 0;
-    int PlayLength = 0;
-};
+// Which way a pass missed its range: its songs fall short of it or run past it.
+enum class TRefitKind : quint8 { Short, Long };
 
 // A position no song could fill, and why: the candidates tried and, per rule, how many it
 // refused first.
@@ -138,7 +126,7 @@ public:
 
     // Steps of Generate, public so that tests can drive them one by one.
     void BuildRanges();
-    void RunPass(TTimerRange &Range, quint8 ClassMask);
+    void RunPass(TTimerRange &Range, TPassClasses Pass);
     void FinalFit();
     void SaveListPositions();
     // Method A: the shared targets of the pass's slots, and their use by one draw.
@@ -152,7 +140,7 @@ private:
     void DrawPassSlot(TTimerRange &Range, int PassIndex);
     std::unique_ptr<TRandedItem> EmptyItem(const TBaseRandObj &Slot, int Target) const;
     bool AllowEmptyPosition(const TBaseRandObj &Slot);
-    void FitPass(TTimerRange &Range, quint8 ClassMask);
+    void FitPass(TTimerRange &Range, TPassClasses Pass);
     void StorePassItems(TTimerRange &Range);
     // The range's items with this pass's items in their cells.
     std::vector<TRandedItem *> CombinedItems(const TTimerRange &Range) const;
@@ -162,12 +150,12 @@ private:
 
     // ---- fitting within a pass
     bool PlaceAndCheck(TTimerRange &Range);
-    void Refit(TTimerRange &Range, int Kind);
+    void Refit(TTimerRange &Range, TRefitKind Kind);
     bool ReplaceItems(TTimerRange &Range, int Missing);
     void ReplaceNearLength(TTimerRange &Range, int &Missing);
     bool ReplaceByDraw(TTimerRange &Range, int Missing);
     // The re-draw; returns the new kind when the direction flipped and another refit is due.
-    int RedrawItems(TTimerRange &Range, int Kind);
+    std::optional<TRefitKind> RedrawItems(TTimerRange &Range, TRefitKind Kind);
     void ReplacePassItem(int PassIndex, std::unique_ptr<TRandedItem> Item);
     void RecordItem(const TRandedItem &Item);
     void ForgetItem(const TRandedItem &Item);

@@ -20,7 +20,7 @@ constexpr int MaxRedrawSweeps = 1000;
 
 // ---- within a pass --------------------------------------------------------------------------
 
-void TRandTimer::FitPass(TTimerRange &Range, quint8 ClassMask)
+void TRandTimer::FitPass(TTimerRange &Range, TPassClasses Pass)
 {
     int Sum = 0;
     const TRandedItem *Last = nullptr;
@@ -32,15 +32,15 @@ void TRandTimer::FitPass(TTimerRange &Range, quint8 ClassMask)
     const int Remaining = Range.Remaining();
     FLastTotal = Range.Duration() - (Remaining - Sum);
     bool Placed = false;
-    int Kind = 1;
+    TRefitKind Kind = TRefitKind::Short;
     if (Sum >= Remaining) {
         const int Allowance = Last ? LengthAllowance(Last->Length) : 0;
         if (Sum <= Remaining + Allowance)
             Placed = PlaceAndCheck(Range);
         else
-            Kind = 2;
+            Kind = TRefitKind::Long;
     }
-    if (ClassMask == 24)
+    if (Pass == TPassClasses::Rest)
         DoStep();
     if (!Placed)
         Refit(Range, Kind);
@@ -66,15 +66,15 @@ bool TRandTimer::PlaceAndCheck(TTimerRange &Range)
     return false;
 }
 
-void TRandTimer::Refit(TTimerRange &Range, int Kind)
+void TRandTimer::Refit(TTimerRange &Range, TRefitKind Kind)
 {
     if (++RefitCount > 2)
         return;
     const int Missing = Range.Duration() - FLastTotal;
     if (ReplaceItems(Range, Missing))
         return;
-    if (const int NewKind = RedrawItems(Range, Kind))
-        Refit(Range, NewKind);
+    if (const std::optional<TRefitKind> NewKind = RedrawItems(Range, Kind))
+        Refit(Range, *NewKind);
 }
 
 bool TRandTimer::ReplaceItems(TTimerRange &Range, int Missing)
@@ -135,7 +135,9 @@ bool TRandTimer::ReplaceByDraw(TTimerRange &Range, int Missing)
             (Longest < 0 || Item->Length > FPassItems[size_t(Longest)]->Length))
             Longest = K;
     }
-    const int Tolerance = Longest >= 0 ? LengthAllowance(FPassItems[size_t(Longest)]->Length) : -2;
+    const TTolerance Tolerance = Longest >= 0
+        ? TTolerance::AllowanceOr(LengthAllowance(FPassItems[size_t(Longest)]->Length))
+        : TTolerance::AllowanceOnly();
     for (int K = 0; K < int(FPassItems.size()) && !Cancelled; ++K) {
         TRandedItem *Old = FPassItems[size_t(K)].get();
         // Lists and blanks would only hand out their next song or the same gap again.
@@ -143,8 +145,9 @@ bool TRandTimer::ReplaceByDraw(TTimerRange &Range, int Missing)
         if (!Old || !Slot)
             continue;
         ForgetItem(*Old);
-        auto New = Slot->DrawItem(Old->Length + Missing, MsToMinutes(Old->StartTime), K == Longest ? -2 : Tolerance, 0,
-                                  0, true);
+        auto New = Slot->DrawItem(Old->Length + Missing, MsToMinutes(Old->StartTime),
+                                  K == Longest ? TTolerance::AllowanceOnly() : Tolerance, TNearSide::LongerElseLongest,
+                                  TDrawMode::Nearest, true);
         if (New) {
             New->StartTime = Old->StartTime;
             ReplacePassItem(K, std::move(New));
@@ -155,7 +158,7 @@ bool TRandTimer::ReplaceByDraw(TTimerRange &Range, int Missing)
     return false;
 }
 
-int TRandTimer::RedrawItems(TTimerRange &Range, int Kind)
+std::optional<TRefitKind> TRandTimer::RedrawItems(TTimerRange &Range, TRefitKind Kind)
 {
     for (const auto &Item : FPassItems)
         if (Item)
@@ -186,8 +189,8 @@ int TRandTimer::RedrawItems(TTimerRange &Range, int Kind)
             ForgetItem(*Old);
             const int Net = Old->Song->PlayLength - Old->Overlap;
             const int Minute = MsToMinutes(Old->StartTime);
-            auto New = Kind == 2 ? Slot->DrawShorter(Net, Old->Song->SongId, true, Minute)
-                                 : Slot->DrawLonger(Net, Old->Song->SongId, true, Minute);
+            auto New = Kind == TRefitKind::Long ? Slot->DrawShorter(Net, Old->Song->SongId, true, Minute)
+                                                : Slot->DrawLonger(Net, Old->Song->SongId, true, Minute);
             if (!New) {
                 Old->Tried = true;
                 RecordItem(*Old);
@@ -199,19 +202,20 @@ int TRandTimer::RedrawItems(TTimerRange &Range, int Kind)
             PassSums(NetSum, PlainSum, Allowance);
             if (Remaining <= NetSum && NetSum <= Remaining + Allowance)
                 Settled = true;
-            else if ((Kind == 2 && NetSum < Remaining) || (Kind == 1 && NetSum > Remaining))
+            else if ((Kind == TRefitKind::Long && NetSum < Remaining) ||
+                     (Kind == TRefitKind::Short && NetSum > Remaining))
                 Flipped = true;
         }
         if (!AnyUntried)
             break;
     }
     if (!Flipped || PlaceAndCheck(Range))
-        return 0;
+        return std::nullopt;
     int NetSum = 0, PlainSum = 0, Allowance = 0;
     PassSums(NetSum, PlainSum, Allowance);
     if (PlainSum < Remaining || PlainSum > Remaining + Allowance)
-        return Kind == 2 ? 1 : 2;
-    return 0;
+        return Kind == TRefitKind::Long ? TRefitKind::Short : TRefitKind::Long;
+    return std::nullopt;
 }
 
 // ---- the final fit ----------------------------------------------------------------------------

@@ -87,31 +87,30 @@ QList<const TResultSongData *> TResultModel::DisplayedRows() const
     return QList<const TResultSongData *>(FLines.cbegin(), FLines.cend());
 }
 
-bool TResultModel::AddResultItem(int SongId, int Start, bool Empty, int Overlap, bool Mixed, int ItemId,
-                                 const QString &Comment, int SongCategory, bool StartsRange, int Length, int PlayLength)
+bool TResultModel::AddResultItem(const TDrawnPosition &Position)
 {
-    PlayLength = std::max(PlayLength, 0);
+    const int PlayLength = std::max(Position.PlayLength, 0);
     auto Row = std::make_unique<TResultSongData>();
-    if (SongId == -1) {
+    if (Position.SongId == -1) {
         Row->Blank = true;
-        Row->Title = Comment;
+        Row->Title = Position.Comment;
         Row->SetPlayTime(PlayLength);
         Row->DbTime = Row->PlayTime;
-        Row->Category = QString::number(SongCategory);
-        Row->Empty = Empty;
+        Row->Category = QString::number(Position.SongCategory);
+        Row->Empty = Position.Empty;
     } else {
-        if (!FLibrary->LoadSongData(*Row, SongId))
+        if (!FLibrary->LoadSongData(*Row, Position.SongId))
             return false;
         Row->DbTime = Row->PlayTime;
         Row->SetPlayTime(PlayLength);
-        Row->Song_Id = SongId;
-        Row->MixedOverlap = Mixed ? Overlap : 0;
+        Row->Song_Id = Position.SongId;
+        Row->MixedOverlap = Position.Mixed ? Position.Overlap : 0;
     }
-    Row->Duration = Length;
-    Row->Hour = Start;
-    Row->OwnHour = StartsRange;
-    Row->CatId = ItemId;
-    Row->CategoryName = ClockItemName(ItemId);
+    Row->Duration = Position.Length;
+    Row->Hour = Position.Start;
+    Row->OwnHour = Position.StartsRange;
+    Row->CatId = Position.ItemId;
+    Row->CategoryName = ClockItemName(Position.ItemId);
     AppendRow(std::move(Row));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/uSaveResult.h"
 #include "core/uTDateTime.h"
 #include "db/uTaskProcessor.h"
+#include "playlists/uDrawnPosition.h"
 #include "playlists/uPlaylistDialogs.h"
 #include "playlists/uPlaylistLibrary.h"
 #include "playlists/uResultSongData.h"
@@ -83,8 +84,7 @@ public:
 
     // One position handed over by the generation. A song missing from the library gives no
     // row (false).
-    bool AddResultItem(int SongId, int Start, bool Empty, int Overlap, bool Mixed, int ItemId, const QString &Comment,
-                       int SongCategory, bool StartsRange, int Length, int PlayLength);
+    bool AddResultItem(const TDrawnPosition &Position);
     void AppendRow(std::unique_ptr<TResultSongData> Row);
     void ClearRows();
 

@@ -151,7 +151,7 @@ TEST(NeighbourSearches, OverKeys10To40)
         int A;
         int NextGreater, PrevSmaller, Near, Near2, Near1, Near0, Start, Prev;
     };
-    // Near: without neighbour; Near2/Near1/Near0: with neighbour in modes 2, 1 and 0.
+    // Near: without neighbour; Near2/Near1/Near0: with neighbour, shorter, longer, longer else longest.
     const TCase Cases[] = {
         {5, 0, -1, 0, -1, 0, 0, 0, -1}, {10, 1, -1, 0, -1, 1, 1, 0, -1}, {15, 1, 0, 1, 0, 1, 1, 1, 0},
         {20, 2, 0, 1, 0, 2, 2, 1, 1},   {40, -1, 2, 3, 2, -1, -1, 3, 2}, {45, -1, 3, 4, 3, -1, 3, 3, 3},
@@ -160,10 +160,10 @@ TEST(NeighbourSearches, OverKeys10To40)
         SCOPED_TRACE(C.A);
         EXPECT_EQ(L.NextGreater(C.A), C.NextGreater);
         EXPECT_EQ(L.PrevSmaller(C.A), C.PrevSmaller);
-        EXPECT_EQ(L.NearIndex(C.A, 2, false), C.Near);
-        EXPECT_EQ(L.NearIndex(C.A, 2, true), C.Near2);
-        EXPECT_EQ(L.NearIndex(C.A, 1, true), C.Near1);
-        EXPECT_EQ(L.NearIndex(C.A, 0, true), C.Near0);
+        EXPECT_EQ(L.NearIndex(C.A, TNearSide::Shorter, false), C.Near);
+        EXPECT_EQ(L.NearIndex(C.A, TNearSide::Shorter, true), C.Near2);
+        EXPECT_EQ(L.NearIndex(C.A, TNearSide::Longer, true), C.Near1);
+        EXPECT_EQ(L.NearIndex(C.A, TNearSide::LongerElseLongest, true), C.Near0);
         EXPECT_EQ(L.StartIndex(C.A), C.Start);
         EXPECT_EQ(L.PrevIndex(C.A), C.Prev);
     }
@@ -175,8 +175,8 @@ TEST(NeighbourSearches, EmptyAndSingleEntryLists)
     for (int A : {-1, 0, 10}) {
         EXPECT_EQ(L.NextGreater(A), -1);
         EXPECT_EQ(L.PrevSmaller(A), -1);
-        EXPECT_EQ(L.NearIndex(A, 1, true), -1);
-        EXPECT_EQ(L.NearIndex(A, 0, false), -1);
+        EXPECT_EQ(L.NearIndex(A, TNearSide::Longer, true), -1);
+        EXPECT_EQ(L.NearIndex(A, TNearSide::LongerElseLongest, false), -1);
         EXPECT_EQ(L.StartIndex(A), -1);
         EXPECT_EQ(L.PrevIndex(A), -1);
     }

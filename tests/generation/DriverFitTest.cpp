@@ -105,8 +105,8 @@ TEST_P(DriverFinalFitTest, RangesAreCutToTheirLengthWithinLimits)
         AddCategorySlot(*Timer, 0, 200000, true);
         AddCategorySlot(*Timer, 200, 200000);
     } else {
-        AddScripted(*Timer, 1, 4, 0, 0, 200000, true);
-        AddScripted(*Timer, 2, 4, 0, 200, 200000);
+        AddScripted(*Timer, 1, TSlotPriority::Plain, 0, 0, 200000, true);
+        AddScripted(*Timer, 2, TSlotPriority::Plain, 0, 200, 200000);
     }
     AddBlank(*Timer, Case.Duration / 1000, 60000, true);
     Timer->BuildRanges();
@@ -235,42 +235,53 @@ TEST_F(DriverFitTest, PassIsFittedOnlyWhenItLeavesTheRangeShortOrFarTooLong)
     struct TCase
     {
         const char *Name;
-        quint8 Classes[2];
+        TSlotPriority Classes[2];
         int Lengths[2];
         int Replacement; // what a re-draw offers each position once
         QString Redraws[2];
         int FinalLengths[2];
     };
+    using enum TSlotPriority;
     const std::vector<TCase> Cases = {
         {"short pass is lengthened until it fits",
-         {4, 4},
+         {Plain, Plain},
          {280000, 280000},
          310000,
          {u"L"_s, u"L"_s},
          {310000, 310000}},
         {"short pass without longer songs stays short",
-         {4, 4},
+         {Plain, Plain},
          {280000, 280000},
          -1,
          {u"L"_s, u"L"_s},
          {280000, 280000}},
         // 20 s over, within a quarter of the last song (at most 30 s): left to the final fit.
         {"overshoot within the allowance is accepted",
-         {4, 4},
+         {Plain, Plain},
          {300000, 320000},
          310000,
          {u""_s, u""_s},
          {300000, 320000}},
         // Too long always fills the range, so only a category slot's replacement could shorten it.
         {"overshoot beyond the allowance fills the range",
-         {4, 4},
+         {Plain, Plain},
          {350000, 350000},
          310000,
          {u""_s, u""_s},
          {350000, 350000}},
-        {"exact-time pass is never fitted", {2, 2}, {280000, 280000}, 310000, {u""_s, u""_s}, {280000, 280000}},
+        {"exact-time pass is never fitted",
+         {ExactTime, ExactTime},
+         {280000, 280000},
+         310000,
+         {u""_s, u""_s},
+         {280000, 280000}},
         // The high-priority pass is not the range's last; the plain one is fitted alone.
-        {"only the range's last pass is fitted", {1, 4}, {280000, 280000}, 330000, {u""_s, u"L"_s}, {280000, 330000}},
+        {"only the range's last pass is fitted",
+         {High, Plain},
+         {280000, 280000},
+         330000,
+         {u""_s, u"L"_s},
+         {280000, 330000}},
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);

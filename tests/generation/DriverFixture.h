@@ -16,10 +16,11 @@
 class TScriptedSlot : public TBaseRandObj
 {
 public:
-    TScriptedSlot(quint8 AClass, int ALength, std::vector<int> *ALog) : Class(AClass), Length(ALength), Log(ALog) {}
+    TScriptedSlot(TSlotPriority AClass, int ALength, std::vector<int> *ALog) : Class(AClass), Length(ALength), Log(ALog)
+    {}
 
     void UpdatePriorityClass() override { PriorityClass = Class; }
-    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, int, int, int, bool) override
+    std::unique_ptr<TRandedItem> DrawItem(int Target, int Minute, TTolerance, TNearSide, TDrawMode, bool) override
     {
         Targets.push_back(Target);
         Minutes.push_back(Minute);
@@ -33,7 +34,7 @@ public:
     std::unique_ptr<TRandedItem> DrawLonger(int, int, bool, int) override { return Redraw('L'); }
     std::unique_ptr<TRandedItem> DrawShorter(int, int, bool, int) override { return Redraw('S'); }
 
-    quint8 Class;
+    TSlotPriority Class;
     int Length;
     std::vector<int> *Log;
     std::vector<int> Targets;
@@ -134,7 +135,7 @@ protected:
         Timer.AddSlot(std::move(Slot));
         return Ref;
     }
-    TScriptedSlot &AddScripted(TRandTimer &Timer, int Id, quint8 Class, int Length, int Seconds, int PlayTime,
+    TScriptedSlot &AddScripted(TRandTimer &Timer, int Id, TSlotPriority Class, int Length, int Seconds, int PlayTime,
                                bool StartsRange = false)
     {
         auto Slot = std::make_unique<TScriptedSlot>(Class, Length, &DrawLog);

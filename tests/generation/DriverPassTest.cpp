@@ -15,7 +15,7 @@ class TThrowingSlot : public TScriptedSlot
 {
 public:
     using TScriptedSlot::TScriptedSlot;
-    std::unique_ptr<TRandedItem> DrawItem(int, int, int, int, int, bool) override
+    std::unique_ptr<TRandedItem> DrawItem(int, int, TTolerance, TNearSide, TDrawMode, bool) override
     {
         throw EArError(QStringLiteral("awaria"));
     }
@@ -30,14 +30,14 @@ TEST_F(DriverPassTest, PassesFillClassesInFallingPriorityOverAllRanges)
 {
     auto Timer = MakeTimer();
     // Range one: 0..3600 s, five positions of 600 s with songs of 720 s; range two from 3600 s.
-    AddScripted(*Timer, 1, 4, 720000, 0, 600000, true);
-    AddScripted(*Timer, 2, 0, 720000, 600, 600000);
-    AddScripted(*Timer, 3, 2, 720000, 1200, 600000);
-    AddScripted(*Timer, 4, 1, 720000, 1800, 600000);
-    AddScripted(*Timer, 5, 3, 720000, 2400, 600000);
-    AddScripted(*Timer, 6, 3, 180000, H, 180000, true);
-    AddScripted(*Timer, 7, 0, 180000, H + 180, 180000);
-    AddScripted(*Timer, 8, 1, 180000, H + 360, 180000);
+    AddScripted(*Timer, 1, TSlotPriority::Plain, 720000, 0, 600000, true);
+    AddScripted(*Timer, 2, TSlotPriority::HighList, 720000, 600, 600000);
+    AddScripted(*Timer, 3, TSlotPriority::ExactTime, 720000, 1200, 600000);
+    AddScripted(*Timer, 4, TSlotPriority::High, 720000, 1800, 600000);
+    AddScripted(*Timer, 5, TSlotPriority::Conditional, 720000, 2400, 600000);
+    AddScripted(*Timer, 6, TSlotPriority::Conditional, 180000, H, 180000, true);
+    AddScripted(*Timer, 7, TSlotPriority::HighList, 180000, H + 180, 180000);
+    AddScripted(*Timer, 8, TSlotPriority::High, 180000, H + 360, 180000);
     Timer->Generate();
 
     EXPECT_EQ(DrawLog, (std::vector<int>{2, 7, 4, 8, 3, 1, 5, 6}));
@@ -103,9 +103,9 @@ TEST_F(DriverPassTest, MethodATargetsFollowTheDrawsOfAPass)
 {
     auto Timer = MakeTimer();
     Timer->SelectionFlags = sfMethodA;
-    auto &A = AddScripted(*Timer, 1, 4, 200000, 0, 240000, true);
-    auto &B = AddScripted(*Timer, 2, 4, 200000, 240, 240000);
-    auto &C = AddScripted(*Timer, 3, 4, 200000, 480, 240000);
+    auto &A = AddScripted(*Timer, 1, TSlotPriority::Plain, 200000, 0, 240000, true);
+    auto &B = AddScripted(*Timer, 2, TSlotPriority::Plain, 200000, 240, 240000);
+    auto &C = AddScripted(*Timer, 3, TSlotPriority::Plain, 200000, 480, 240000);
     for (TScriptedSlot *S : {&A, &B, &C})
         S->SetSongCategory(1);
     Timer->Generate();
@@ -138,10 +138,10 @@ TEST_P(DriverFailureRuleTest, EmptyDrawFollowsTheSettingOrTheAnswer)
     Questions->Answer = Case.Answer;
     Questions->DontAsk = Case.DontAsk;
     auto Timer = MakeTimer(Case.WithQuestions ? Questions : nullptr);
-    AddScripted(*Timer, 1, 4, 180000, 0, 180000, true);
-    AddScripted(*Timer, 2, 4, -1, 180, 200000).Name = QStringLiteral("Ballady");
-    AddScripted(*Timer, 3, 4, -1, 380, 180000);
-    AddScripted(*Timer, 4, 4, 180000, 560, 180000);
+    AddScripted(*Timer, 1, TSlotPriority::Plain, 180000, 0, 180000, true);
+    AddScripted(*Timer, 2, TSlotPriority::Plain, -1, 180, 200000).Name = QStringLiteral("Ballady");
+    AddScripted(*Timer, 3, TSlotPriority::Plain, -1, 380, 180000);
+    AddScripted(*Timer, 4, TSlotPriority::Plain, 180000, 560, 180000);
     Timer->Generate();
 
     EXPECT_EQ(Questions->EmptyDrawMessages.size(), Case.Questions);
@@ -192,8 +192,8 @@ TEST_F(DriverPassTest, CancelledGenerationDrawsNothingMoreButStillSavesListPosit
 {
     auto Timer = MakeTimer();
     Timer->SetDay(Day);
-    AddScripted(*Timer, 1, 4, 180000, 0, 180000, true);
-    AddScripted(*Timer, 2, 4, 180000, 180, 180000);
+    AddScripted(*Timer, 1, TSlotPriority::Plain, 180000, 0, 180000, true);
+    AddScripted(*Timer, 2, TSlotPriority::Plain, 180000, 180, 180000);
     Timer->Cancel();
     Timer->Generate();
     EXPECT_TRUE(DrawLog.empty());
@@ -205,8 +205,8 @@ TEST_F(DriverPassTest, ErrorInsideTheGenerationIsLoggedAndListPositionsAreStillS
 {
     auto Timer = MakeTimer();
     Timer->SetDay(Day);
-    AddScripted(*Timer, 1, 4, 180000, 0, 180000, true);
-    auto Throwing = std::make_unique<TThrowingSlot>(4, 0, nullptr);
+    AddScripted(*Timer, 1, TSlotPriority::Plain, 180000, 0, 180000, true);
+    auto Throwing = std::make_unique<TThrowingSlot>(TSlotPriority::Plain, 0, nullptr);
     Add(*Timer, std::move(Throwing), 180, 180000);
     Timer->Generate();
     FlushLog();

@@ -75,7 +75,8 @@ TEST_F(DriverRangesTest, RangesAreCutAtEveryFixedStart)
         auto Timer = MakeTimer();
         std::vector<TScriptedSlot *> Slots;
         for (const TSlotSpec &S : Case.Slots)
-            Slots.push_back(&AddScripted(*Timer, int(Slots.size()), 4, 1000, S.Seconds, S.PlayTime, S.StartsRange));
+            Slots.push_back(&AddScripted(*Timer, int(Slots.size()), TSlotPriority::Plain, 1000, S.Seconds, S.PlayTime,
+                                         S.StartsRange));
         Timer->BuildRanges();
         ASSERT_EQ(Timer->Ranges.size(), Case.Ranges.size());
         for (size_t R = 0; R < Case.Ranges.size(); ++R) {

@@ -25,21 +25,27 @@ TEST(SlotTolerance, AllowanceIsAQuarterAtMostThirtySeconds)
 
 TEST(SlotTolerance, SongsShorterThanTheTargetNeverFitAndLongerOnesWithinTheAllowance)
 {
+    const TTolerance AllowanceOnly = TTolerance::AllowanceOnly();
     struct TCase
     {
-        int Length, Tolerance;
+        int Length;
+        TTolerance Tolerance;
         bool Fits;
     } Cases[] = {
-        {200000, -2, true},                           // allowance 30000 covers 20000
-        {200000, 0, true},       {215000, -2, false}, // 35000 over, allowance only 30000
-        {215000, 34999, false},  {215000, 35000, true}, {179999, -2, false},
-        {179999, 100000, false}, {179999, -1, true}, // -1 takes any length
-        {180000, -2, true},
+        {200000, AllowanceOnly, true}, // allowance 30000 covers 20000
+        {200000, TTolerance::AllowanceOr(0), true},
+        {215000, AllowanceOnly, false}, // 35000 over, allowance only 30000
+        {215000, TTolerance::AllowanceOr(34999), false},
+        {215000, TTolerance::AllowanceOr(35000), true},
+        {179999, AllowanceOnly, false},
+        {179999, TTolerance::AllowanceOr(100000), false},
+        {179999, TTolerance::AnyLength(), true},
+        {180000, AllowanceOnly, true},
     };
     for (const TCase &C : Cases) {
         TAllowedSong Song;
         Song.PlayLength = C.Length;
-        EXPECT_EQ(TRandObj::FitsTarget(Song, 180000, C.Tolerance), C.Fits) << C.Length << " " << C.Tolerance;
+        EXPECT_EQ(TRandObj::FitsTarget(Song, 180000, C.Tolerance), C.Fits) << "case " << &C - Cases;
     }
 }
 
@@ -52,13 +58,15 @@ TEST_F(SlotDraw, NearestModeWalksToTheNextCandidateAndAppliesTheTolerance)
     Library->Songs[2]->Label1_Id = 9;
     auto Slot = MakeSlot();
     // The shortest longer song is refused by its label, so the next longer one is tried.
-    auto Item = Slot->DrawItem(180000, 600, -1, 1, 0, false);
+    auto Item = Slot->DrawItem(180000, 600, TTolerance::AnyLength(), TNearSide::Longer, TDrawMode::Nearest, false);
     ASSERT_TRUE(Item);
     EXPECT_EQ(Item->Song->SongId, 3);
     // 240000 is 60000 over the target: beyond the allowance, unless the tolerance reaches.
-    EXPECT_FALSE(Slot->DrawItem(180000, 600, -2, 1, 0, false));
-    EXPECT_TRUE(Slot->DrawItem(180000, 600, 60000, 1, 0, false));
-    EXPECT_FALSE(Slot->DrawItem(0, 600, -1, 1, 0, false));
+    EXPECT_FALSE(
+        Slot->DrawItem(180000, 600, TTolerance::AllowanceOnly(), TNearSide::Longer, TDrawMode::Nearest, false));
+    EXPECT_TRUE(
+        Slot->DrawItem(180000, 600, TTolerance::AllowanceOr(60000), TNearSide::Longer, TDrawMode::Nearest, false));
+    EXPECT_FALSE(Slot->DrawItem(0, 600, TTolerance::AnyLength(), TNearSide::Longer, TDrawMode::Nearest, false));
     EXPECT_EQ(Slot->Candidates.Count(), 0); // emptied after every draw
 }
 
@@ -69,7 +77,8 @@ TEST_F(SlotDraw, ExactTimeDrawsOnlyLongEnoughSongsAndPlaysThemForThePlayTime)
     Slot->PlayTime = 200000;
     Slot->SetExactTime(true);
     for (int Round = 0; Round < 20; ++Round) {
-        auto Item = Slot->DrawItem(100000, 600, -1, 0, 1, false);
+        auto Item = Slot->DrawItem(100000, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest,
+                                   TDrawMode::Weighted, false);
         ASSERT_TRUE(Item);
         EXPECT_GE(Library->FindSong(Item->Song->SongId)->Song_Time, 200000);
         EXPECT_EQ(Item->Song->PlayLength, 200000);
@@ -131,7 +140,7 @@ TEST_F(SlotDraw, SlotsOfOneConditionShareTheirCandidatesButNotTheirDraws)
     // Nearest-length draws delete what they try from the slot's list; the other slot's copy
     // must not lose those songs.
     for (int Round = 0; Round < 3; ++Round)
-        ASSERT_TRUE(First->DrawItem(185000, 600, -1, 1, 0, true));
+        ASSERT_TRUE(First->DrawItem(185000, 600, TTolerance::AnyLength(), TNearSide::Longer, TDrawMode::Nearest, true));
     Second->BuildCandidates(true);
     EXPECT_EQ(Entries(Second->Candidates), WithMix);
     Second->BuildCandidates(false);
@@ -157,7 +166,8 @@ TEST_F(SlotDraw, ASeedRepeatsTheDrawAndTheLeastDrawnSongsGoFirst)
         auto Slot = MakeSlot();
         QList<int> Ids;
         for (int Round = 0; Round < 10; ++Round) {
-            auto Item = Slot->DrawItem(180000, 600, -1, 0, 1, false);
+            auto Item = Slot->DrawItem(180000, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest,
+                                       TDrawMode::Weighted, false);
             Ids.append(Item->Song->SongId);
             Draw(Item->Song->SongId, 600);
         }
@@ -176,17 +186,20 @@ TEST_F(SlotDraw, WithoutAStartPositionOnTheAskedSideNothingIsDrawn)
     Library->Add(2, 170000);
     struct TCase
     {
-        int Side, Target;
+        TNearSide Side;
+        int Target;
         bool Found;
     } Cases[] = {
-        {1, 170000, false}, // nothing longer
-        {0, 400000, true},  // side 0 falls back to the longest
-        {2, 100000, false}, // nothing shorter
-        {2, 100001, true},
+        {TNearSide::Longer, 170000, false},
+        {TNearSide::LongerElseLongest, 400000, true},
+        {TNearSide::Shorter, 100000, false},
+        {TNearSide::Shorter, 100001, true},
     };
     auto Slot = MakeSlot();
     for (const TCase &C : Cases)
-        EXPECT_EQ(bool(Slot->DrawItem(C.Target, 600, -1, C.Side, 1, false)), C.Found) << C.Side << " " << C.Target;
+        EXPECT_EQ(bool(Slot->DrawItem(C.Target, 600, TTolerance::AnyLength(), C.Side, TDrawMode::Weighted, false)),
+                  C.Found)
+            << int(C.Side) << " " << C.Target;
 }
 
 TEST_F(SlotDraw, PhaseTwoCollectsAtMostTwoHundredFiftyBelowAndTwoHundredAbove)
@@ -214,7 +227,7 @@ TEST_F(SlotDraw, PhaseTwoCollectsAtMostTwoHundredFiftyBelowAndTwoHundredAbove)
         Phase2Trials = 0;
         ArDisabledLabels->Add(QStringLiteral("L"), 1);
         Context.Seed(Seed);
-        auto Item = Slot->DrawItem(Target, 600, -1, 1, 1, false);
+        auto Item = Slot->DrawItem(Target, 600, TTolerance::AnyLength(), TNearSide::Longer, TDrawMode::Weighted, false);
         ASSERT_TRUE(Item);
         EXPECT_EQ(Phase2Trials, 450);
         const int Id = Item->Song->SongId;
@@ -232,8 +245,10 @@ TEST_F(SlotDraw, NothingPassesNothingIsDrawn)
     for (auto &Entry : Library->Songs)
         Entry.second->Label1_Id = 1;
     auto Slot = MakeSlot();
-    EXPECT_FALSE(Slot->DrawItem(180000, 600, -1, 0, 1, false));
-    EXPECT_FALSE(Slot->DrawItem(180000, 600, -1, 0, 0, false));
+    EXPECT_FALSE(
+        Slot->DrawItem(180000, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest, TDrawMode::Weighted, false));
+    EXPECT_FALSE(
+        Slot->DrawItem(180000, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest, TDrawMode::Nearest, false));
 }
 
 // ---- Length searches of the fitting passes ------------------------------------------------------
@@ -287,7 +302,7 @@ TEST(SlotBlank, IsAnEmptyPositionOfItsPlayTime)
     Blank.Info = QStringLiteral("Serwis");
     Blank.ItemId = 9905;
     Blank.SetSongCategory(14);
-    auto Item = Blank.DrawItem(1, 0, -1, 0, 1, false);
+    auto Item = Blank.DrawItem(1, 0, TTolerance::AnyLength(), TNearSide::LongerElseLongest, TDrawMode::Weighted, false);
     ASSERT_TRUE(Item);
     EXPECT_EQ(Item->Song->SongId, -1);
     EXPECT_EQ(Item->Song->ArtistId, -1);

@@ -26,7 +26,8 @@ protected:
     {
         QList<int> Ids;
         for (int Position = 0; Position < Count; ++Position) {
-            auto Item = Slot.DrawItem(0, 600, -1, 0, 1, false);
+            auto Item = Slot.DrawItem(0, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest,
+                                      TDrawMode::Weighted, false);
             Ids.append(Item ? Item->Song->SongId : -1);
         }
         return Ids;
@@ -64,11 +65,13 @@ TEST_F(SlotList, ARefusedSongHoldsTheListAndRandomOrderDrawsNothing)
     EXPECT_EQ(DrawMany(*Slot, 2), QList<int>({-1, -1}));
     EXPECT_TRUE(Data.Played.isEmpty());
     Slot->IgnoreRestrictions = true;
-    auto Item = Slot->DrawItem(0, 600, -1, 0, 1, false);
+    auto Item =
+        Slot->DrawItem(0, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest, TDrawMode::Weighted, false);
     ASSERT_TRUE(Item);
     EXPECT_EQ(Item->ItemId, 42);
     Slot->RandomOrder = true;
-    EXPECT_FALSE(Slot->DrawItem(0, 600, -1, 0, 1, false));
+    EXPECT_FALSE(
+        Slot->DrawItem(0, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest, TDrawMode::Weighted, false));
 }
 
 TEST_F(SlotList, BuildingSkipsUnknownSongsAndAsksOncePerRestrictedSong)

@@ -267,30 +267,30 @@ TEST_F(SlotRestrictions, PriorityClassesOfTheThreeKinds)
     auto Plain = MakeSlot();
     Plain->Years = {3}; // year ranges do not make a condition slot
     Plain->Prepare();
-    EXPECT_EQ(Plain->PriorityClass, 4);
+    EXPECT_EQ(Plain->PriorityClass, TSlotPriority::Plain);
     Plain->Label2 = QStringLiteral("X");
     Plain->Prepare();
-    EXPECT_EQ(Plain->PriorityClass, 3);
+    EXPECT_EQ(Plain->PriorityClass, TSlotPriority::Conditional);
     Plain->SetExactTime(true);
     Plain->Prepare();
-    EXPECT_EQ(Plain->PriorityClass, 2);
+    EXPECT_EQ(Plain->PriorityClass, TSlotPriority::ExactTime);
     Plain->HighPriority = true;
     Plain->Prepare();
-    EXPECT_EQ(Plain->PriorityClass, 1);
+    EXPECT_EQ(Plain->PriorityClass, TSlotPriority::High);
 
     TBlankObj Blank;
     Blank.Prepare();
-    EXPECT_EQ(Blank.PriorityClass, 3);
+    EXPECT_EQ(Blank.PriorityClass, TSlotPriority::Conditional);
     Blank.SetExactTime(true);
     Blank.Prepare();
-    EXPECT_EQ(Blank.PriorityClass, 1);
+    EXPECT_EQ(Blank.PriorityClass, TSlotPriority::High);
 
     TPlayListObj List;
     List.Prepare();
-    EXPECT_EQ(List.PriorityClass, 2);
+    EXPECT_EQ(List.PriorityClass, TSlotPriority::ExactTime);
     List.HighPriority = true;
     List.Prepare();
-    EXPECT_EQ(List.PriorityClass, 0);
+    EXPECT_EQ(List.PriorityClass, TSlotPriority::HighList);
 }
 
 TEST_F(SlotRestrictions, CuttingNeedsTheSettingMusicAndNoExactTime)

@@ -102,7 +102,8 @@ protected:
         for (int Round = 0; Round < Rounds; ++Round) {
             Context.Seed(quint32(Round + 1));
             Stats->ClearMemos();
-            auto Item = Slot.DrawItem(Target, 600, -1, 0, 1, false);
+            auto Item = Slot.DrawItem(Target, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest,
+                                      TDrawMode::Weighted, false);
             Ids.insert(Item ? Item->Song->SongId : -1);
         }
         return Ids;
@@ -237,9 +238,13 @@ TEST_F(SlotStats, EveryFourthDrawTakesTheTieWithTheOldestPlay)
     for (quint32 Seed = 1; Seed <= 24; ++Seed) {
         Context.Seed(Seed);
         RandDrawCounter = 3; // this draw is the fourth
-        Rhythm.insert(Slot->DrawItem(180000, 600, -1, 0, 1, false)->Song->SongId);
+        Rhythm.insert(Slot->DrawItem(180000, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest,
+                                     TDrawMode::Weighted, false)
+                          ->Song->SongId);
         RandDrawCounter = 4;
-        Other.insert(Slot->DrawItem(180000, 600, -1, 0, 1, false)->Song->SongId);
+        Other.insert(Slot->DrawItem(180000, 600, TTolerance::AnyLength(), TNearSide::LongerElseLongest,
+                                    TDrawMode::Weighted, false)
+                         ->Song->SongId);
     }
     EXPECT_EQ(Rhythm, (std::set<int>{4}));
     EXPECT_GT(Other.size(), 1u);
@@ -327,7 +332,8 @@ TEST_F(SlotRequirement, MatchingSongsArePreferredUntilTheHourIsSatisfied)
     auto Slot = MakeRequirementSlot(7);
     for (int Round = 0; Round < 10; ++Round) {
         Context.Seed(quint32(Round));
-        auto Item = Slot->DrawItem(170000, 7 * 60, -1, 0, Round % 2, false);
+        auto Item = Slot->DrawItem(170000, 7 * 60, TTolerance::AnyLength(), TNearSide::LongerElseLongest,
+                                   Round % 2 ? TDrawMode::Weighted : TDrawMode::Nearest, false);
         ASSERT_TRUE(Item);
         EXPECT_EQ(Item->Song->SongId, 1);
     }
@@ -351,6 +357,7 @@ TEST_F(SlotRequirement, ARejectedFitIsNotCounted)
 {
     Library->Songs[1]->Song_Time = 400000;
     auto Slot = MakeRequirementSlot(7);
-    EXPECT_FALSE(Slot->DrawItem(180000, 7 * 60, -2, 0, 0, false));
+    EXPECT_FALSE(Slot->DrawItem(180000, 7 * 60, TTolerance::AllowanceOnly(), TNearSide::LongerElseLongest,
+                                TDrawMode::Nearest, false));
     EXPECT_TRUE(WatchDog->Counted.isEmpty());
 }

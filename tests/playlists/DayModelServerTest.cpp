@@ -49,8 +49,12 @@ protected:
         TResultModel Playlist(Dialogs);
         Playlist.SetDay(Date);
         for (int I = 0; I < SongIds.size(); ++I)
-            ASSERT_TRUE(Playlist.AddResultItem(SongIds.at(I), I * SixHours, false, 0, false, 10, QString(), 3, false,
-                                               SixHours, SixHours));
+            ASSERT_TRUE(Playlist.AddResultItem({.SongId = SongIds.at(I),
+                                                .Start = I * SixHours,
+                                                .ItemId = 10,
+                                                .SongCategory = 3,
+                                                .Length = SixHours,
+                                                .PlayLength = SixHours}));
         ASSERT_TRUE(Playlist.SaveCurrentFile(DayFileName(dfCurrent, Date), true));
     }
 

@@ -33,10 +33,21 @@ protected:
         Owned = std::make_unique<TResultModel>(Dialogs, Library);
         Model = Owned.get();
         Model->SetArtistDirectory(Artists);
-        ASSERT_TRUE(Model->AddResultItem(1, 0, false, 0, false, 10, {}, 1, false, 180000, 180000));
-        ASSERT_TRUE(Model->AddResultItem(-1, 180000, false, 0, false, 20, u"Blok"_s, 3, false, 60000, 60000));
-        ASSERT_TRUE(Model->AddResultItem(-1, 240000, true, 0, false, 10, u"Brak"_s, 1, false, 60000, 60000));
-        ASSERT_TRUE(Model->AddResultItem(2, 300000, false, 0, false, 10, {}, 1, false, 200000, 200000));
+        ASSERT_TRUE(Model->AddResultItem({.SongId = 1, .ItemId = 10, .Length = 180000, .PlayLength = 180000}));
+        ASSERT_TRUE(Model->AddResultItem({.Start = 180000,
+                                          .ItemId = 20,
+                                          .Comment = u"Blok"_s,
+                                          .SongCategory = 3,
+                                          .Length = 60000,
+                                          .PlayLength = 60000}));
+        ASSERT_TRUE(Model->AddResultItem({.Start = 240000,
+                                          .Empty = true,
+                                          .ItemId = 10,
+                                          .Comment = u"Brak"_s,
+                                          .Length = 60000,
+                                          .PlayLength = 60000}));
+        ASSERT_TRUE(
+            Model->AddResultItem({.SongId = 2, .Start = 300000, .ItemId = 10, .Length = 200000, .PlayLength = 200000}));
     }
 
     std::shared_ptr<TFakeArtists> Artists;

@@ -116,8 +116,12 @@ protected:
         TResultModel Playlist(Dialogs, Library);
         Playlist.SetDay(Date);
         for (const auto &[SongId, Start] : Rows)
-            ASSERT_TRUE(
-                Playlist.AddResultItem(SongId, Start, false, 0, false, 10, QString(), 3, false, SixHours, SixHours));
+            ASSERT_TRUE(Playlist.AddResultItem({.SongId = SongId,
+                                                .Start = Start,
+                                                .ItemId = 10,
+                                                .SongCategory = 3,
+                                                .Length = SixHours,
+                                                .PlayLength = SixHours}));
         ASSERT_TRUE(Playlist.SaveCurrentFile(DayFileName(dfCurrent, Date), true));
     }
     // Songs 1..4 back to back from midnight: a complete day.

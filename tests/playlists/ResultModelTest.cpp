@@ -43,8 +43,12 @@ protected:
     {
         if (PlayLength < 0)
             PlayLength = Library->Songs.at(SongId)->Song_Time;
-        ASSERT_TRUE(
-            Model->AddResultItem(SongId, Start, false, 0, false, 10, QString(), 1, OwnHour, PlayLength, PlayLength));
+        ASSERT_TRUE(Model->AddResultItem({.SongId = SongId,
+                                          .Start = Start,
+                                          .ItemId = 10,
+                                          .StartsRange = OwnHour,
+                                          .Length = PlayLength,
+                                          .PlayLength = PlayLength}));
     }
 
     QList<int> Hours() const
@@ -68,9 +72,23 @@ protected:
 
 TEST_F(ResultModel, HandOverMakesRowsFromSongsAndBlankPositions)
 {
-    ASSERT_TRUE(Model->AddResultItem(1, 1000, false, 4000, true, 10, u"x"_s, 1, true, 170000, 175000));
-    ASSERT_TRUE(Model->AddResultItem(-1, 176000, true, 0, false, 20, u"Blok"_s, 3, false, 60000, -5));
-    EXPECT_FALSE(Model->AddResultItem(42, 0, false, 0, false, 10, QString(), 1, false, 1000, 1000))
+    ASSERT_TRUE(Model->AddResultItem({.SongId = 1,
+                                      .Start = 1000,
+                                      .Overlap = 4000,
+                                      .Mixed = true,
+                                      .ItemId = 10,
+                                      .Comment = u"x"_s,
+                                      .StartsRange = true,
+                                      .Length = 170000,
+                                      .PlayLength = 175000}));
+    ASSERT_TRUE(Model->AddResultItem({.Start = 176000,
+                                      .Empty = true,
+                                      .ItemId = 20,
+                                      .Comment = u"Blok"_s,
+                                      .SongCategory = 3,
+                                      .Length = 60000,
+                                      .PlayLength = -5}));
+    EXPECT_FALSE(Model->AddResultItem({.SongId = 42, .ItemId = 10, .Length = 1000, .PlayLength = 1000}))
         << "a song that left the library";
     ASSERT_EQ(Model->LineCount(), 2);
 
@@ -299,7 +317,8 @@ TEST_F(ResultModel, ReplacingByALongerSongLeavesTheFollowingInPlace)
 
 TEST_F(ResultModel, FillingAnEmptyPositionAddsAPlayOnly)
 {
-    ASSERT_TRUE(Model->AddResultItem(-1, 0, true, 0, false, 10, u"brak"_s, 1, false, 60000, 60000));
+    ASSERT_TRUE(Model->AddResultItem(
+        {.Empty = true, .ItemId = 10, .Comment = u"brak"_s, .Length = 60000, .PlayLength = 60000}));
     Model->FocusLine(0);
     EXPECT_EQ(Model->FillCaption(), u"Uzupełnij utwór"_s);
     EXPECT_FALSE(Model->CheckFilled());
@@ -447,7 +466,12 @@ TEST_F(ResultModel, CompletenessNeedsMidnight)
 TEST_F(ResultModel, AcceptingRecordsOnePlayPerSongAndArtist)
 {
     AddSong(1, T("10:15:42.500"));
-    ASSERT_TRUE(Model->AddResultItem(-1, T("10:18:42.500"), false, 0, false, 20, u"Blok"_s, 3, false, 60000, 60000));
+    ASSERT_TRUE(Model->AddResultItem({.Start = T("10:18:42.500"),
+                                      .ItemId = 20,
+                                      .Comment = u"Blok"_s,
+                                      .SongCategory = 3,
+                                      .Length = 60000,
+                                      .PlayLength = 60000}));
     AddSong(2, T("10:19:42.500"));
 
     ASSERT_TRUE(Model->AcceptPlaylist(TestDay()));
@@ -625,7 +649,12 @@ TEST_F(ResultModel, SaveFailureIsLoggedAndKeepsTheChanges)
 
 TEST_F(ResultModel, LoadingAndSavingKeepTheFile)
 {
-    ASSERT_TRUE(Model->AddResultItem(-1, 0, false, 0, false, 20, u"A & <B>"_s, 3, true, 60000, 60000));
+    ASSERT_TRUE(Model->AddResultItem({.ItemId = 20,
+                                      .Comment = u"A & <B>"_s,
+                                      .SongCategory = 3,
+                                      .StartsRange = true,
+                                      .Length = 60000,
+                                      .PlayLength = 60000}));
     AddSong(1, 60000);
     const QString FileName = DayFileName(dfCurrent, TestDay());
     ASSERT_TRUE(Model->SaveCurrentFile(FileName, true));

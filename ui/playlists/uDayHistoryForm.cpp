@@ -1,5 +1,10 @@
 #include "ui/playlists/uDayHistoryForm.h"
 
+#include "core/uArUtils.h"
+#include "ui/playlists/uAuditPanel.h"
+
+#include <QAction>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -42,10 +47,48 @@ TDayHistoryForm::TDayHistoryForm(QWidget *Parent) : QWidget(Parent)
     lblMissing->setObjectName(u"lblMissing"_s);
     lblMissing->setAlignment(Qt::AlignCenter);
     lblMissing->hide();
+    acnCheckRules = new QAction(u"Sprawdź regułę dnia"_s, this);
+    acnCheckRules->setObjectName(u"acnCheckRules"_s);
+    acnCheckRules->setShortcut(QKeySequence(u"Ctrl+Shift+R"_s));
+    acnCheckRules->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(acnCheckRules, &QAction::triggered, this, &TDayHistoryForm::CheckRules);
+    addAction(acnCheckRules);
+    lvHistory->addAction(acnCheckRules);
+    lvHistory->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FAuditPanel = new TAuditPanel(this);
+    FAuditPanel->hide();
+    connect(FAuditPanel, &TAuditPanel::LineChosen, this, &TDayHistoryForm::SelectPlay);
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(lvHistory, 1);
     Layout->addWidget(lblMissing, 1);
+    Layout->addWidget(FAuditPanel);
+}
+
+void TDayHistoryForm::CheckRules()
+{
+    if (FDay <= 0)
+        return;
+    const TDayAudit Audit = AuditDay(FDay, FAuditHistory, FAuditSongs);
+    FAuditRows = Audit.Rows;
+    FAuditPanel->ShowFindings(Audit.Findings, Audit.Rows);
+}
+
+// The server knows a play by its song and minute; the list shows the same play by its texts.
+void TDayHistoryForm::SelectPlay(int Row)
+{
+    if (Row < 0 || Row >= int(FAuditRows.size()))
+        return;
+    const TAuditRow &Play = FAuditRows[size_t(Row)];
+    for (int I = 0; I < lvHistory->topLevelItemCount(); ++I) {
+        QTreeWidgetItem *Item = lvHistory->topLevelItem(I);
+        if (TimeTextToMs(Item->text(0)) / 60000 == Play.Start / 60000 &&
+            Item->text(1) + u" - "_s + Item->text(2) == Play.Song) {
+            lvHistory->setCurrentItem(Item);
+            lvHistory->scrollToItem(Item);
+            return;
+        }
+    }
 }
 
 QStringList TDayHistoryForm::ColumnTitles() const
@@ -56,6 +99,8 @@ QStringList TDayHistoryForm::ColumnTitles() const
 void TDayHistoryForm::ShowHistory(const TDayHistoryView &View, bool Loaded, const QString &Missing)
 {
     lvHistory->clear();
+    FAuditPanel->hide();
+    FDay = FileNameToDate(QFileInfo(View.FileName()).fileName());
     QList<QTreeWidgetItem *> Items;
     for (const TDayHistoryView::TLine &Line : View.Lines()) {
         auto *Item = new THistoryItem(QStringList{Line.Hour, Line.Artist, Line.Title, Line.Time});
@@ -74,6 +119,8 @@ void TDayHistoryForm::ShowHistory(const TDayHistoryView &View, bool Loaded, cons
 void TDayHistoryForm::Clear()
 {
     lvHistory->clear();
+    FAuditPanel->hide();
+    FDay = 0;
     lblMissing->hide();
     lvHistory->show();
 }

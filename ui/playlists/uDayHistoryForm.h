@@ -1,11 +1,14 @@
 #pragma once
 
+#include "generation/uRuleAudit.h"
 #include "playlists/uDayHistoryView.h"
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QTreeWidget;
+class TAuditPanel;
 
 // The accepted day, read-only: four columns (hour, artist, title, time). When the day's history
 // file could not be read the list gives way to a line saying so.
@@ -25,7 +28,25 @@ public:
     // Column titles and the texts of the lines, as printed.
     QStringList ColumnTitles() const;
 
+    // "Sprawdź regułę dnia": the accepted day's plays, as the server holds them, checked.
+    void CheckRules();
+    TAuditPanel *AuditPanel() const { return FAuditPanel; }
+    QAction *acnCheckRules = nullptr;
+    // Where the check reads plays and songs; the server and the library when empty.
+    void SetAuditSources(IPlayHistoryPtr History, ISongSourcePtr Songs)
+    {
+        FAuditHistory = std::move(History);
+        FAuditSongs = std::move(Songs);
+    }
+
 private:
+    void SelectPlay(int Row);
+
     QTreeWidget *lvHistory = nullptr;
     QLabel *lblMissing = nullptr;
+    TAuditPanel *FAuditPanel = nullptr;
+    TDateTime FDay = 0;
+    std::vector<TAuditRow> FAuditRows;
+    IPlayHistoryPtr FAuditHistory;
+    ISongSourcePtr FAuditSongs;
 };

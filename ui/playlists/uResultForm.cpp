@@ -4,6 +4,8 @@
 #include "clocks/uClockObjList.h"
 #include "rules/uArOptions.h"
 #include "songfiles/uSongPlayer.h"
+#include "generation/uDayGeneration.h"
+#include "ui/playlists/uAuditPanel.h"
 #include "ui/playlists/uResultItemEditForm.h"
 #include "ui/startup/uAppDialogs.h"
 
@@ -89,6 +91,10 @@ QVariant TResultTableModel::data(const QModelIndex &Index, int Role) const
         if (const std::optional<QColor> Color = CategoryColor(*Row))
             return *Color;
         return {};
+    case Qt::ToolTipRole:
+        if (const TEmptyPositionReport *Report = Row->Empty ? EmptyLineReport(*Row, FEmptyNotes) : nullptr)
+            return EmptyLineTip(*Report);
+        return {};
     default: return {};
     }
 }
@@ -103,6 +109,7 @@ QVariant TResultTableModel::headerData(int Section, Qt::Orientation Orientation,
 void TResultTableModel::Reset()
 {
     beginResetModel();
+    FEmptyNotes = FModel.Day() > 0 ? ReadEmptyPositions(FModel.Day()) : std::vector<TEmptyPositionReport>();
     endResetModel();
 }
 
@@ -192,7 +199,12 @@ TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent)
     acnRedo = FUndo->createRedoAction(this, u"&Ponów"_s);
     acnRedo->setObjectName(u"acnRedo"_s);
     acnRedo->setShortcut(QKeySequence(u"Ctrl+Shift+Z"_s));
-    addActions({acnPlay});
+    acnCheckRules = new QAction(u"Sprawdź regułę dnia"_s, this);
+    acnCheckRules->setObjectName(u"acnCheckRules"_s);
+    acnCheckRules->setShortcut(QKeySequence(u"Ctrl+Shift+R"_s));
+    acnCheckRules->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(acnCheckRules, &QAction::triggered, this, &TResultForm::CheckRules);
+    addActions({acnPlay, acnCheckRules});
 
     pmResult = new QMenu(this);
     pmResult->setObjectName(u"pmResult"_s);
@@ -204,6 +216,10 @@ TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent)
     FLayout = new QVBoxLayout(this);
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->addWidget(lvResult, 1);
+    FAuditPanel = new TAuditPanel(this);
+    FAuditPanel->hide();
+    connect(FAuditPanel, &TAuditPanel::LineChosen, this, &TResultForm::RevealLine);
+    FLayout->addWidget(FAuditPanel);
 
     FModel.SetChangeHook([this] { Refresh(); });
     Refresh();
@@ -212,6 +228,12 @@ TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent)
 TResultForm::~TResultForm()
 {
     FModel.SetChangeHook({});
+}
+
+void TResultForm::CheckRules()
+{
+    const std::vector<TRuleFinding> Findings = CheckPlaylist(FModel, FModel.Day(), FAuditHistory, FAuditSongs);
+    FAuditPanel->ShowFindings(Findings, AuditRows(FModel));
 }
 
 void TResultForm::SetBottomWidget(QWidget *Widget)
@@ -382,6 +404,7 @@ void TResultForm::ShowPopup(const QPoint &Position)
     pmResult->addActions(FSharedActions);
     pmResult->addSeparator();
     pmResult->addAction(acnPlay);
+    pmResult->addAction(acnCheckRules);
     pmResult->addSeparator();
     pmResult->addAction(acnUndo);
     pmResult->addAction(acnRedo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/uTaskProcessor.h"
+#include "generation/uRuleAudit.h"
 #include "playlists/uResultModel.h"
 #include "ui/playlists/uResultCommands.h"
 
@@ -13,6 +14,7 @@ class QMenu;
 class QTreeView;
 class QUndoStack;
 class QVBoxLayout;
+class TAuditPanel;
 
 // The lines of a TResultModel as a table for the playlist view. The engine model tells of
 // every change through its change hook; the table then resets, which keeps it simple and is
@@ -33,6 +35,8 @@ public:
 
 private:
     TResultModel &FModel;
+    // Why the empty lines stayed empty, as the day's generation noted it.
+    std::vector<TEmptyPositionReport> FEmptyNotes;
 };
 
 // Paints the playlist's lines: every second line grey, lines of a coloured song category with a
@@ -75,6 +79,15 @@ public:
     bool InsertBlank(int ItemId);
     bool EditRow();
     void PlayRow();
+    // "Sprawdź regułę dnia": the day's findings into the panel below the list.
+    void CheckRules();
+    TAuditPanel *AuditPanel() const { return FAuditPanel; }
+    // Where the check reads plays and songs; the server and the library when empty.
+    void SetAuditSources(IPlayHistoryPtr History, ISongSourcePtr Songs)
+    {
+        FAuditHistory = std::move(History);
+        FAuditSongs = std::move(Songs);
+    }
 
     // Recomputes the enabling of the window's own actions.
     void UpdateActions();
@@ -91,6 +104,7 @@ public:
     QAction *acnFill = nullptr;
     QAction *acnInsert = nullptr;
     QAction *acnPlay = nullptr;
+    QAction *acnCheckRules = nullptr;
     QAction *acnUndo = nullptr;
     QAction *acnRedo = nullptr;
     QMenu *mmAddNew = nullptr;
@@ -114,6 +128,9 @@ private:
     QTreeView *lvResult = nullptr;
     QVBoxLayout *FLayout = nullptr;
     QWidget *FBottom = nullptr;
+    TAuditPanel *FAuditPanel = nullptr;
+    IPlayHistoryPtr FAuditHistory;
+    ISongSourcePtr FAuditSongs;
     QUndoStack *FUndo = nullptr;
     TResultEditRecorder FRecorder;
     TResultEditCommand::TQueue FQueue;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "cli/uCliCommands.h"
+
+// "check --date D [--to D2] [--json]": the rule check of each day, pending or accepted; exit 1
+// when any rule is broken.
+TCliCommand CheckCommand();

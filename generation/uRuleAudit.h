@@ -1,0 +1,148 @@
+#pragma once
+
+#include "clocks/uClockModel.h"
+#include "core/uTDateTime.h"
+#include "db/uDBSongQuery.h"
+#include "generation/uRandClassess.h"
+#include "generation/uRandTimer.h"
+#include "generation/uStatsCache.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TResultModel;
+class TResultSongData;
+
+// One row of a day as the rule check reads it.
+struct TAuditRow
+{
+    int Start = 0;   // ms after midnight
+    int SongId = -1; // -1: a blank or an empty position, never checked
+    int ItemId = -1; // the clock item the row was drawn for; -1 when none is known
+    bool Blank = false;
+    QString Song; // "artist - title", for the findings
+};
+
+// A row that breaks a rule at its position and time.
+struct TRuleFinding
+{
+    int Row = -1; // index into the checked rows
+    int Start = 0;
+    int SongId = -1;
+    QString Song;
+    TRuleKind Rule = TRuleKind::Conditions;
+    QString Found;     // "38 min"; what the rule measured, empty when it measures nothing
+    QString Limit;     // "60 min"; what it allows
+    QString Compare;   // how Found stands to Limit: "<" or ">"
+    QString Detail;    // a name or a note when there is no measure (a label, a restriction)
+    int OtherRow = -1; // the day's other play it conflicts with
+    int OtherStart = -1;
+
+    // "separacja wykonawcy: 38 min < 60 min"
+    QString Text() const;
+};
+
+// Checks a day's playlist against the rules, with the very tests the draw uses (the slot
+// objects' restriction tests over a draw history and the play statistics), so a check and a
+// generation never disagree about a rule.
+//
+// A generation fills a day in its own order, and whether plays pass can depend on it: a gap of
+// exactly a group's hours passes when the later play was drawn first, and a maximum counts the
+// plays before the day over a window that shrinks as the day goes on. So each rule is judged in
+// the order that is most lenient for it: the separations and the frequency group as if the day
+// were drawn from its end back to its start (each song against the plays after it), the maximum
+// from the start on (each song against the plays before it). A freshly generated day then comes
+// out clean, while plays that no order allows are found. A song that replaces another (CandidateRules) is
+// judged as a draw at that position would be: against the whole rest of the day.
+//
+// Rows of blank positions and fixed lists are not checked; their songs still count against the
+// others. Without a clock the rows are checked against the rules that need no clock position.
+// Used by one thread at a time; it reads the library through its song source's lock.
+class TRuleAudit
+{
+public:
+    using TArtistRule = std::function<bool(int ArtistId, int &FreqGroup, QList<int> &Related)>;
+
+    // History: the server's plays (the day itself and later days never count); Songs: the
+    // library; Library: what reads the open days' playlists.
+    explicit TRuleAudit(TDateTime Day, IPlayHistoryPtr History = {}, ISongSourcePtr Songs = {},
+                        IPlaylistLibraryPtr Library = {});
+    ~TRuleAudit();
+    TRuleAudit(const TRuleAudit &) = delete;
+    TRuleAudit &operator=(const TRuleAudit &) = delete;
+
+    TDateTime Day() const;
+    // The day's clock: its positions give each row its conditions and flags. False when a
+    // position names nothing that can be drawn (the other positions still count).
+    bool SetClock(const TClockPositions &Positions);
+    // Where the artists' frequency groups and aliases come from; the library by default.
+    void SetArtistRule(TArtistRule Rule);
+    // Plays before the day: the open days' playlists before it and the server's history.
+    void LoadPlays();
+
+    void SetRows(std::vector<TAuditRow> Rows);
+    const std::vector<TAuditRow> &Rows() const { return FRows; }
+    std::vector<TRuleFinding> Check();
+
+    // Every rule Song would break in place of Row's song, against the rest of the day. The
+    // first call for a row sets the rest of the day up; later calls for it are quick.
+    std::vector<TRuleKind> CandidateRules(int Row, const TDBSong &Song);
+
+private:
+    class TContext;
+    const TBaseRandObj *SlotOf(int Row) const;
+    bool Checked(int Row) const;
+    std::optional<TDBSong> LibrarySong(int SongId) const;
+    void ResolveSlots();
+    void Record(int Row, const TDBSong &Song);
+    using TJudged = std::function<void(TRuleKind Rule, const TRuleConflict &Conflict)>;
+    void Judge(int Row, const TDBSong &Song, const TJudged &Each);
+    void ClearHistory();
+    void Pass(bool Backwards, std::vector<TRuleFinding> &Findings);
+    TRuleFinding Describe(int Row, const TDBSong &Song, TRuleKind Rule, const TRuleConflict &Conflict) const;
+
+    std::unique_ptr<TContext> FContext;
+    std::vector<TAuditRow> FRows;
+    std::vector<int> FSlotOf; // row -> slot index, -1 for the clockless default
+    std::map<const TBaseRandObj *, ISongQueryPtr> FConditions;
+    std::map<int, int> FRowOfSerial;
+    int FCandidateRow = -1;
+};
+
+// The rows of a pending playlist, in its display order.
+std::vector<TAuditRow> AuditRows(const TResultModel &Playlist);
+// The plays of an accepted day as the server holds them, in time order.
+std::vector<TAuditRow> AcceptedDayRows(TDateTime Day, IPlayHistory &History, ISongSource &Songs);
+
+// A whole day checked as it is on disk: the pending playlist with its plan, or the accepted
+// day's plays (without a clock: its plan is gone).
+struct TDayAudit
+{
+    bool Ok = false;
+    QString Error; // why the day could not be checked, Polish
+    bool Accepted = false;
+    std::vector<TAuditRow> Rows;
+    std::vector<TRuleFinding> Findings;
+};
+TDayAudit AuditDay(TDateTime Day, IPlayHistoryPtr History = {}, ISongSourcePtr Songs = {});
+
+// "Sprawdź regułę dnia" of the playlist window: the playlist as the window holds it (edits not
+// saved yet included) with the day's clock; each finding's Row is its line.
+std::vector<TRuleFinding> CheckPlaylist(const TResultModel &Playlist, TDateTime Day, IPlayHistoryPtr History = {},
+                                        ISongSourcePtr Songs = {});
+// The other play of a finding as its line shows it: "10:38:00.000 Artysta - Tytuł"; empty when
+// there is none.
+QString OtherPlayText(const TRuleFinding &Finding, const std::vector<TAuditRow> &Rows);
+
+// Why an empty line stayed empty: the day's note of the same clock item nearest its start;
+// null when the generation left none.
+const TEmptyPositionReport *EmptyLineReport(const TResultSongData &Line,
+                                            const std::vector<TEmptyPositionReport> &Reports);
+// "Nie znaleziono utworu: kandydaci 42; separacja wykonawcy 30, długość 12"
+QString EmptyLineTip(const TEmptyPositionReport &Report);

@@ -1,0 +1,137 @@
+#include "DemoCliFixture.h"
+
+#include "core/uArUtils.h"
+#include "core/uFileUtils.h"
+
+#include <QDate>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+class CheckCommandTest : public TDemoCliFixture
+{
+protected:
+    void Generate(int Songs, const QDate &Date, bool Accept, const QString &HomeDir = {})
+    {
+        ASSERT_EQ(RunCli({u"demo"_s, u"--songs"_s, QString::number(Songs), u"--seed"_s, u"3"_s}, HomeDir), 0)
+            << Err.toStdString();
+        QStringList Args = {u"generate"_s, u"--date"_s, DateArg(Date), u"--on-empty"_s,
+                            u"continue"_s, u"--seed"_s, u"11"_s};
+        if (Accept)
+            Args << u"--accept"_s;
+        ASSERT_EQ(RunCli(Args, HomeDir), 0) << Err.toStdString() << Out.toStdString();
+    }
+
+    QJsonArray CheckJson(const QDate &From, const QDate &To, int ExpectedExit, const QString &HomeDir = {})
+    {
+        EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(From), u"--to"_s, DateArg(To), u"--json"_s}, HomeDir),
+                  ExpectedExit)
+            << Err.toStdString() << Out.toStdString();
+        return QJsonDocument::fromJson(Out.toUtf8()).object().value(u"days"_s).toArray();
+    }
+
+    const QDate Today = QDate::currentDate();
+};
+
+// What the generation made, the check passes: the two judge a day by the same tests. The next
+// day is checked against the accepted one before it, through the server's history.
+TEST_F(CheckCommandTest, GeneratedDaysHaveNoFindings)
+{
+    for (int Songs : {2000, 20000}) {
+        SCOPED_TRACE(Songs);
+        const QString Station = Home() + u"/stacja%1"_s.arg(Songs);
+        ASSERT_TRUE(QDir().mkpath(Station));
+        Generate(Songs, Today, true, Station);
+        ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(1)), u"--on-empty"_s, u"continue"_s,
+                          u"--seed"_s, u"12"_s},
+                         Station),
+                  0)
+            << Err.toStdString();
+        const QJsonArray Days = CheckJson(Today, Today.addDays(1), 0, Station);
+        ASSERT_EQ(Days.size(), 2);
+        EXPECT_TRUE(Days[0].toObject().value(u"accepted"_s).toBool());
+        EXPECT_FALSE(Days[1].toObject().value(u"accepted"_s).toBool());
+        for (const QJsonValue &Day : Days) {
+            EXPECT_GT(Day.toObject().value(u"positions"_s).toInt(), 300);
+            EXPECT_TRUE(Day.toObject().value(u"findings"_s).toArray().isEmpty())
+                << QJsonDocument(Day.toObject()).toJson().toStdString();
+        }
+    }
+}
+
+// A music editor puts the song of one position into the next music position too: the check
+// finds it there, names the other play, and exits 1; the text form says the same.
+TEST_F(CheckCommandTest, AHandEditThatRepeatsASongIsFound)
+{
+    Generate(2000, Today, false);
+    const QString File = DayFileName(dfCurrent, EncodeDate(Today));
+    QStringList Lines = FromCp1250(ReadFileBytes(File)).split(u"\r\n"_s);
+    static const QRegularExpression Music(u"<Item songId=\"(\\d+)\".* sCat=\"1\""_s);
+    int First = -1;
+    int Second = -1;
+    int Row = 0;
+    QString SongId;
+    for (int I = 0; I < Lines.size() && Second < 0; ++I) {
+        if (!Lines[I].contains(u"<Item "_s))
+            continue;
+        const auto M = Music.match(Lines[I]);
+        if (M.hasMatch()) {
+            if (First < 0) {
+                First = Row;
+                SongId = M.captured(1);
+            } else {
+                Second = Row;
+                Lines[I].replace(QRegularExpression(u"songId=\"\\d+\""_s), u"songId=\"%1\""_s.arg(SongId));
+            }
+        }
+        ++Row;
+    }
+    ASSERT_GE(Second, 0);
+    WriteFileBytes(File, ToCp1250(Lines.join(u"\r\n"_s)));
+
+    const QJsonArray Days = CheckJson(Today, Today, 1);
+    ASSERT_EQ(Days.size(), 1);
+    bool Found = false;
+    for (const QJsonValue &V : Days[0].toObject().value(u"findings"_s).toArray()) {
+        const QJsonObject F = V.toObject();
+        if (F.value(u"rule"_s).toString() != u"titleSeparation"_s)
+            continue;
+        Found = true;
+        EXPECT_EQ(F.value(u"row"_s).toInt(), First);
+        EXPECT_EQ(F.value(u"otherRow"_s).toInt(), Second);
+        EXPECT_EQ(F.value(u"songId"_s).toInt(), SongId.toInt());
+        EXPECT_TRUE(F.value(u"text"_s).toString().startsWith(u"separacja tytułu: "_s));
+    }
+    EXPECT_TRUE(Found) << Out.toStdString();
+
+    EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Today)}), 1);
+    EXPECT_TRUE(Out.contains(u"separacja tytułu: "_s)) << Out.toStdString();
+    EXPECT_TRUE(Out.contains(QRegularExpression(u"naruszenia reguł [1-9]"_s))) << Out.toStdString();
+}
+
+TEST_F(CheckCommandTest, BadInputExitsWithTwo)
+{
+    struct TCase
+    {
+        QStringList Args;
+        QString Error;
+    };
+    const QList<TCase> Cases = {
+        {{u"check"_s}, u"--date"_s},
+        {{u"check"_s, u"--date"_s, u"2024-13-01"_s}, u"--date"_s},
+        {{u"check"_s, u"--date"_s, u"2024-05-02"_s, u"--to"_s, u"2024-05-01"_s}, u"--to"_s},
+        {{u"check"_s, u"--date"_s, u"2024-05-02"_s, u"--bogus"_s}, u"--bogus"_s},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Args.join(u' ').toStdString());
+        EXPECT_EQ(RunCli(Case.Args), 2);
+        EXPECT_TRUE(Err.contains(Case.Error)) << Err.toStdString();
+    }
+    BuildStation(50);
+    EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Today)}), 2);
+    EXPECT_TRUE(Err.contains(u"Brak play listy"_s)) << Err.toStdString();
+}
