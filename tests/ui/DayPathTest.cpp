@@ -66,6 +66,11 @@ protected:
         Form->show();
         Form->FormActivate();
         ASSERT_TRUE(Form->Initialized()) << Errors.join(u'\n').toStdString();
+        // The demo plans its week; the day path starts from a day without a clock.
+        if (Form->View() == dvFuture) {
+            Answers.OnMessage(u"Zegar zostanie wyczyszczony. Czy kontynuować?"_s, u"Tak"_s);
+            Action(u"acnRestoreClock"_s)->trigger();
+        }
     }
     void TearDown() override
     {
