@@ -132,8 +132,11 @@ private:
         QString Folder = TDBClient::DatabaseFolder();
         Folder.replace(u'\\', u'/');
         FClient.Request(QStringLiteral("load"), Folder);
-        std::this_thread::sleep_for(100ms);
-        while (!FCancelled) {
+        // A server that opens its database before it listens is loaded at once: ask before
+        // waiting.
+        for (bool First = true; !FCancelled; First = false) {
+            if (!First)
+                std::this_thread::sleep_for(100ms);
             const auto Reply = FClient.Request(QStringLiteral("getStatus"), QString());
             if (!Reply)
                 return false;
@@ -145,7 +148,6 @@ private:
                 Report(0, Error.isEmpty() ? QStringLiteral("DB load error") : Error);
                 return false;
             }
-            std::this_thread::sleep_for(100ms);
         }
         return false;
     }
