@@ -353,22 +353,40 @@ TDateTime TRandObj::LastPlayOf(int SongId) const
 void TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const
 {
     // A few hundred draws so far against tens of thousands of candidates: counted once here
-    // instead of searched for each candidate.
-    std::unordered_map<int, int> Drawn;
-    if (Timer)
-        for (int Index = 0; Index < Timer->SongHistory.Count(); ++Index)
-            ++Drawn[Timer->SongHistory.Keys(Index)];
+    // instead of searched for each candidate, in a table by song id (ids are handed out from 1
+    // upwards) that is all zeros again when this returns; rare other ids go to a map.
+    constexpr int DenseIds = 1 << 22;
+    thread_local std::vector<int> Drawn;
+    std::unordered_map<int, int> DrawnElsewhere;
+    const int Draws = Timer ? Timer->SongHistory.Count() : 0;
+    for (int Index = 0; Index < Draws; ++Index) {
+        const int SongId = Timer->SongHistory.Keys(Index);
+        if (SongId < 0 || SongId >= DenseIds) {
+            ++DrawnElsewhere[SongId];
+            continue;
+        }
+        if (size_t(SongId) >= Drawn.size())
+            Drawn.resize(size_t(SongId) + 1);
+        ++Drawn[size_t(SongId)];
+    }
     // The fourteen days before the generated day, up to 23:59:59 of the day before.
     const TDateTime To = Day() - 1.0 / SecondsPerDay;
     Counts.resize(size_t(List.Count()));
     for (int Index = 0; Index < List.Count(); ++Index) {
         const int SongId = List.Values(Index);
-        const auto It = Drawn.find(SongId);
-        int Count = It != Drawn.end() ? It->second : 0;
+        int Count = 0;
+        if (SongId >= 0 && size_t(SongId) < Drawn.size())
+            Count = Drawn[size_t(SongId)];
+        else if (!DrawnElsewhere.empty())
+            if (const auto It = DrawnElsewhere.find(SongId); It != DrawnElsewhere.end())
+                Count = It->second;
         if (Stats)
             Count += Stats->SongPlayCount(SongId, true, To - RecentDays, To);
         Counts[size_t(Index)] = Count;
     }
+    for (int Index = 0; Index < Draws; ++Index)
+        if (const int SongId = Timer->SongHistory.Keys(Index); SongId >= 0 && SongId < DenseIds)
+            Drawn[size_t(SongId)] = 0;
 }
 
 int TRandObj::PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List)
