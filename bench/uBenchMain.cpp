@@ -4,6 +4,7 @@
 // library, and how load and a day grow with the library.
 #include "bench/uBenchProcess.h"
 #include "bench/uBenchSongsView.h"
+#include "bench/uBenchXml.h"
 #include "cli/uCliGenerate.h"
 #include "cli/uCliSession.h"
 #include "cli/uDemoStation.h"
@@ -275,6 +276,7 @@ int main(int argc, char **argv)
     TCliOutput Io{Out, Err};
     PrintMachine();
     PrintLoad(u"na początku"_s);
+    BenchDeepXml(Report);
 
     QElapsedTimer T;
     T.start();

@@ -81,6 +81,14 @@ TDateTime TakeDate(TCliOptions &Options)
     return Date;
 }
 
+// Shows Day; false when its playlist or clock file cannot be read (the model has printed why).
+// Day commands stop there: working on the page of a damaged file would treat it as empty.
+bool ShowReadableDay(TDayModel &Model, TDateTime Day)
+{
+    Model.ShowDay(Day);
+    return Model.ReadError().isEmpty();
+}
+
 // Runs Work on a day model inside the setup's session. The model lets go of its day before
 // the modules go down, so the shown clock or playlist is saved while they are still there.
 int RunOnModel(const TDayCommandSetup &Setup, TCliOutput &Io, bool Yes, const std::function<int(TDayModel &)> &Work)
@@ -102,7 +110,8 @@ int RunAccept(const TDayCommandSetup &Setup, TCliOptions Options, TCliOutput &Io
     const bool Yes = Options.Flag(u"--yes"_s);
     Options.Finish();
     return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
-        Model.ShowDay(Date);
+        if (!ShowReadableDay(Model, Date))
+            return ceFailure;
         if (Model.View() != dvPending || Model.Playlist().LineCount() == 0) {
             Io.Err << u"Dzień %1 nie ma play listy do zatwierdzenia.\n"_s.arg(DateText(Date));
             return ceFailure;
@@ -119,7 +128,9 @@ int RunRevert(const TDayCommandSetup &Setup, TCliOptions Options, TCliOutput &Io
     const bool Yes = Options.Flag(u"--yes"_s);
     Options.Finish();
     return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
-        if (Model.ShowDay(Date) == dvEmpty) {
+        if (!ShowReadableDay(Model, Date))
+            return ceFailure;
+        if (Model.View() == dvEmpty) {
             Io.Err << u"Dzień %1 nie ma nic do przywrócenia.\n"_s.arg(DateText(Date));
             return ceFailure;
         }
@@ -146,7 +157,8 @@ int ApplyPackageOver(TDayModel &Model, const TTimerPackage &Package, TDateTime F
 {
     TDateTime Day = First;
     while (Day - First < Days) {
-        Model.ShowDay(Day);
+        if (!ShowReadableDay(Model, Day))
+            return ceFailure;
         const std::optional<TDateTime> Last = Model.ApplyPackage(Package);
         if (!Last)
             return ceFailure;

@@ -119,19 +119,43 @@ TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
     Q_UNUSED(Force)
     TWaitCursor Wait;
     const TDateTime Day = DateOnly(Date);
-    const TDayView State = DayState(Day);
     // Always leave the shown page with its saves: reloading the same page (another day, or
-    // the same day again) would otherwise drop unsaved edits.
-    SwitchView(State, true).ThrowIfFailed();
+    // the same day again) would otherwise drop unsaved edits. Only then is a stopped
+    // acceptance finished, so that it compares the marker with the playlist as it was saved.
+    SwitchView(DayState(Day), true).ThrowIfFailed();
+    FinishStoppedAcceptance(Day);
+    const TDayView State = DayState(Day);
+    SetView(State);
     FDay = Day;
     FPlaylist->SetDay(Day);
+    FReadError.clear();
     switch (State) {
     case dvHistory: FHistoryLoaded = FHistoryView.LoadHistoryView(DayFileName(dfHistory, Day)); break;
-    case dvPending: FPlaylist->LoadCurrentFile(DayFileName(dfCurrent, Day)); break;
-    case dvFuture: FClock.LoadClock(DayFileName(dfPlan, Day)); break;
+    case dvPending:
+        if (const QString File = DayFileName(dfCurrent, Day); !FPlaylist->LoadCurrentFile(File))
+            FReadError = u"Nie można odczytać pliku \"%1\"."_s.arg(QDir::toNativeSeparators(File));
+        break;
+    case dvFuture: FClock.LoadClock(DayFileName(dfPlan, Day), &FReadError); break;
     default: break;
     }
+    // The page of a damaged file looks like an empty day: say why, or the day would be planned
+    // anew over a file that may yet be repaired.
+    if (!FReadError.isEmpty())
+        ShowError(FReadError);
     return State;
+}
+
+void TDayModel::FinishStoppedAcceptance(TDateTime Day)
+{
+    // A day whose acceptance was stopped part way (a crash, a lost server) is accepted before
+    // it is shown: its pending page would offer a playlist whose plays the server may hold.
+    // Only a day with the acceptance's marker: a history day that keeps its current file
+    // otherwise is one the user may step back to that playlist.
+    if (!QFileInfo::exists(AcceptingFileName(Day)))
+        return;
+    QString Error;
+    if (!CompleteAcceptedDay(Day, &Error, FLibrary) && !Error.isEmpty())
+        ShowError(Error);
 }
 
 TSaveResult TDayModel::SwitchView(TDayView View, bool Force)

@@ -72,6 +72,9 @@ public:
     // MissingHistoryText.
     bool HistoryLoaded() const { return FHistoryLoaded; }
     QString MissingHistoryText() const;
+    // Why the shown day's playlist or clock file could not be read (already shown to the
+    // user); empty when it was read or there was none.
+    const QString &ReadError() const { return FReadError; }
     // "Przywróć", "Przywróć zegar" or "Wyczyść", by the page shown.
     QString StepBackCaption() const;
 
@@ -119,6 +122,7 @@ public:
 
 private:
     void SetView(TDayView View);
+    void FinishStoppedAcceptance(TDateTime Day);
     void ResetClock();
     bool StepBackFromHistory();
     bool StepBackFromPending();
@@ -143,4 +147,5 @@ private:
     TDateTime FDay = 0;
     TDayView FView = dvNone;
     bool FHistoryLoaded = false;
+    QString FReadError;
 };

@@ -180,3 +180,35 @@ TEST_F(DayCli, DatesAreReadInThreeForms)
     for (const QString &Text : {u""_s, u"1.3.21"_s, u"2021-13-01"_s, u"jutro"_s})
         EXPECT_FALSE(ParseCliDate(Text, Date)) << Text.toStdString();
 }
+
+// A damaged playlist or plan looks like an empty day to the model; every day command stops on
+// it with the file's name and leaves the file for repair.
+TEST_F(DayCli, DayCommandsStopOnAFileThatCannotBeRead)
+{
+    TTimerPackageList Packages;
+    TTimerPackage *Package = Packages.NewPackage();
+    Package->SetClocks({WriteClock(u"Sobota"_s)});
+    ASSERT_TRUE(Packages.Save(TTimerPackageList::FileName()));
+    struct TCase
+    {
+        TDayFileKind Kind;
+        QStringList Args;
+    };
+    const TCase Cases[] = {
+        {dfCurrent, {u"accept"_s, u"--yes"_s}},
+        {dfCurrent, {u"revert"_s, u"--yes"_s}},
+        {dfPlan, {u"revert"_s, u"--yes"_s}},
+        {dfPlan, {u"apply-package"_s, u"--package"_s, u"1"_s, u"--yes"_s}},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Args.join(u' ').toStdString());
+        const QString File = DayFileName(C.Kind, Day(1));
+        const QByteArray Damaged("\xff\xfe<\0d\0", 6); // UTF-16, not the program's text
+        WriteFileBytes(File, Damaged);
+        EXPECT_EQ(Run(QStringList(C.Args) << u"--date"_s << u"2021-03-01"_s), ceFailure);
+        EXPECT_TRUE(Err.contains(QDir::toNativeSeparators(File))) << Err.toStdString();
+        EXPECT_EQ(ReadFileBytes(File), Damaged);
+        EXPECT_TRUE(History->Plays(false).isEmpty());
+        QFile::remove(File);
+    }
+}

@@ -24,14 +24,6 @@ namespace {
 class DayGenerationTest : public TDemoCliFixture
 {
 protected:
-    void BuildStation(int Songs)
-    {
-        ASSERT_EQ(RunCli({u"demo"_s, u"--songs"_s, QString::number(Songs), u"--seed"_s, u"3"_s}), 0)
-            << Err.toStdString();
-    }
-    static QString DateArg(const QDate &Date) { return Date.toString(u"yyyy-MM-dd"_s); }
-    static QString DayFile(int Kind, const QDate &Date) { return DayFileName(Kind, EncodeDate(Date)); }
-
     const QDate Today = QDate::currentDate();
 };
 

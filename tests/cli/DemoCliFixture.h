@@ -2,6 +2,10 @@
 
 #include "TestEnv.h"
 
+#include "core/uArUtils.h"
+#include "core/uTDateTime.h"
+
+#include <QDate>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,6 +36,18 @@ protected:
         Args << QStringLiteral("--home") << (HomeDir.isEmpty() ? Home() : HomeDir);
         return RunBuiltProgram(QStringLiteral("rotaplanner-cli"), Args, FChildConfig.path(), Out, Err);
     }
+
+    // The demonstration station (songs, rules, clocks) in the program folder, the same for a
+    // given size in every test.
+    void BuildStation(int Songs)
+    {
+        ASSERT_EQ(RunCli({QStringLiteral("demo"), QStringLiteral("--songs"), QString::number(Songs),
+                          QStringLiteral("--seed"), QStringLiteral("3")}),
+                  0)
+            << Err.toStdString();
+    }
+    static QString DateArg(const QDate &Date) { return Date.toString(QStringLiteral("yyyy-MM-dd")); }
+    static QString DayFile(TDayFileKind Kind, const QDate &Date) { return DayFileName(Kind, EncodeDate(Date)); }
 
     QString ChildConfigFolder() const { return FChildConfig.path(); }
     // The server port the child has stored (it may have moved off a taken one).

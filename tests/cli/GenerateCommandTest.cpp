@@ -16,16 +16,6 @@ using namespace Qt::StringLiterals;
 class GenerateCommandTest : public TDemoCliFixture
 {
 protected:
-    // The demonstration station; big enough for two days without repeats the rules forbid.
-    void BuildStation(int Songs)
-    {
-        ASSERT_EQ(RunCli({u"demo"_s, u"--songs"_s, QString::number(Songs), u"--seed"_s, u"3"_s}), 0)
-            << Err.toStdString();
-    }
-
-    static QString DateArg(const QDate &Date) { return Date.toString(u"yyyy-MM-dd"_s); }
-    QString DayFile(int Kind, const QDate &Date) const { return DayFileName(Kind, EncodeDate(Date)); }
-
     // The day is on air as planned: every position starts as the one before it ends (give or take
     // a mix), and no song comes back within two hours (the station's rules allow no song back
     // within three, checked at the minutes the songs were drawn for; fitting moves them a little).

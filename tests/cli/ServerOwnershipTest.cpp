@@ -28,6 +28,22 @@ TEST_F(ServerOwnershipTest, EndingTheProgramAnyWayEndsItsServer)
     }
 }
 
+TEST_F(ServerOwnershipTest, EndingTheWindowedProgramAnyWayEndsItsServer)
+{
+    if (!QFileInfo::exists(BuiltExecutableDir() + u"/rotaplanner"_s))
+        GTEST_SKIP() << "the windowed program is not built";
+    BuildStation(300);
+    for (const int Signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(Signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        StartWindow();
+        ASSERT_TRUE(WaitFor([this] { return !ServerPids().isEmpty(); }, 30000)) << "the window started no server";
+        ASSERT_EQ(FChild.state(), QProcess::Running) << FChild.readAllStandardError().toStdString();
+        SignalCli(Signal);
+        ASSERT_TRUE(FChild.waitForFinished(10000));
+        EXPECT_TRUE(WaitFor([this] { return ServerPids().isEmpty(); }, 2000)) << "the server outlived its window";
+    }
+}
+
 TEST_F(ServerOwnershipTest, ASecondFolderNeverSeesTheFirstsData)
 {
     // The first program runs on the stored port with one song in its library.

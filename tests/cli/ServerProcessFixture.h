@@ -47,13 +47,26 @@ protected:
     // Starts "rotaplanner-cli Args --home <program folder>" without waiting for it.
     void StartCli(QStringList Args, const QString &WorkingFolder = QString(), const QString &HomeArg = QString())
     {
+        StartProgram(QStringLiteral("rotaplanner-cli"), std::move(Args), WorkingFolder, HomeArg);
+    }
+
+    // The same for the windowed program, on the offscreen platform.
+    void StartWindow()
+    {
+        StartProgram(QStringLiteral("rotaplanner"), {});
+    }
+
+    void StartProgram(const QString &Program, QStringList Args, const QString &WorkingFolder = QString(),
+                      const QString &HomeArg = QString())
+    {
         Args << QStringLiteral("--home") << (HomeArg.isEmpty() ? Home() : HomeArg);
         QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
         Env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig);
+        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         Env.remove(QStringLiteral("ROTAPLANNER_HOME"));
         FChild.setProcessEnvironment(Env);
         FChild.setWorkingDirectory(WorkingFolder.isEmpty() ? Home() : WorkingFolder);
-        FChild.setProgram(BuiltExecutableDir() + QStringLiteral("/rotaplanner-cli"));
+        FChild.setProgram(BuiltExecutableDir() + u'/' + Program);
         FChild.setArguments(Args);
         FChild.start();
         ASSERT_TRUE(FChild.waitForStarted(10000));
@@ -104,20 +117,6 @@ protected:
     QList<qint64> ServerPids() const
     {
         return ServerPids(Home());
-    }
-
-    // The demonstration station (songs, rules, clocks) in the program folder.
-    void BuildStation(int Songs)
-    {
-        ASSERT_EQ(RunCli({QStringLiteral("demo"), QStringLiteral("--songs"), QString::number(Songs),
-                          QStringLiteral("--seed"), QStringLiteral("3")}),
-                  0)
-            << Err.toStdString();
-    }
-
-    static QString DateArg(const QDate &Date)
-    {
-        return Date.toString(QStringLiteral("yyyy-MM-dd"));
     }
 
     // Song rows of the day's history file (blank rows and empty positions carry no play).

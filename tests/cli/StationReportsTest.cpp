@@ -21,13 +21,6 @@ namespace {
 class StationReportsTest : public TDemoCliFixture
 {
 protected:
-    void BuildStation(int Songs)
-    {
-        ASSERT_EQ(RunCli({u"demo"_s, u"--songs"_s, QString::number(Songs), u"--seed"_s, u"3"_s}), 0)
-            << Err.toStdString();
-    }
-    static QString DateArg(const QDate &Date) { return Date.toString(u"yyyy-MM-dd"_s); }
-
     // Song id -> language option, and the id of the language named Name, read in a session of
     // this process.
     std::map<int, int> SongLanguages(const QString &Name, int &Option)

@@ -56,6 +56,57 @@ TEST_F(DayModel, AnUnreadableHistoryIsShownAsMissing)
     EXPECT_EQ(Model->MissingHistoryText(), u"Brak play listy na dzień 05.03.2021."_s);
 }
 
+TEST_F(DayModel, ADamagedPlaylistOrPlanIsReportedAndKept)
+{
+    const QByteArray Damaged("\xef\xbb\xbf<PalyList>", 13); // a byte-order mark: not the program's text
+    for (const TDayFileKind Kind : {dfCurrent, dfPlan}) {
+        SCOPED_TRACE(int(Kind));
+        const QString File = DayFileName(Kind, Day(4));
+        WriteFileBytes(File, Damaged);
+        DayDialogs->Messages.clear();
+        EXPECT_EQ(Model->ShowDay(Day(4)), Kind == dfCurrent ? dvPending : dvFuture);
+        EXPECT_TRUE(Model->ReadError().contains(QDir::toNativeSeparators(File))) << Model->ReadError().toStdString();
+        EXPECT_EQ(DayDialogs->Messages, QStringList{Model->ReadError()});
+        ASSERT_TRUE(Model->LeaveDay());
+        EXPECT_EQ(ReadFileBytes(File), Damaged) << "leaving the page wrote over the damaged file";
+        QFile::remove(File);
+    }
+    WriteFullDay(Day(4));
+    Model->ShowDay(Day(4));
+    EXPECT_TRUE(Model->ReadError().isEmpty());
+}
+
+// An acceptance stopped after the playlist was put aside (a crash, a lost server) is finished
+// when the day is next shown, in the window as on the command line, with every play once.
+TEST_F(DayModel, ShowingADayFinishesItsStoppedAcceptance)
+{
+    WriteFullDay(Day(1));
+    WritePlan(Day(1), u"Poranek"_s);
+    WriteFileBytes(AcceptingFileName(Day(1)), ReadFileBytes(DayFileName(dfCurrent, Day(1))));
+    // The server took the first play before the stop.
+    ASSERT_TRUE(
+        Library->AddDayPlays(QJsonArray{QJsonObject{{u"id"_s, 1}, {u"date"_s, MinuteOf(Day(1), 0)}}}, {}).isEmpty());
+
+    // While the server refuses, the day stays pending with its marker, and the user is told.
+    Library->FailWith = u"Brak połączenia z serwerem."_s;
+    EXPECT_EQ(Model->ShowDay(Day(1)), dvPending);
+    EXPECT_TRUE(DayDialogs->Messages.contains(u"Brak połączenia z serwerem."_s))
+        << DayDialogs->Messages.join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(AcceptingFileName(Day(1))));
+
+    Library->FailWith.clear();
+    EXPECT_EQ(Model->ShowDay(Day(1)), dvHistory);
+    EXPECT_TRUE(Model->HistoryLoaded());
+    EXPECT_FALSE(Exists(dfCurrent, Day(1)));
+    EXPECT_FALSE(Exists(dfPlan, Day(1)));
+    EXPECT_FALSE(QFileInfo::exists(AcceptingFileName(Day(1))));
+    QList<int> Songs;
+    for (const auto &[Id, When] : History->Plays(false))
+        Songs.append(Id);
+    std::sort(Songs.begin(), Songs.end());
+    EXPECT_EQ(Songs, (QList<int>{1, 2, 3, 4})) << "every play once";
+}
+
 TEST_F(DayModel, EditsOfTheShownDaySurviveMovingToAnotherDay)
 {
     WriteFullDay(Day(2));
