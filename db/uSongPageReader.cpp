@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -114,33 +115,98 @@ private:
         Song.BeginRead();
         quint64 Seen = 0;
         bool SeenId = false;
+        int Hint = 0;
         if (!Skip('}')) {
             do {
                 std::string_view Name;
-                QJsonValue Value;
-                if (!PlainName(Name) || !Skip(':') || !ReadValue(Value))
+                if (!PlainName(Name) || !Skip(':'))
                     return false;
-                if (Name == "id") {
-                    // A repeated member is left to the JSON parser, which keeps only one.
-                    if (SeenId)
-                        return false;
+                const bool IsId = Name == "id";
+                const TMember *Member = IsId ? nullptr : Find(Name, Hint);
+                const int Key = Member ? Member->Key : -1;
+                // A repeated member is left to the JSON parser, which keeps only one.
+                if (IsId ? SeenId : Key >= 0 && (Key >= 64 || (Seen & (quint64(1) << Key))))
+                    return false;
+                if (IsId)
                     SeenId = true;
-                    Song.Id = Value.toInt(-1);
+                else if (Key >= 0)
+                    Seen |= quint64(1) << Key;
+                if (Peek('"') && !IsId) {
+                    QString Text;
+                    if (!String(Text))
+                        return false;
+                    if (Member && Member->Text)
+                        Member->Text(Song, Text);
+                    else if (Key >= 0)
+                        Song.ReadMember(Key, QJsonValue(Text));
                     continue;
                 }
-                const int Key = TDBSong::MemberKey(Name);
-                if (Key < 0)
-                    continue;
-                if (Key >= 64 || (Seen & (quint64(1) << Key)))
+                QJsonValue Value;
+                if (!ReadValue(Value))
                     return false;
-                Seen |= quint64(1) << Key;
-                Song.ReadMember(Key, Value);
+                if (IsId)
+                    Song.Id = Value.toInt(-1);
+                else if (Key >= 0)
+                    Song.ReadMember(Key, Value);
             } while (Skip(','));
             if (!Skip('}'))
                 return false;
         }
         Song.EndRead();
         return true;
+    }
+
+    // A member name with its key; Text sets a text member straight (as ReadMember would with
+    // a JSON text value), sparing a JSON value of every text.
+    struct TMember
+    {
+        std::string Name;
+        int Key = -1;
+        void (*Text)(TDBSong &Song, const QString &Value) = nullptr;
+    };
+
+    // Records list their members in the same order: after one name the next one known is
+    // nearly always the next of the list.
+    const TMember *Find(std::string_view Name, int &Hint)
+    {
+        if (Hint < int(FMembers.size()) && FMembers[size_t(Hint)].Name == Name)
+            return &FMembers[size_t(Hint++)];
+        for (size_t I = 0; I < FMembers.size(); ++I)
+            if (FMembers[I].Name == Name) {
+                Hint = int(I) + 1;
+                return &FMembers[I];
+            }
+        TMember Member;
+        Member.Name = std::string(Name);
+        Member.Key = TDBSong::MemberKey(Name);
+        Member.Text = TextSetter(Name);
+        FMembers.push_back(std::move(Member));
+        Hint = int(FMembers.size());
+        return &FMembers.back();
+    }
+
+    using TTextSetter = void (*)(TDBSong &Song, const QString &Value);
+    static TTextSetter TextSetter(std::string_view Name)
+    {
+        static const std::pair<std::string_view, TTextSetter> Setters[] = {
+            {"compress", [](TDBSong &S, const QString &V) { S.Details.Compress = V; }},
+            {"quality", [](TDBSong &S, const QString &V) { S.Details.Quality = V; }},
+            {"path", [](TDBSong &S, const QString &V) { S.Details.Path = V; }},
+            {"fileName", [](TDBSong &S, const QString &V) { S.Details.FileName = V; }},
+            {"code", [](TDBSong &S, const QString &V) { S.Details.Code = V; }},
+            {"ownerId", [](TDBSong &S, const QString &V) { S.Details.OwnerId = V; }},
+            {"title", [](TDBSong &S, const QString &V) { S.Title = V; }},
+            {"info", [](TDBSong &S, const QString &V) { S.Song_Info = V; }},
+            {"songCategoryId", [](TDBSong &S, const QString &V) { S.Category = V; }},
+            {"composer", [](TDBSong &S, const QString &V) { S.ZAIKS.Composer = V; }},
+            {"producer", [](TDBSong &S, const QString &V) { S.ZAIKS.Producer = V; }},
+            {"author", [](TDBSong &S, const QString &V) { S.ZAIKS.Author = V; }},
+            {"company", [](TDBSong &S, const QString &V) { S.ZAIKS.Company = V; }},
+        };
+        for (const auto &[Known, Setter] : Setters)
+            if (Known == Name)
+                return Setter;
+        return nullptr;
     }
 
     bool PlainName(std::string_view &Name)
@@ -217,24 +283,27 @@ private:
             Text = QString::fromLatin1(Raw);
             return true;
         }
-        Text.reserve(Raw.size());
+        // Never longer than the escaped text: written in place, then cut to its length.
+        Text.resize(Raw.size());
+        QChar *Out = Text.data();
+        qsizetype N = 0;
         for (qsizetype I = 0; I < Raw.size(); ++I) {
             const char C = Raw[I];
             if (C != '\\') {
-                Text.append(QLatin1Char(C));
+                Out[N++] = QLatin1Char(C);
                 continue;
             }
             if (++I >= Raw.size())
                 return false;
             switch (Raw[I]) {
-            case '"': Text.append(u'"'); break;
-            case '\\': Text.append(u'\\'); break;
-            case '/': Text.append(u'/'); break;
-            case 'b': Text.append(u'\b'); break;
-            case 'f': Text.append(u'\f'); break;
-            case 'n': Text.append(u'\n'); break;
-            case 'r': Text.append(u'\r'); break;
-            case 't': Text.append(u'\t'); break;
+            case '"': Out[N++] = u'"'; break;
+            case '\\': Out[N++] = u'\\'; break;
+            case '/': Out[N++] = u'/'; break;
+            case 'b': Out[N++] = u'\b'; break;
+            case 'f': Out[N++] = u'\f'; break;
+            case 'n': Out[N++] = u'\n'; break;
+            case 'r': Out[N++] = u'\r'; break;
+            case 't': Out[N++] = u'\t'; break;
             case 'u': {
                 unsigned Code = 0;
                 if (I + 4 >= Raw.size())
@@ -242,13 +311,14 @@ private:
                 const auto [End, Error] = std::from_chars(Raw.data() + I + 1, Raw.data() + I + 5, Code, 16);
                 if (Error != std::errc() || End != Raw.data() + I + 5 || QChar::isSurrogate(Code))
                     return false;
-                Text.append(QChar(char16_t(Code)));
+                Out[N++] = QChar(char16_t(Code));
                 I += 4;
                 break;
             }
             default: return false;
             }
         }
+        Text.truncate(N);
         return true;
     }
 
@@ -323,6 +393,7 @@ private:
 
     QByteArrayView FText;
     qsizetype FPos = 0;
+    std::vector<TMember> FMembers;
 };
 
 } // namespace

@@ -59,7 +59,8 @@ TEST(SongPageReader, SongsEqualTheGeneralReading)
     const QList<QByteArray> Records = {
         Full,
         R"({"id":3})",
-        R"({"id":4,"playTime":2.5,"year":9999999999,"typeId":null,"mix":true,"title":12,"intro":"5"})",
+        R"({"id":4,"playTime":2.5,"year":9999999999,"typeId":null,"mix":true,"title":12,"intro":"5",)"
+        R"("createDate":"2020","addFields":"x","info":null,"path":false})",
         R"({"id":5,"createDate":1e3,"nEnd":-0,"fadeIn":-7,"frequency":4.0E1,"unknownMember":[1,{"a":"]"}]})",
         R"({"title":"no id"})",
         R"({"id":-3,"title":"negative"})",
