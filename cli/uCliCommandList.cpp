@@ -24,5 +24,6 @@ TCliCommands AllCommands()
     Commands.Add(ClearHistoryCommand());
     Commands.Add(ExportCommand());
     Commands.Add(ZaiksCommand());
+    Commands.Add(ReportCommand());
     return Commands;
 }

@@ -5,16 +5,18 @@
 
 #include <random>
 
-// Polish-looking names for the demonstration station, drawn from a seeded source so the same
-// seed always gives the same station.
+// Names for the demonstration station, drawn from a seeded source so the same seed always gives
+// the same station. The vocabularies are large enough that two songs of a 20,000-song library
+// rarely share a title, as in a real library.
 class TDemoNames
 {
 public:
     explicit TDemoNames(quint32 Seed) : FRandom(Seed) {}
 
     QString ArtistName();
-    QString SongTitle();
-    QString AlbumTitle();
+    QString SongTitle(bool English);
+    QString AlbumTitle(bool English);
+    QString PersonName(); // composers and lyricists
     static QStringList LabelNames();
 
     // Uniform in [0, Bound); 0 when Bound <= 1.
@@ -22,9 +24,13 @@ public:
     int Between(int Low, int High); // both ends included
     // True with the given chance in per cent.
     bool Chance(int Percent) { return Index(100) < Percent; }
+    // Log-normal around Median with the spread Sigma (of the logarithm), kept within [Low, High].
+    int LogNormal(double Median, double Sigma, int Low, int High);
 
 private:
     QString Pick(const QStringList &List) { return List.at(Index(int(List.size()))); }
+    QString PolishPair();
+    QString EnglishPair();
 
     std::mt19937 FRandom;
 };

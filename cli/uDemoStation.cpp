@@ -4,10 +4,12 @@
 #include "clocks/uClockModel.h"
 #include "clocks/uClockObjList.h"
 #include "clocks/uTimerPackeges.h"
+#include "db/uDBSong.h"
 #include "core/uAppConfig.h"
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "db/uDBSongsModule.h"
+#include "db/uLibraryBatch.h"
 #include "rules/HTMLParser.h"
 #include "rules/uArDisabledLabels.h"
 #include "rules/uArFreqGroups.h"
@@ -25,9 +27,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int BatchSize = 100;
+// Each request is one transaction and one disk sync on the server; a couple of thousand songs
+// make a request of a megabyte or two.
+constexpr int BatchSize = 2000;
+// Artists and albums are small records: a thousand go in one request.
+constexpr int RecordBatchSize = 1000;
 constexpr int SecondsPerHour = 3600;
+constexpr int Midnight = 24 * SecondsPerHour;
+// The day's last stretch: fixed, so the hour before it is fitted like any other and the day
+// reaches midnight exactly.
+constexpr int MidnightLink = Midnight - 60;
 const QString DemoArtist = u"Radio Demo"_s;
+const QString JingleItem = u"Dżingle stacji"_s;
+const QString ChartShow = u"Lista przebojów"_s;
 
 struct TCategoryRow
 {
@@ -38,14 +50,50 @@ struct TCategoryRow
     const char16_t *Mix;
 };
 
-// Songs cross-fade into songs; jingles only lead into them, nothing fades into a jingle.
+// Songs cross-fade into songs; jingles only lead into them, nothing fades into a jingle, an
+// advert or the news.
+constexpr const char16_t *SongMix = u"1(2),2(2),4(2),5(2),6(2)";
 constexpr TCategoryRow CategoryRows[] = {
-    {TDemoStation::dcMusic, u"Muzyka", u"MUZ", u"clNavy", u"1(2),2(2),4(2)"},
-    {TDemoStation::dcHits, u"Przeboje", u"HIT", u"clRed", u"1(2),2(2),4(2)"},
-    {TDemoStation::dcJingles, u"Dżingle", u"JIN", u"clPurple", u"1(1),2(1),4(1)"},
-    {TDemoStation::dcNew, u"Nowości", u"NOW", u"clTeal", u"1(2),2(2),4(2)"},
+    {TDemoStation::dcGold, u"Złote przeboje", u"GLD", u"clNavy", SongMix},
+    {TDemoStation::dcHits, u"Przeboje", u"HIT", u"clRed", SongMix},
+    {TDemoStation::dcJingles, u"Dżingle i reklamy", u"JIN", u"clPurple", u"1(1),2(1),4(1),5(1),6(1)"},
+    {TDemoStation::dcNew, u"Nowości", u"NOW", u"clTeal", SongMix},
+    {TDemoStation::dcRecurrent, u"Niedawne przeboje", u"REC", u"clOlive", SongMix},
+    {TDemoStation::dcLibrary, u"Muzyka płytowa", u"MUZ", u"clMaroon", SongMix},
     {TArSongCategories::ServiceCategoryId, u"Serwis", u"BRK", u"clGreen", u""},
 };
+
+// What each category sounds like: its share of the library (per mille, with bounds, since a
+// station keeps a few dozen current hits whatever the size of its archive), the median length
+// in seconds and the years its songs come from.
+struct TCategoryPlan
+{
+    int Category;
+    int PerMille;
+    int Min;
+    int Max;
+    double MedianSeconds;
+    int FirstYear;
+    int LastYear;
+};
+constexpr TCategoryPlan CategoryPlans[] = {
+    {TDemoStation::dcHits, 30, 10, 60, 215, 2024, 2025},        {TDemoStation::dcNew, 20, 8, 40, 210, 2025, 2025},
+    {TDemoStation::dcRecurrent, 120, 30, 400, 222, 2018, 2023}, {TDemoStation::dcGold, 0, 0, 0, 228, 1975, 2017},
+    {TDemoStation::dcLibrary, 0, 0, 0, 235, 1970, 2024},
+};
+// Gold takes this share (per mille) of what the current categories leave; album tracks the rest.
+constexpr int GoldOfRest = 550;
+// Spread of the song lengths (of their logarithm): about 2 % of songs run 5:20 or longer and
+// very few beyond 5:30, as in a pop library.
+constexpr double LengthSigma = 0.16;
+
+const TCategoryPlan &PlanOf(int Category)
+{
+    for (const TCategoryPlan &Plan : CategoryPlans)
+        if (Plan.Category == Category)
+            return Plan;
+    return CategoryPlans[3];
+}
 
 const std::array<QStringList, 6> OptionNames = {
     QStringList{u"Pop"_s, u"Rock"_s, u"Ballada"_s, u"Dance"_s, u"Jazz"_s},
@@ -53,8 +101,62 @@ const std::array<QStringList, 6> OptionNames = {
     QStringList{u"Wolne"_s, u"Średnie"_s, u"Szybkie"_s},
     QStringList{u"Męski"_s, u"Żeński"_s, u"Zespół"_s, u"Instrumentalny"_s},
     QStringList{u"Polski"_s, u"Angielski"_s, u"Inny"_s},
-    QStringList{u"1970 - 1979"_s, u"1980 - 1989"_s, u"1990 - 1999"_s, u"2000 - 2009"_s, u"2010 - 2024"_s},
+    QStringList{u"1970 - 1979"_s, u"1980 - 1989"_s, u"1990 - 1999"_s, u"2000 - 2009"_s, u"2010 - 2025"_s},
 };
+
+// One letter per clock position of an hour:
+//   S news, w weekend news, T traffic, s time signal, J jingle, A advert break, C chart show;
+//   G gold, H hit, N new, R recurrent, L album track, B Polish ballad, E hit of the eighties.
+struct TPositionKind
+{
+    char16_t Letter;
+    const char16_t *Item;
+    bool Music;
+};
+constexpr TPositionKind PositionKinds[] = {
+    {u'S', u"Serwis informacyjny", false},
+    {u'w', u"Serwis weekendowy", false},
+    {u'T', u"Informacje drogowe", false},
+    {u's', u"Sygnał czasu", false},
+    {u'M', u"Zapowiedź północy", false},
+    {u'J', u"Dżingle stacji", false},
+    {u'A', u"", false},
+    {u'C', u"", false},
+    {u'G', u"Złoty przebój", true},
+    {u'H', u"Przebój", true},
+    {u'N', u"Nowość", true},
+    {u'R', u"Niedawny przebój", true},
+    {u'L', u"Muzyka płytowa", true},
+    {u'B', u"Polska ballada", true},
+    {u'E', u"Przebój lat 80.", true},
+};
+
+// The dayparts. Each hour's music positions share what the fixed items leave of the hour, so
+// the nominal lengths add up to the hour and sit near the library's median song.
+struct THourPlan
+{
+    const char16_t *Positions;
+    int AdvertSeconds;
+};
+constexpr THourPlan NightHour = {u"sJGLRGLEGLBGRLGLGL", 0};
+constexpr THourPlan MorningHour = {u"STJHRGHANGJHRGBAHGRL", 120};
+constexpr THourPlan DaytimeHour = {u"SJHGRLHGANGJHRGLAHG", 120};
+constexpr THourPlan EveningHour = {u"SJGLRGNAGLHJGERLGBL", 90};
+constexpr THourPlan LateHour = {u"SJGLRGBGLHJGERLGLG", 0};
+constexpr THourPlan WeekendHour = {u"wJGHRLGEAJNGHRGBLGH", 120};
+constexpr THourPlan WeekendChartHour = {u"wCAJGLRGNGLRG", 120};
+constexpr THourPlan WeekendLateHour = {u"wJGLRGBGLHJGERLGLG", 0};
+constexpr THourPlan MidnightPlan = {u"M", 0};
+constexpr int ChartHitSeconds = 222;
+constexpr int ChartHits = 6;
+
+const TPositionKind &KindOf(char16_t Letter)
+{
+    for (const TPositionKind &Kind : PositionKinds)
+        if (Kind.Letter == Letter)
+            return Kind;
+    throw EArError(u"Nieznana pozycja zegara \"%1\"."_s.arg(QChar(Letter)));
+}
 
 QJsonArray ToArray(const QList<QJsonObject> &Objects)
 {
@@ -89,9 +191,12 @@ void AddAttributionNodes(TTagNode *DnCat)
         QList<int> Items;
     };
     const TAttributionRow Rows[] = {
-        {otCategory, u"Kategorie muzyczne", {TDemoStation::dcMusic, TDemoStation::dcHits, TDemoStation::dcNew}},
-        {otDetailPlayList, u"Listy stałe", {TDemoStation::dcJingles, TDemoStation::dcMusic}},
-        {otBlank, u"Pozycje puste", {TArSongCategories::ServiceCategoryId}},
+        {otCategory,
+         u"Kategorie muzyczne",
+         {TDemoStation::dcGold, TDemoStation::dcHits, TDemoStation::dcNew, TDemoStation::dcRecurrent,
+          TDemoStation::dcLibrary}},
+        {otDetailPlayList, u"Listy stałe", {TDemoStation::dcJingles, TDemoStation::dcGold}},
+        {otBlank, u"Pozycje puste", {TArSongCategories::ServiceCategoryId, TDemoStation::dcJingles}},
     };
     TTagNode *Attribution = DnCat->AddTag(u"attribution"_s);
     for (const TAttributionRow &Row : Rows) {
@@ -149,11 +254,55 @@ std::unique_ptr<TCategory> NewCategory(const QString &Name, int SongCategory)
     return Item;
 }
 
-void Drop(TClockModel &Clock, const TBaseClockObject &Item)
+std::unique_ptr<TBlankCategory> NewBlank(const QString &Name, int Seconds, const QString &Info)
 {
-    QString Error;
-    if (!Clock.DropItem(Item, Clock.Count(), &Error))
+    auto Item = std::make_unique<TBlankCategory>();
+    Item->SetName(Name);
+    Item->SetSCat(TArSongCategories::ServiceCategoryId);
+    Item->SetPlayTime(Seconds);
+    Item->SetInfo(Info);
+    return Item;
+}
+
+const TBaseClockObject &Definition(const QString &Name)
+{
+    const TBaseClockObject *Item = ClockObjList->FindByName(Name);
+    if (!Item)
+        throw EArError(u"Brak elementu zegara \"%1\"."_s.arg(Name));
+    return *Item;
+}
+
+// Appends one stretch of the clock, Start to End (seconds of the day), starting at a fixed time.
+void AddHour(TClockModel &Clock, int Start, int End, const THourPlan &Plan)
+{
+    const int First = Clock.Count();
+    QList<int> Music;
+    int Fixed = 0;
+    for (const QChar Letter : QString::fromUtf16(Plan.Positions)) {
+        const TPositionKind &Kind = KindOf(Letter.unicode());
+        const TBaseClockObject &Item = Kind.Letter == u'A' ? *ClockObjList->FindById(AdvertisementId)
+            : Kind.Letter == u'C'                          ? *BroadcastList->ItemAt(0)
+                                                           : Definition(QString::fromUtf16(Kind.Item));
+        QString Error;
+        if (!Clock.DropItem(Item, Clock.Count(), &Error))
+            throw EArError(Error);
+        const int Index = Clock.Count() - 1;
+        if (Kind.Letter == u'A')
+            Clock.SetPlayTime(Index, Plan.AdvertSeconds, Item.ExTime());
+        if (Kind.Music)
+            Music.append(Index);
+        else
+            Fixed += Clock.Position(Index)->PlayTime;
+    }
+    const QString Error = Clock.SetStart(First, Start, true);
+    if (!Error.isEmpty())
         throw EArError(Error);
+    const int Left = End - Start - Fixed;
+    const int Count = int(Music.size());
+    for (int I = 0; I < Count; ++I) {
+        const int Seconds = Left / Count + (I < Left % Count ? 1 : 0);
+        Clock.SetPlayTime(Music.at(I), Seconds, false);
+    }
 }
 
 } // namespace
@@ -175,9 +324,31 @@ QString TDemoStation::RefusalFor(const QString &Folder)
     return {};
 }
 
-QString TDemoStation::ClockPath() const
+QString TDemoStation::WeekdayClockPath() const
 {
-    return ClocksFolder + u"/Doba standardowa.ctm"_s;
+    return ClocksFolder + u"/Dzień powszedni.ctm"_s;
+}
+
+QString TDemoStation::WeekendClockPath() const
+{
+    return ClocksFolder + u"/Weekend.ctm"_s;
+}
+
+int TDemoStation::CategorySize(int Category, int SongCount)
+{
+    const auto Current = [SongCount](const TCategoryPlan &Plan) {
+        // A tiny library still needs every category, but none may take more than a fifth.
+        return std::min(std::clamp(SongCount * Plan.PerMille / 1000, Plan.Min, Plan.Max), SongCount / 5);
+    };
+    int Rest = SongCount;
+    for (const TCategoryPlan &Plan : CategoryPlans)
+        if (Plan.PerMille > 0)
+            Rest -= Current(Plan);
+    if (Category == dcGold)
+        return Rest * GoldOfRest / 1000;
+    if (Category == dcLibrary)
+        return Rest - Rest * GoldOfRest / 1000;
+    return Current(PlanOf(Category));
 }
 
 void TDemoStation::Report(const QString &Text)
@@ -217,8 +388,8 @@ void TDemoStation::WriteCharacteristicsAndCategories()
         for (const QString &Name : OptionNames.at(size_t(Kind)))
             FIds.Kinds.at(size_t(Kind)).append(Options.AddOption(Kind, Name));
     FIds.Polish = FIds.Kinds[4].at(0);
-    FIds.Ballad = FIds.Kinds[0].at(2);
-    FIds.Eighties = FIds.Kinds[5].at(1);
+    FIds.English = FIds.Kinds[4].at(1);
+    FIds.Other = FIds.Kinds[4].at(2);
     FIds.CalmTempos = {FIds.Kinds[2].at(0), FIds.Kinds[2].at(1)};
 
     auto DnCat = NewTagNode(u"dnCat"_s);
@@ -236,24 +407,32 @@ void TDemoStation::WriteCharacteristicsAndCategories()
 void TDemoStation::WriteRestrictions()
 {
     TArTimeRanges Ranges;
-    auto Night = NewRange(u"Noc"_s);
+    // Songs too loud for the small hours, songs kept off the weekend, and Christmas songs that
+    // wait for December.
+    auto Night = NewRange(u"Nie w nocy"_s);
     Night->AddHourRange(0, 5);
     FNightRange = Ranges.Add(std::move(Night));
-    auto Weekend = NewRange(u"Weekend"_s);
+    auto Weekend = NewRange(u"Nie w weekend"_s);
     Weekend->SetDayForbidden(1, true);
     Weekend->SetDayForbidden(7, true);
     FWeekendRange = Ranges.Add(std::move(Weekend));
-    auto Holidays = NewRange(u"Poza świętami"_s);
-    Holidays->AddDateRange(1, 350);
-    FHolidayRange = Ranges.Add(std::move(Holidays));
+    auto Christmas = NewRange(u"Tylko w grudniu przed świętami"_s);
+    Christmas->AddDateRange(1, 334);
+    Christmas->AddDateRange(360, 365);
+    FHolidayRange = Ranges.Add(std::move(Christmas));
     Ranges.SetFirst(EncodeDate(QDate::currentDate())).ThrowIfFailed();
 
     TArFreqGroups Groups;
     FGroupFree = Groups.Add(NewGroup(u"Bez ograniczeń"_s, -1, fpDays, -1, mpDay));
     FGroupHits = Groups.Add(NewGroup(u"Przeboje"_s, 3, fpHours, 5, mpDay));
-    const int Standard = Groups.Add(NewGroup(u"Standard"_s, 16, fpHours, 2, mpDay));
-    FGroupRare = Groups.Add(NewGroup(u"Rzadkie"_s, 3, fpDays, 2, mpWeek));
-    FGroupArtists = Groups.Add(NewGroup(u"Wykonawcy"_s, 1, fpHours, 8, mpDay));
+    FGroupNew = Groups.Add(NewGroup(u"Nowości"_s, 5, fpHours, 3, mpDay));
+    FGroupRecurrent = Groups.Add(NewGroup(u"Niedawne przeboje"_s, 20, fpHours, 1, mpDay));
+    FGroupGold = Groups.Add(NewGroup(u"Złote przeboje"_s, 3, fpDays, 2, mpWeek));
+    const int Standard = Groups.Add(NewGroup(u"Standard"_s, 2, fpDays, 2, mpWeek));
+    FGroupRare = Groups.Add(NewGroup(u"Rzadkie"_s, 7, fpDays, 2, mpMonth));
+    FGroupArtists = Groups.Add(NewGroup(u"Wykonawcy"_s, 2, fpHours, 6, mpDay));
+    // Artists the station plays seldom: eight hours apart, twice a day at most.
+    FGroupRareArtists = Groups.Add(NewGroup(u"Wykonawcy rzadko grani"_s, 8, fpHours, 2, mpDay));
     Groups.SetDefSongGr(Standard);
     Groups.SetGlobSongGr(Standard);
     Groups.SetDefArtGr(FGroupArtists);
@@ -273,11 +452,12 @@ void TDemoStation::WriteRestrictions()
 
 void TDemoStation::WriteRequirements()
 {
+    // A Polish station plays Polish songs by day; the library holds a bit more than asked.
     TQuantitativeRequirements Requirements;
     TQRequirementEdit *Polish = Requirements.Add();
     Polish->SetKind(4);
     Polish->SetValue(FIds.Polish);
-    Polish->SetPercent(30);
+    Polish->SetPercent(35);
     Polish->SetBegin(6);
     Polish->SetEnd(22);
     Requirements.Sort();
@@ -298,7 +478,7 @@ void TDemoStation::FillLibraryAndClocks()
     WriteLabelRestriction();
     WriteClockItems();
     WriteBroadcast();
-    WriteClock();
+    WriteClocks();
     WritePackage();
 }
 
@@ -318,27 +498,47 @@ void TDemoStation::AddLabels()
 
 void TDemoStation::AddArtistsAndAlbums()
 {
-    const int Count = std::max(4, FSongCount / 8);
+    // About six songs per artist, as in a station's library.
+    const int Count = std::max(4, FSongCount / 6);
     QSet<QString> Used;
+    QList<TDBArtistData> Artists;
     for (int I = 0; I < Count; ++I) {
         QString Name = FNames.ArtistName();
+        for (int Try = 0; Try < 20 && Used.contains(Name); ++Try)
+            Name = FNames.ArtistName();
         // Only so many names can be made; later artists get a number, as bands often do.
         if (Used.contains(Name))
             Name += u" %1"_s.arg(I);
         Used.insert(Name);
-        const TDBArtistData *Artist = SongsModule->AddArtist(Name, -1, -1, FNames.Chance(10) ? FGroupRare : -1);
-        if (!Artist)
-            throw EArError(u"Nie można dodać wykonawcy \"%1\"."_s.arg(Name));
-        TArtist Entry{Artist->Id, {}};
-        const int Albums = FNames.Between(1, 2);
-        for (int A = 0; A < Albums; ++A) {
-            const int Album = SongsModule->AddAlbum(FNames.AlbumTitle(), Artist->Id, FNames.Between(1975, 2023));
-            if (Album >= 0)
-                Entry.Albums.append(Album);
+        TDBArtistData Artist;
+        Artist.Name = Name;
+        Artist.FreqGroup = FNames.Chance(10) ? FGroupRareArtists : -1;
+        Artists.append(Artist);
+    }
+    for (qsizetype First = 0; First < Artists.size(); First += RecordBatchSize) {
+        const QList<int> Ids = AddArtistRecords(*SongsModule, Artists.mid(First, RecordBatchSize));
+        if (Ids.isEmpty())
+            throw EArError(u"Serwer bazy danych nie przyjął wykonawców."_s);
+        for (const int Id : Ids)
+            FArtists.append(TArtist{Id, {}});
+    }
+    Report(u"Wykonawcy: %1"_s.arg(FArtists.size()));
+
+    QList<TDBAlbum> Albums;
+    QList<int> Owners;
+    for (qsizetype I = 0; I < FArtists.size(); ++I) {
+        const int Count = FNames.Between(1, 2);
+        for (int A = 0; A < Count; ++A) {
+            Albums.append({-1, FNames.AlbumTitle(FNames.Chance(40)), FArtists.at(I).Id, FNames.Between(1975, 2025)});
+            Owners.append(int(I));
         }
-        FArtists.append(Entry);
-        if ((I + 1) % 1000 == 0)
-            Report(u"Wykonawcy: %1 z %2"_s.arg(I + 1).arg(Count));
+    }
+    for (qsizetype First = 0; First < Albums.size(); First += RecordBatchSize) {
+        const QList<int> Ids = AddAlbumRecords(*SongsModule, Albums.mid(First, RecordBatchSize));
+        if (Ids.isEmpty())
+            throw EArError(u"Serwer bazy danych nie przyjął albumów."_s);
+        for (qsizetype I = 0; I < Ids.size(); ++I)
+            FArtists[Owners.at(First + I)].Albums.append(Ids.at(I));
     }
 }
 
@@ -380,46 +580,67 @@ void TDemoStation::AddJingles()
     FJingles = SendSongs(Batch);
 }
 
+TDBSong TDemoStation::NewSong(int Category, int Number)
+{
+    const TCategoryPlan &Plan = PlanOf(Category);
+    const TArtist &Artist = FArtists.at(FNames.Index(int(FArtists.size())));
+    const int LanguageRoll = FNames.Index(100);
+    const int Language = LanguageRoll < 45 ? FIds.Polish : LanguageRoll < 85 ? FIds.English : FIds.Other;
+    TDBSong Song;
+    Song.Title = FNames.SongTitle(Language == FIds.English);
+    Song.Art_Id = Artist.Id;
+    Song.Album_Id = Artist.Albums.isEmpty() ? -1 : Artist.Albums.at(FNames.Index(int(Artist.Albums.size())));
+    Song.Label1_Id = FNames.Chance(2) ? FDisabledLabel : FLabels.at(FNames.Index(int(FLabels.size())));
+    Song.Category = QString::number(Category);
+    Song.Song_Time = FNames.LogNormal(Plan.MedianSeconds * 1000, LengthSigma, 140000, 480000);
+    Song.SYear = FNames.Between(Plan.FirstYear, Plan.LastYear);
+    Song.Cues.Intro = FNames.Between(3, 25) * 1000;
+    Song.Cues.Outro = Song.Song_Time - FNames.Between(8, 20) * 1000;
+    Song.Cues.FadeOut = Song.Song_Time - FNames.Between(1, 4) * 1000;
+    // The mix is the tail the next song may start over, not a position in the song.
+    Song.Cues.Mix = FNames.Between(3, 8) * 1000;
+    Song.Chars.TypeId = Option(0);
+    Song.Chars.AtmosphereId = Option(1);
+    Song.Chars.TempoId = Option(2);
+    Song.Chars.TempoInId = Option(2);
+    Song.Chars.TempoOutId = Option(2);
+    Song.Chars.VocalId = Option(3);
+    Song.Chars.LanguageId = Language;
+    Song.Freq_Rest = Category == dcHits ? FGroupHits
+        : Category == dcNew             ? FGroupNew
+        : Category == dcRecurrent       ? FGroupRecurrent
+        : Category == dcGold            ? FGroupGold
+        : FNames.Chance(5)              ? FGroupRare
+                                        : -1;
+    if (FNames.Chance(6))
+        Song.Time_Rest = FNightRange;
+    if (FNames.Chance(3))
+        Song.Time_Rest2 = FWeekendRange;
+    if (Category == dcLibrary && FNames.Chance(1))
+        Song.Time_Rest3 = FHolidayRange;
+    Song.ZAIKS.Composer = FNames.PersonName();
+    Song.ZAIKS.Author = FNames.PersonName();
+    Song.Details.Path = u"M:/Muzyka/"_s;
+    Song.Details.FileName = u"%1.mp2"_s.arg(Number, 6, 10, QChar(u'0'));
+    return Song;
+}
+
 void TDemoStation::AddSongs()
 {
     const int Count = std::max(0, FSongCount - FSongsAdded);
+    // The category of each song, shuffled so that ids do not group by category.
+    QList<int> Categories;
+    Categories.reserve(Count);
+    for (const int Category : {dcHits, dcNew, dcRecurrent, dcGold, dcLibrary})
+        Categories.append(QList<int>(CategorySize(Category, Count), Category));
+    while (Categories.size() < Count)
+        Categories.append(dcLibrary);
+    for (qsizetype I = Categories.size() - 1; I > 0; --I)
+        std::swap(Categories[I], Categories[FNames.Index(int(I) + 1)]);
+
     QList<QJsonObject> Batch;
     for (int I = 0; I < Count; ++I) {
-        const TArtist &Artist = FArtists.at(FNames.Index(int(FArtists.size())));
-        TDBSong Song;
-        Song.Title = FNames.SongTitle();
-        Song.Art_Id = Artist.Id;
-        Song.Album_Id = Artist.Albums.isEmpty() ? -1 : Artist.Albums.at(FNames.Index(int(Artist.Albums.size())));
-        Song.Label1_Id = FNames.Chance(2) ? FDisabledLabel : FLabels.at(FNames.Index(int(FLabels.size())));
-        const int Roll = FNames.Index(100);
-        const int Category = Roll < 15 ? dcHits : Roll < 25 ? dcNew : dcMusic;
-        Song.Category = QString::number(Category);
-        Song.Song_Time = FNames.Between(150, 330) * 1000 + FNames.Index(1000);
-        Song.SYear = Category == dcNew ? FNames.Between(2021, 2024) : FNames.Between(1970, 2020);
-        Song.Cues.Intro = FNames.Between(3, 25) * 1000;
-        Song.Cues.Outro = Song.Song_Time - FNames.Between(8, 20) * 1000;
-        Song.Cues.FadeOut = Song.Song_Time - FNames.Between(1, 4) * 1000;
-        // The mix is the tail the next song may start over, not a position in the song.
-        Song.Cues.Mix = FNames.Between(3, 8) * 1000;
-        Song.Chars.TypeId = Option(0);
-        Song.Chars.AtmosphereId = Option(1);
-        Song.Chars.TempoId = Option(2);
-        Song.Chars.TempoInId = Option(2);
-        Song.Chars.TempoOutId = Option(2);
-        Song.Chars.VocalId = Option(3);
-        Song.Chars.LanguageId = FNames.Chance(45) ? FIds.Polish : Option(4);
-        Song.Freq_Rest = Category == dcHits ? FGroupHits : FNames.Chance(5) ? FGroupRare : -1;
-        if (FNames.Chance(8))
-            Song.Time_Rest = FNightRange;
-        if (FNames.Chance(3))
-            Song.Time_Rest2 = FWeekendRange;
-        if (FNames.Chance(2))
-            Song.Time_Rest3 = FHolidayRange;
-        Song.ZAIKS.Composer = FNames.ArtistName();
-        Song.ZAIKS.Author = FNames.ArtistName();
-        Song.Details.Path = u"M:/Muzyka/"_s;
-        Song.Details.FileName = u"%1.mp2"_s.arg(I + 1, 6, 10, QChar(u'0'));
-        Batch.append(Song.ToJSON());
+        Batch.append(NewSong(Categories.at(I), I + 1).ToJSON());
         if (Batch.size() == BatchSize)
             SendSongs(Batch);
         if ((I + 1) % 5000 == 0)
@@ -437,51 +658,56 @@ void TDemoStation::WriteLabelRestriction()
 
 void TDemoStation::WriteClockItems()
 {
-    AddDefinition(NewCategory(u"Muzyka"_s, dcMusic));
+    AddDefinition(NewCategory(u"Złoty przebój"_s, dcGold));
     AddDefinition(NewCategory(u"Przebój"_s, dcHits));
     AddDefinition(NewCategory(u"Nowość"_s, dcNew));
-    auto Ballad = NewCategory(u"Polska ballada"_s, dcMusic);
+    AddDefinition(NewCategory(u"Niedawny przebój"_s, dcRecurrent));
+    AddDefinition(NewCategory(u"Muzyka płytowa"_s, dcLibrary));
+    auto Ballad = NewCategory(u"Polska ballada"_s, dcLibrary);
     Ballad->Properties().List(4) = {FIds.Polish};
     Ballad->Properties().List(2) = FIds.CalmTempos;
     AddDefinition(std::move(Ballad));
-    auto Eighties = NewCategory(u"Przebój lat 80."_s, dcMusic);
-    Eighties->Properties().List(5) = {FIds.Eighties};
+    auto Eighties = NewCategory(u"Przebój lat 80."_s, dcGold);
+    Eighties->Properties().List(5) = {FIds.Kinds[5].at(1)};
     AddDefinition(std::move(Eighties));
 
     auto Jingles = std::make_unique<TDetailPlayList>();
-    Jingles->SetName(u"Dżingle stacji"_s);
+    Jingles->SetName(JingleItem);
     Jingles->SetSCat(dcJingles);
     Jingles->SetSongs(FJingles);
     Jingles->SetRndList(false);
     Jingles->SetRepList(true);
     Jingles->SetPlayTime(10);
-    // A dozen jingles cover two positions an hour: they repeat at the same times every day.
     Jingles->SetSepEnb(1);
     Jingles->SetRest(false);
     AddDefinition(std::move(Jingles));
 
-    auto Service = std::make_unique<TBlankCategory>();
-    Service->SetName(u"Serwis informacyjny"_s);
-    Service->SetSCat(TArSongCategories::ServiceCategoryId);
-    Service->SetPlayTime(180);
-    Service->SetInfo(u"Wiadomości i pogoda"_s);
-    AddDefinition(std::move(Service));
+    AddDefinition(NewBlank(u"Serwis informacyjny"_s, 180, u"Wiadomości i pogoda"_s));
+    AddDefinition(NewBlank(u"Serwis weekendowy"_s, 120, u"Wiadomości weekendowe"_s));
+    AddDefinition(NewBlank(u"Informacje drogowe"_s, 60, u"Informacje drogowe"_s));
+    AddDefinition(NewBlank(u"Sygnał czasu"_s, 5, u"Sygnał czasu"_s));
+    AddDefinition(NewBlank(u"Zapowiedź północy"_s, 60, u"Sygnał czasu i zapowiedź nocy"_s));
+    // The break's title reaches the playlist and the playout files as it is.
+    if (auto *Advert = dynamic_cast<TBlankCategory *>(ClockObjList->FindById(AdvertisementId)))
+        Advert->SetInfo(u"Reklama o"_s);
     ClockObjList->Save(true).ThrowIfFailed();
 }
 
 void TDemoStation::WriteBroadcast()
 {
     auto Broadcast = std::make_unique<TBroadcast>();
-    Broadcast->SetName(u"Lista przebojów"_s);
-    const TBaseClockObject *Jingle = ClockObjList->FindByName(u"Dżingle stacji"_s);
-    const TBaseClockObject *Hit = ClockObjList->FindByName(u"Przebój"_s);
-    QList<const TBaseClockObject *> Items = {Jingle};
-    for (int I = 0; I < 6; ++I)
-        Items.append(Hit);
-    Items.append(Jingle);
+    Broadcast->SetName(ChartShow);
+    const TBaseClockObject &Jingle = Definition(JingleItem);
+    const TBaseClockObject &Hit = Definition(u"Przebój"_s);
+    QList<const TBaseClockObject *> Items = {&Jingle};
+    for (int I = 0; I < ChartHits; ++I)
+        Items.append(&Hit);
+    Items.append(&Jingle);
     int Start = 0;
     for (const TBaseClockObject *Item : Items) {
         auto Position = NewPositionFromItem(*Item);
+        if (Item == &Hit)
+            Position->PlayTime = ChartHitSeconds;
         Position->Start = Start;
         Start += Position->PlayTime;
         Broadcast->AddFromEditor(*Position);
@@ -491,45 +717,59 @@ void TDemoStation::WriteBroadcast()
     BroadcastList->Save(true).ThrowIfFailed();
 }
 
-// Every hour starts at a fixed time with the news; the evening hour carries the chart show.
-void TDemoStation::WriteClock()
+// Night, morning, daytime and evening on weekdays; a later, lighter weekend with the chart show
+// on its evening. Every hour starts at a fixed time with the news (a time signal at night), and
+// the day closes with a fixed link at 23:59 so it ends exactly at midnight.
+void TDemoStation::WriteWeekdayClock(TClockModel &Clock)
 {
-    const auto Def = [](const QString &Name) -> const TBaseClockObject & {
-        const TBaseClockObject *Item = ClockObjList->FindByName(Name);
-        if (!Item)
-            throw EArError(u"Brak elementu zegara \"%1\"."_s.arg(Name));
-        return *Item;
-    };
-    const TBaseClockObject &Advert = *ClockObjList->FindById(AdvertisementId);
-    const QStringList Hour = {u"Dżingle stacji"_s, u"Muzyka"_s,         u"Przebój"_s, u"Muzyka"_s,
-                              u"Polska ballada"_s, u"Nowość"_s,         u"Muzyka"_s,  u"*"_s,
-                              u"Dżingle stacji"_s, u"Przebój"_s,        u"Muzyka"_s,  u"Przebój lat 80."_s,
-                              u"Muzyka"_s,         u"Polska ballada"_s, u"Przebój"_s, u"Muzyka"_s};
-    const QStringList ChartHour = {u"Muzyka"_s, u"Polska ballada"_s, u"*"_s,     u"Dżingle stacji"_s,
-                                   u"Muzyka"_s, u"Muzyka"_s,         u"Nowość"_s};
-    TClockModel Clock;
-    Clock.SetName(u"Doba standardowa"_s);
+    Clock.SetName(u"Dzień powszedni"_s);
     for (int H = 0; H < 24; ++H) {
-        const int First = Clock.Count();
-        Drop(Clock, Def(u"Serwis informacyjny"_s));
-        const QString Error = Clock.SetStart(First, H * SecondsPerHour, true);
-        if (!Error.isEmpty())
-            throw EArError(Error);
-        if (H == 20)
-            Drop(Clock, *BroadcastList->ItemAt(0));
-        for (const QString &Name : H == 20 ? ChartHour : Hour)
-            Drop(Clock, Name == u"*"_s ? Advert : Def(Name));
+        const THourPlan &Plan = H < 6 ? NightHour
+            : H < 10                  ? MorningHour
+            : H < 19                  ? DaytimeHour
+            : H < 23                  ? EveningHour
+                                      : LateHour;
+        AddHour(Clock, H * SecondsPerHour, H == 23 ? MidnightLink : (H + 1) * SecondsPerHour, Plan);
     }
-    Clock.SaveClock(ClockPath(), true).ThrowIfFailed();
+    AddHour(Clock, MidnightLink, Midnight, MidnightPlan);
 }
 
+void TDemoStation::WriteWeekendClock(TClockModel &Clock)
+{
+    Clock.SetName(u"Weekend"_s);
+    for (int H = 0; H < 24; ++H) {
+        const THourPlan &Plan = H < 7 ? NightHour : H == 20 ? WeekendChartHour : H < 23 ? WeekendHour : WeekendLateHour;
+        AddHour(Clock, H * SecondsPerHour, H == 23 ? MidnightLink : (H + 1) * SecondsPerHour, Plan);
+    }
+    AddHour(Clock, MidnightLink, Midnight, MidnightPlan);
+}
+
+void TDemoStation::WriteClocks()
+{
+    TClockModel Weekday;
+    WriteWeekdayClock(Weekday);
+    Weekday.SaveClock(WeekdayClockPath(), true).ThrowIfFailed();
+    TClockModel Weekend;
+    WriteWeekendClock(Weekend);
+    Weekend.SaveClock(WeekendClockPath(), true).ThrowIfFailed();
+}
+
+// A week of clocks, put on the coming weeks from today. A package gives its last entry to the
+// first day, so the entries run backwards from today's week day.
 void TDemoStation::WritePackage()
 {
+    const QDate Today = QDate::currentDate();
+    QStringList Clocks;
+    for (int I = 6; I >= 0; --I)
+        Clocks.append(Today.addDays(I).dayOfWeek() >= Qt::Saturday ? WeekendClockPath() : WeekdayClockPath());
     TTimerPackageList Packages;
     TTimerPackage *Week = Packages.NewPackage();
-    Week->Name = u"Tydzień standardowy"_s;
-    Week->SetClocks(QStringList(7, ClockPath()));
+    Week->Name = u"Tydzień"_s;
+    Week->SetClocks(Clocks);
     QString Error;
     if (!Packages.Save(TTimerPackageList::FileName(), &Error))
         throw EArError(Error);
+    for (int W = 0; W < PlannedWeeks; ++W)
+        ApplyPackage(*Week, EncodeDate(Today.addDays(7 * W)), [](const QString &, bool) { return true; });
+    Report(u"Zegary: dzień powszedni i weekend, zestaw \"Tydzień\" na %1 tygodni od dziś."_s.arg(PlannedWeeks));
 }

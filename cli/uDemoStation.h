@@ -9,15 +9,19 @@
 #include <array>
 #include <functional>
 
-// Builds the demonstration station in an empty program folder: the settings, every rule file,
-// the clock item definitions, a broadcast, a 24-hour clock, a clock package and a song library.
-// Everything goes through the models' own objects and save routines, so the files are exactly
-// what the program writes. Main thread only.
+class TClockModel;
+class TDBSong;
+
+// Builds the demonstration station in an empty program folder: a format a music director would
+// recognise (current hits, recurrents, gold, new music and album tracks in realistic shares),
+// the rules such a station sets, dayparted weekday and weekend clocks with a clock package put
+// on the coming weeks, and the song library. Everything goes through the models' own objects and
+// save routines, so the files are exactly what the program writes. Main thread only.
 class TDemoStation
 {
 public:
-    // Song categories of the station.
-    enum TDemoCategory { dcMusic = 1, dcHits = 2, dcJingles = 3, dcNew = 4 };
+    // Song categories of the station; 3 is also the category of the advert breaks.
+    enum TDemoCategory { dcGold = 1, dcHits = 2, dcJingles = 3, dcNew = 4, dcRecurrent = 5, dcLibrary = 6 };
 
     using TProgress = std::function<void(const QString &Text)>;
 
@@ -26,23 +30,34 @@ public:
     // The settings and the rule files; runs before the modules start, which then load them.
     void WriteSettingsAndRules();
     // Needs the running modules: labels, artists, albums and songs in the library, then the
-    // label restriction, the clock item definitions, the broadcast, the clock and the package.
+    // label restriction, the clock item definitions, the broadcast, the clocks and the package.
     void FillLibraryAndClocks();
 
     int SongsAdded() const { return FSongsAdded; }
-    QString ClockPath() const;
+    QString WeekdayClockPath() const;
+    QString WeekendClockPath() const;
+    // How many songs of the library a category gets for a library of SongCount songs.
+    static int CategorySize(int Category, int SongCount);
 
     // Where the demonstration refuses to go: "konfig.dat" or a library already there.
     static QString RefusalFor(const QString &Folder);
+
+    // Weeks of coming days that get their clock from the package.
+    static constexpr int PlannedWeeks = 8;
 
 private:
     struct TOptionIds
     {
         std::array<QList<int>, 6> Kinds;
         int Polish = -1;
-        int Ballad = -1;
-        int Eighties = -1;
+        int English = -1;
+        int Other = -1;
         QList<int> CalmTempos;
+    };
+    struct TArtist
+    {
+        int Id = -1;
+        QList<int> Albums;
     };
 
     void WriteSettings();
@@ -54,12 +69,15 @@ private:
     void AddArtistsAndAlbums();
     void AddSongs();
     void AddJingles();
+    TDBSong NewSong(int Category, int Number);
     // Sends one "updateSongs" batch and empties it; the new ids in the batch's order.
     QList<int> SendSongs(QList<QJsonObject> &Batch);
     void WriteLabelRestriction();
     void WriteClockItems();
     void WriteBroadcast();
-    void WriteClock();
+    void WriteClocks();
+    void WriteWeekdayClock(TClockModel &Clock);
+    void WriteWeekendClock(TClockModel &Clock);
     void WritePackage();
 
     int Option(int Kind) { return FIds.Kinds.at(Kind).at(FNames.Index(int(FIds.Kinds.at(Kind).size()))); }
@@ -74,16 +92,15 @@ private:
     int FHolidayRange = -1;
     int FGroupFree = -1;
     int FGroupHits = -1;
+    int FGroupNew = -1;
+    int FGroupRecurrent = -1;
+    int FGroupGold = -1;
     int FGroupRare = -1;
     int FGroupArtists = -1;
+    int FGroupRareArtists = -1;
     QList<int> FLabels;
     int FDisabledLabel = -1;
     QString FDisabledLabelName;
-    struct TArtist
-    {
-        int Id = -1;
-        QList<int> Albums;
-    };
     QList<TArtist> FArtists;
     QList<int> FJingles;
     int FSongsAdded = 0;

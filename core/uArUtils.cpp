@@ -1,11 +1,13 @@
 #include "core/uArUtils.h"
 
+#include "core/uAppHome.h"
 #include "core/uArError.h"
 #include "core/uTimeUnits.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
@@ -116,6 +118,38 @@ void SetAppHome(const QString &Dir)
     HomeOverride() = Dir.isEmpty() ? Dir : QDir(Dir).absolutePath();
 }
 
+QString DefaultAppHome(const QString &ExeDir, const QString &DataHome)
+{
+    const QDir Exe(ExeDir);
+    if (Exe.dirName() != QStringLiteral("bin") ||
+        !QFileInfo::exists(Exe.filePath(QStringLiteral("../share/rotaplanner"))))
+        return ExeDir;
+    return QDir::cleanPath(DataHome + QStringLiteral("/Rotaplanner"));
+}
+
+namespace {
+
+// The folder of an installed program is made on its first use; the database server creates
+// only its own folder inside it.
+QString InstalledOrOwnFolder()
+{
+    const QString ExeDir = QCoreApplication::applicationDirPath();
+    if (ExeDir.isEmpty())
+        return ExeDir;
+    static const QString Folder = [&ExeDir] {
+        QString DataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        if (DataHome.isEmpty())
+            DataHome = QDir::homePath() + QStringLiteral("/.local/share");
+        const QString Home = DefaultAppHome(ExeDir, DataHome);
+        if (Home != ExeDir)
+            QDir().mkpath(Home);
+        return Home;
+    }();
+    return Folder;
+}
+
+} // namespace
+
 bool AppFolderKnown()
 {
     return !HomeOverride().isEmpty() || !qEnvironmentVariableIsEmpty("ROTAPLANNER_HOME") ||
@@ -131,7 +165,7 @@ QString AppFilePath(const QString &Name)
             Base = QDir(Base).absolutePath();
     }
     if (Base.isEmpty())
-        Base = QCoreApplication::applicationDirPath();
+        Base = InstalledOrOwnFolder();
     Base = QDir::fromNativeSeparators(Base);
     if (!Base.endsWith(u'/'))
         Base += u'/';

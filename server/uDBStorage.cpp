@@ -275,15 +275,24 @@ void TDBStorage::DeleteSong(int Id)
 
 int TDBStorage::UpdateArtist(const TArtistRecord &Artist)
 {
+    return UpdateArtists({Artist}).constFirst();
+}
+
+QList<int> TDBStorage::UpdateArtists(const QList<TArtistRecord> &Artists)
+{
+    static const QString Sql =
+        QStringLiteral("INSERT INTO artists (id, name, alias1, alias2, freq_group) VALUES (?, ?, ?, ?, ?) "
+                       "ON CONFLICT (id) DO UPDATE SET name = excluded.name, alias1 = excluded.alias1, "
+                       "alias2 = excluded.alias2, freq_group = excluded.freq_group");
     TScopedTransaction Transaction(Db());
-    const int Id =
-        Upsert(QStringLiteral("INSERT INTO artists (id, name, alias1, alias2, freq_group) VALUES (?, ?, ?, ?, ?) "
-                              "ON CONFLICT (id) DO UPDATE SET name = excluded.name, alias1 = excluded.alias1, "
-                              "alias2 = excluded.alias2, freq_group = excluded.freq_group"),
-               Artist.Id,
-               {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2), Nullable(Artist.FreqGroup)});
+    QList<int> Ids;
+    Ids.reserve(Artists.size());
+    for (const TArtistRecord &Artist : Artists)
+        Ids.append(Upsert(
+            Sql, Artist.Id,
+            {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2), Nullable(Artist.FreqGroup)}));
     Transaction.Commit();
-    return Id;
+    return Ids;
 }
 
 void TDBStorage::DeleteArtist(int Id)
@@ -299,12 +308,21 @@ void TDBStorage::DeleteArtist(int Id)
 
 int TDBStorage::UpdateAlbum(const TAlbumRecord &Album)
 {
+    return UpdateAlbums({Album}).constFirst();
+}
+
+QList<int> TDBStorage::UpdateAlbums(const QList<TAlbumRecord> &Albums)
+{
+    static const QString Sql =
+        QStringLiteral("INSERT INTO albums (id, title, artist_id, year) VALUES (?, ?, ?, ?) "
+                       "ON CONFLICT (id) DO UPDATE SET title = excluded.title, year = excluded.year");
     TScopedTransaction Transaction(Db());
-    const int Id = Upsert(QStringLiteral("INSERT INTO albums (id, title, artist_id, year) VALUES (?, ?, ?, ?) "
-                                         "ON CONFLICT (id) DO UPDATE SET title = excluded.title, year = excluded.year"),
-                          Album.Id, {Nullable(Album.Title), Nullable(Album.ArtistId), Nullable(Album.Year)});
+    QList<int> Ids;
+    Ids.reserve(Albums.size());
+    for (const TAlbumRecord &Album : Albums)
+        Ids.append(Upsert(Sql, Album.Id, {Nullable(Album.Title), Nullable(Album.ArtistId), Nullable(Album.Year)}));
     Transaction.Commit();
-    return Id;
+    return Ids;
 }
 
 void TDBStorage::DeleteAlbum(int Id)

@@ -94,6 +94,9 @@ public:
     QList<int> UpdateSongs(const QList<TSongRecord> &Songs);
     void DeleteSong(int Id);
     int UpdateArtist(const TArtistRecord &Artist);
+    // Many artists (albums) in one transaction: a new library of thousands costs one commit.
+    QList<int> UpdateArtists(const QList<TArtistRecord> &Artists);
+    QList<int> UpdateAlbums(const QList<TAlbumRecord> &Albums);
     // Removes the artist with its songs and albums and clears other artists' aliases naming it.
     void DeleteArtist(int Id);
     // An existing album keeps its artist whatever the record says.

@@ -11,6 +11,8 @@
 //   updateSongs        [song objects] (one transaction)  -> {"ids":[...]}
 //   updateArtist       {"id"?,"name"?,"alias1"?,"alias2"?,"freqGroup"?} -> {"id"}
 //   updateAlbum        {"id"?,"title"?,"artistId"?,"year"?} -> {"id"}; an existing album keeps its artist
+//   updateArtists, updateAlbums
+//                      [objects as above] (one transaction) -> {"ids":[...]} in the order sent
 //   updateLabel        {"id"?,"value"?}               -> {"id"}
 //   deleteSong, deleteArtist, deleteAlbum, deleteLabel {"id"} -> {}
 //                      deleteArtist also removes the artist's songs and albums and clears aliases naming it
@@ -191,6 +193,29 @@ TSongRecord SongRecord(const QJsonValue &Value)
     return Record;
 }
 
+TArtistRecord ArtistRecord(const QJsonValue &Value)
+{
+    const QJsonObject Object = RequireObject(Value);
+    TArtistRecord Artist;
+    Artist.Id = RecordId(Object);
+    Artist.Name = OptString(Object, QStringLiteral("name"));
+    Artist.Alias1 = OptInt(Object, QStringLiteral("alias1"));
+    Artist.Alias2 = OptInt(Object, QStringLiteral("alias2"));
+    Artist.FreqGroup = OptInt(Object, QStringLiteral("freqGroup"));
+    return Artist;
+}
+
+TAlbumRecord AlbumRecord(const QJsonValue &Value)
+{
+    const QJsonObject Object = RequireObject(Value);
+    TAlbumRecord Album;
+    Album.Id = RecordId(Object);
+    Album.Title = OptString(Object, QStringLiteral("title"));
+    Album.ArtistId = OptInt(Object, QStringLiteral("artistId"));
+    Album.Year = OptInt(Object, QStringLiteral("year"));
+    return Album;
+}
+
 // The window of a play question: both bounds, or none with "total" true.
 struct TWindow
 {
@@ -207,6 +232,14 @@ TWindow PlayWindow(const QJsonObject &Object)
 QJsonObject IdData(int Id)
 {
     return {{QStringLiteral("id"), Id}};
+}
+
+QJsonArray IdArray(const QList<int> &Ids)
+{
+    QJsonArray Result;
+    for (const int Id : Ids)
+        Result.append(Id);
+    return Result;
 }
 
 } // namespace
@@ -232,8 +265,10 @@ const QHash<QString, TRequestHandler::THandler> &TRequestHandler::Handlers()
         {QStringLiteral("updateSongs"), &TRequestHandler::UpdateSongs},
         {QStringLiteral("deleteSong"), &TRequestHandler::DeleteSong},
         {QStringLiteral("updateArtist"), &TRequestHandler::UpdateArtist},
+        {QStringLiteral("updateArtists"), &TRequestHandler::UpdateArtists},
         {QStringLiteral("deleteArtist"), &TRequestHandler::DeleteArtist},
         {QStringLiteral("updateAlbum"), &TRequestHandler::UpdateAlbum},
+        {QStringLiteral("updateAlbums"), &TRequestHandler::UpdateAlbums},
         {QStringLiteral("deleteAlbum"), &TRequestHandler::DeleteAlbum},
         {QStringLiteral("updateLabel"), &TRequestHandler::UpdateLabel},
         {QStringLiteral("deleteLabel"), &TRequestHandler::DeleteLabel},
@@ -348,10 +383,7 @@ QByteArray TRequestHandler::UpdateSongs(const QJsonValue &Params)
     QList<TSongRecord> Songs;
     for (const QJsonValue &Song : RequireArray(Params))
         Songs.append(SongRecord(Song));
-    QJsonArray Ids;
-    for (const int Id : FStorage.UpdateSongs(Songs))
-        Ids.append(Id);
-    return Ok({{QStringLiteral("ids"), Ids}});
+    return Ok({{QStringLiteral("ids"), IdArray(FStorage.UpdateSongs(Songs))}});
 }
 
 QByteArray TRequestHandler::DeleteSong(const QJsonValue &Params)
@@ -361,14 +393,15 @@ QByteArray TRequestHandler::DeleteSong(const QJsonValue &Params)
 
 QByteArray TRequestHandler::UpdateArtist(const QJsonValue &Params)
 {
-    const QJsonObject Object = RequireObject(Params);
-    TArtistRecord Artist;
-    Artist.Id = RecordId(Object);
-    Artist.Name = OptString(Object, QStringLiteral("name"));
-    Artist.Alias1 = OptInt(Object, QStringLiteral("alias1"));
-    Artist.Alias2 = OptInt(Object, QStringLiteral("alias2"));
-    Artist.FreqGroup = OptInt(Object, QStringLiteral("freqGroup"));
-    return Ok(IdData(FStorage.UpdateArtist(Artist)));
+    return Ok(IdData(FStorage.UpdateArtist(ArtistRecord(Params))));
+}
+
+QByteArray TRequestHandler::UpdateArtists(const QJsonValue &Params)
+{
+    QList<TArtistRecord> Artists;
+    for (const QJsonValue &Artist : RequireArray(Params))
+        Artists.append(ArtistRecord(Artist));
+    return Ok({{QStringLiteral("ids"), IdArray(FStorage.UpdateArtists(Artists))}});
 }
 
 QByteArray TRequestHandler::DeleteArtist(const QJsonValue &Params)
@@ -378,13 +411,15 @@ QByteArray TRequestHandler::DeleteArtist(const QJsonValue &Params)
 
 QByteArray TRequestHandler::UpdateAlbum(const QJsonValue &Params)
 {
-    const QJsonObject Object = RequireObject(Params);
-    TAlbumRecord Album;
-    Album.Id = RecordId(Object);
-    Album.Title = OptString(Object, QStringLiteral("title"));
-    Album.ArtistId = OptInt(Object, QStringLiteral("artistId"));
-    Album.Year = OptInt(Object, QStringLiteral("year"));
-    return Ok(IdData(FStorage.UpdateAlbum(Album)));
+    return Ok(IdData(FStorage.UpdateAlbum(AlbumRecord(Params))));
+}
+
+QByteArray TRequestHandler::UpdateAlbums(const QJsonValue &Params)
+{
+    QList<TAlbumRecord> Albums;
+    for (const QJsonValue &Album : RequireArray(Params))
+        Albums.append(AlbumRecord(Album));
+    return Ok({{QStringLiteral("ids"), IdArray(FStorage.UpdateAlbums(Albums))}});
 }
 
 QByteArray TRequestHandler::DeleteAlbum(const QJsonValue &Params)

@@ -39,8 +39,10 @@ private:
     QByteArray UpdateSongs(const QJsonValue &Params);
     QByteArray DeleteSong(const QJsonValue &Params);
     QByteArray UpdateArtist(const QJsonValue &Params);
+    QByteArray UpdateArtists(const QJsonValue &Params);
     QByteArray DeleteArtist(const QJsonValue &Params);
     QByteArray UpdateAlbum(const QJsonValue &Params);
+    QByteArray UpdateAlbums(const QJsonValue &Params);
     QByteArray DeleteAlbum(const QJsonValue &Params);
     QByteArray UpdateLabel(const QJsonValue &Params);
     QByteArray DeleteLabel(const QJsonValue &Params);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds, prepares a demo program folder (demo/) when there is none and runs the
 # program's main job on it: the windowed program where a display exists, otherwise a week of
-# playlists generated and accepted from the command line.
+# playlists generated and accepted from the command line, with the week's quality report.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash tools/setup.sh
@@ -22,3 +22,5 @@ while [ -e "$home/Plan/Historia/$(date -d "$day" +%Y%m%d).plh" ]; do
 done
 "$cli" generate --home "$home" --date "$day" --days 7 --accept --on-empty continue
 "$cli" show --home "$home" --date "$day"
+# How the week rotates the categories and fits its hours.
+"$cli" report --home "$home" --from "$day" --days 7

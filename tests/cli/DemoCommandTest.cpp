@@ -23,9 +23,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList StationFiles = {
-    u"konfig.dat"_s,    u"charakterystyki.xml"_s, u"dnkat.xml"_s,   u"blokady.xml"_s,
-    u"grupy.xml"_s,     u"etykiety.xml"_s,        u"rozklad.xml"_s, u"wymagania.xml"_s,
-    u"kategorie.xml"_s, u"audycje.xml"_s,         u"zestawy.xml"_s, u"Zegary/Doba standardowa.ctm"_s,
+    u"konfig.dat"_s,         u"charakterystyki.xml"_s, u"dnkat.xml"_s,   u"blokady.xml"_s,
+    u"grupy.xml"_s,          u"etykiety.xml"_s,        u"rozklad.xml"_s, u"wymagania.xml"_s,
+    u"kategorie.xml"_s,      u"audycje.xml"_s,         u"zestawy.xml"_s, u"Zegary/Dzień powszedni.ctm"_s,
+    u"Zegary/Weekend.ctm"_s,
 };
 
 } // namespace
@@ -75,11 +76,11 @@ TEST_F(DemoCommandTest, BuildsAStationThatTheProgramLoadsCleanly)
     {
         TCliSession Session(Io);
         EXPECT_EQ(SongsModule->SongCount(), 200);
-        EXPECT_EQ(ArOptions->Categories().Count(), 5);
+        EXPECT_EQ(ArOptions->Categories().Count(), 7);
         EXPECT_EQ(ArOptions->Categories().NameOf(14), u"Serwis"_s);
         EXPECT_TRUE(ArOptions->Categories().MixAllowed(0, 1));
-        EXPECT_EQ(ArFreqGroups->Count(), 5);
         EXPECT_NE(ArFreqGroups->SongGroup(-1), nullptr);
+        EXPECT_NE(ArFreqGroups->ArtistGroup(-1), nullptr);
         EXPECT_EQ(ArTimeRanges->Count(), 3);
         EXPECT_EQ(ArDisabledLabels->Count(), 1);
         EXPECT_EQ(QuantitativeRequirements->Count(), 1);
@@ -91,18 +92,47 @@ TEST_F(DemoCommandTest, BuildsAStationThatTheProgramLoadsCleanly)
         ASSERT_FALSE(Jingles->Songs().isEmpty());
         for (int Id : Jingles->Songs())
             EXPECT_NE(SongsModule->FindSong(Id), nullptr) << Id;
-        EXPECT_NE(ClockObjList->FindById(AdvertisementId), nullptr);
+        // The break's title reaches the playlist and the playout files as it is.
+        const auto *Advert = dynamic_cast<const TBlankCategory *>(ClockObjList->FindById(AdvertisementId));
+        ASSERT_NE(Advert, nullptr);
+        EXPECT_FALSE(Advert->Info().contains(u'"')) << Advert->Info().toStdString();
 
-        TClockModel Clock;
-        ASSERT_TRUE(Clock.LoadClock(ClocksFolder + u"/Doba standardowa.ctm"_s));
-        QList<int> FixedStarts;
-        for (const auto &P : Clock.Positions())
-            if (P->OwnStart)
-                FixedStarts.append(P->Start);
-        ASSERT_EQ(FixedStarts.size(), 24);
-        for (int H = 0; H < 24; ++H)
-            EXPECT_EQ(FixedStarts.at(H), H * 3600);
-        EXPECT_LE(Clock.TotalSeconds(), 24 * 3600);
+        for (const QString &Name : {u"Dzień powszedni"_s, u"Weekend"_s}) {
+            SCOPED_TRACE(Name.toStdString());
+            TClockModel Clock;
+            ASSERT_TRUE(Clock.LoadClock(ClocksFolder + u'/' + Name + u".ctm"_s));
+            // Every hour opens at a fixed time and a last fixed link closes the day at midnight;
+            // between two fixed times the nominal lengths fill the stretch exactly, and a music
+            // position is as long as a typical song, so the fitting needs no extreme songs.
+            QList<int> FixedStarts;
+            QList<int> Expected;
+            for (int H = 0; H < 24; ++H)
+                Expected.append(H * 3600);
+            Expected.append(24 * 3600 - 60);
+            for (int I = 0; I < Clock.Count(); ++I) {
+                const TClockObjData *P = Clock.Position(I);
+                if (P->OwnStart)
+                    FixedStarts.append(P->Start);
+                const int End = I + 1 < Clock.Count() ? Clock.Position(I + 1)->Start : 24 * 3600;
+                EXPECT_EQ(P->Start + P->PlayTime, End) << "position " << I << " at " << P->Start;
+                if (P->Item && P->Item->ObjType() == otCategory) {
+                    EXPECT_GE(P->PlayTime, 210) << "position " << I;
+                    EXPECT_LE(P->PlayTime, 240) << "position " << I;
+                }
+            }
+            EXPECT_EQ(FixedStarts, Expected);
+            EXPECT_EQ(Clock.TotalSeconds(), 24 * 3600);
+        }
+
+        // The package gives each of the coming days its week day's clock.
+        const QDate Today = QDate::currentDate();
+        for (int D = 0; D < 14; ++D) {
+            const QDate Day = Today.addDays(D);
+            TClockModel Plan;
+            ASSERT_TRUE(Plan.LoadClock(DayFileName(dfPlan, EncodeDate(Day)))) << Day.toString().toStdString();
+            EXPECT_EQ(Plan.Name(), Day.dayOfWeek() >= Qt::Saturday ? u"Weekend"_s : u"Dzień powszedni"_s)
+                << Day.toString().toStdString();
+        }
         EXPECT_TRUE(Session.Close()) << ErrText.toStdString();
     }
     const QString Log = LogSince(LogStart);

@@ -90,7 +90,7 @@ TEST_F(GenerateCommandTest, AcceptedDaysBecomeHistoryAndFeedTheNextGeneration)
     ASSERT_TRUE(History.LoadHistoryView(DayFile(dfHistory, Today)));
     QString Artist;
     for (const auto &L : History.Lines())
-        if (!L.Artist.isEmpty() && L.Artist != u"Radio Demo"_s)
+        if (!L.Blank && !L.Artist.isEmpty() && L.Artist != u"Radio Demo"_s)
             Artist = L.Artist;
     ASSERT_FALSE(Artist.isEmpty());
     QString Text;
@@ -118,6 +118,8 @@ TEST_F(GenerateCommandTest, RefusesDaysItMayNotGenerate)
     EXPECT_TRUE(Err.contains(u"Najpierw należy ułożyć play listę na dzień poprzedni."_s)) << Err.toStdString();
     EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, Today.addDays(5))));
 
+    // The demonstration plans the coming weeks; a clock named here serves only a day without plan.
+    ASSERT_TRUE(QFile::remove(DayFile(dfPlan, Today)));
     EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--clock"_s, Home() + u"/brak.ctm"_s}), 1);
     EXPECT_TRUE(Err.contains(u"brak.ctm"_s)) << Err.toStdString();
 
@@ -129,6 +131,8 @@ TEST_F(GenerateCommandTest, RefusesDaysItMayNotGenerate)
 TEST_F(GenerateCommandTest, DamagedClocksAreErrorsNamingTheFile)
 {
     BuildStation(100);
+    // The demonstration plans the coming weeks; a clock named here serves only a day without plan.
+    ASSERT_TRUE(QFile::remove(DayFile(dfPlan, Today)));
     for (const char *Name : {"empty.ctm", "binary.ctm", "utf16le.ctm", "utf8bom.ctm", "truncated.ctm"}) {
         SCOPED_TRACE(Name);
         const QString Clock = Home() + u'/' + QString::fromLatin1(Name);

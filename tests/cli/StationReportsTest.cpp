@@ -87,23 +87,24 @@ protected:
 TEST_F(StationReportsTest, RequirementTheLibraryCanMeetSteersTheDayShare)
 {
     BuildStation(2000);
-    int English = -1;
-    const std::map<int, int> Languages = SongLanguages(u"Angielski"_s, English);
-    ASSERT_GE(English, 0);
+    int Other = -1;
+    const std::map<int, int> Languages = SongLanguages(u"Inny"_s, Other);
+    ASSERT_GE(Other, 0);
     const QStringList Generate = {u"generate"_s, u"--date"_s, DateArg(Today), u"--on-empty"_s,
                                   u"continue"_s, u"--seed"_s, u"5"_s};
 
     WriteRequirement(std::nullopt, 0);
     ASSERT_EQ(RunCli(Generate), 0) << Err.toStdString();
-    const double Free = LanguageShare(Today, English, Languages);
+    const double Free = LanguageShare(Today, Other, Languages);
     QFile::remove(DayFileName(dfCurrent, EncodeDate(Today)));
 
     constexpr int Required = 50;
     constexpr double Tolerance = 5;
-    WriteRequirement(English, Required);
+    WriteRequirement(Other, Required);
     ASSERT_EQ(RunCli(Generate), 0) << Err.toStdString();
-    const double Steered = LanguageShare(Today, English, Languages);
-    // The library holds about a fifth of English songs: left alone the day shows that share.
+    const double Steered = LanguageShare(Today, Other, Languages);
+    // The library holds about a seventh of songs in neither Polish nor English: left alone the
+    // day shows that share.
     EXPECT_LT(Free, Required - 2 * Tolerance);
     EXPECT_GE(Steered, Required - Tolerance) << "without the requirement " << Free;
 }
