@@ -1,5 +1,8 @@
-// Station-size timings: library load, a category query over the whole library, one day's
-// generation over accepted history, and a month of "generate --accept" as the command runs it.
+// Station-size figures: the demo station, library load and the server's memory, a category
+// query over the whole library, one day's generation over accepted history, a month of
+// "generate --accept" as the command runs it with its memory, the same at a national-size
+// library, and how load and a day grow with the library.
+#include "bench/uBenchProcess.h"
 #include "bench/uBenchRuleAudit.h"
 #include "bench/uBenchSongsView.h"
 #include "bench/uBenchXml.h"
@@ -53,6 +56,19 @@ void Report(const QString &What, double Seconds, const QString &Limit)
     Out << u"%1: %2 s (cel %3)\n"_s.arg(What, -48).arg(QString::number(Seconds, 'f', 3), Limit) << Qt::flush;
 }
 
+void ReportMb(const QString &What, double Megabytes, const QString &Limit)
+{
+    Out << u"%1: %2 MB (cel %3)\n"_s.arg(What, -48).arg(QString::number(Megabytes, 'f', 1), Limit) << Qt::flush;
+}
+
+// Wall-clock figures depend on what else the machine does; the load average says how busy it was.
+void PrintLoad(const QString &When)
+{
+    QFile F(u"/proc/loadavg"_s);
+    const QString Load = F.open(QIODevice::ReadOnly) ? QString::fromLatin1(F.readAll()).section(u' ', 0, 2) : u"?"_s;
+    Out << u"  obciążenie maszyny (%1): %2\n"_s.arg(When, Load) << Qt::flush;
+}
+
 double Since(const QElapsedTimer &T)
 {
     return double(T.nsecsElapsed()) / 1e9;
@@ -64,7 +80,9 @@ quint16 FreePort()
     return Probe.listen(QHostAddress::LocalHost, 0) ? Probe.serverPort() : 0;
 }
 
-void BenchLoadAndQuery()
+// Starts the server of the station in the program folder and loads its library; the seconds
+// from the start to the loaded library. With Query also the server's memory and a category query.
+double BenchLoad(bool Query)
 {
     const QString RssBefore = StatusField(u"/proc/self/status"_s, u"VmRSS:"_s);
     QElapsedTimer T;
@@ -74,21 +92,26 @@ void BenchLoadAndQuery()
     Module->StartAndLoad();
     while (!Module->IsLoaded())
         QThread::msleep(1);
-    Report(u"Ładowanie biblioteki (%1 utworów)"_s.arg(Module->SongCount()), Since(T), u"≤ 2 s"_s);
-    Out << u"  RSS programu: przed %1, po %2 (cel ≤ 200 MB); serwer osobno\n"_s.arg(
-        RssBefore, StatusField(u"/proc/self/status"_s, u"VmRSS:"_s));
+    const double Seconds = Since(T);
+    if (!Query)
+        return Seconds;
+    Report(u"Ładowanie biblioteki (%1 utworów)"_s.arg(Module->SongCount()), Seconds, u"≤ 0,8 s"_s);
+    Out << u"  RSS programu: przed %1, po %2 (cel ≤ 200 MB)\n"_s.arg(RssBefore,
+                                                                     StatusField(u"/proc/self/status"_s, u"VmRSS:"_s));
+    ReportMb(u"Pamięć serwera po załadowaniu"_s, ResidentMegabytes(ChildProcessId(u"RotaplannerDB"_s)), u"≤ 100 MB"_s);
     SongsModule = std::move(Module);
 
-    const ISongQueryPtr Query = BuildCategoryQuery(1, {}, {}, 1, {}, {}, {}, {}, {}, {});
+    const ISongQueryPtr Category = BuildCategoryQuery(1, {}, {}, 1, {}, {}, {}, {}, {}, {});
     TDBSongQuery Run;
     double Best = 1e9;
     for (int I = 0; I < 5; ++I) {
         T.restart();
-        Run.Run(Query);
+        Run.Run(Category);
         Best = std::min(Best, Since(T));
     }
     Report(u"TDBSongQuery.Run kategorii 1 (%1 wyników, najlepszy z 5)"_s.arg(Run.Count()), Best, u"≤ 0,020 s"_s);
     SongsModule.reset();
+    return Seconds;
 }
 
 bool GenerateDays(TCliOutput &Io, const QDate &First, int Days, bool Accept, double &Seconds)
@@ -113,11 +136,13 @@ bool GenerateDays(TCliOutput &Io, const QDate &First, int Days, bool Accept, dou
 }
 
 const QString UsageText =
-    u"Użycie: rotaplanner-bench [--songs N] [--history D] [--days M]\n"
+    u"Użycie: rotaplanner-bench [--songs N] [--history D] [--days M] [--small N] [--big N]\n"
     u"Mierzy czasy programu na stacji demonstracyjnej w katalogu tymczasowym.\n"
     u"  --songs N     liczba utworów biblioteki (domyślnie 100000)\n"
     u"  --history D   dni historii wygenerowanych i zatwierdzonych przed pomiarem dnia (domyślnie 60)\n"
     u"  --days M      dni jednego \"generate --accept\" w osobnym procesie (domyślnie 30)\n"
+    u"  --small N     najmniejsza biblioteka tabeli wzrostu (domyślnie 10000)\n"
+    u"  --big N       biblioteka krajowa: dzień, pamięć 3 dni i tabela wzrostu (domyślnie 300000)\n"
     u"  --help        ten opis\n"_s;
 
 struct TBenchOptions
@@ -125,6 +150,8 @@ struct TBenchOptions
     int Songs = 100000;
     int History = 60;
     int Month = 30;
+    int Small = 10000;
+    int Big = 300000;
 };
 
 // False with the reason in Error for anything but the known options with positive numbers.
@@ -135,6 +162,8 @@ bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Erro
         int *Target = Name == u"--songs"_s ? &Options.Songs
             : Name == u"--history"_s       ? &Options.History
             : Name == u"--days"_s          ? &Options.Month
+            : Name == u"--small"_s         ? &Options.Small
+            : Name == u"--big"_s           ? &Options.Big
                                            : nullptr;
         if (!Target) {
             Error = u"Nieznana opcja: %1"_s.arg(Name);
@@ -150,6 +179,70 @@ bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Erro
         ++I;
     }
     return true;
+}
+
+// One row of the growth table.
+struct TScaleRow
+{
+    int Songs = 0;
+    double Load = 0;
+    double Day = 0;
+};
+
+QProcessEnvironment CliEnvironment(const QString &Settings)
+{
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(u"XDG_CONFIG_HOME"_s, Settings);
+    return Env;
+}
+
+// "generate --accept" of Days days from First in its own process, as the command runs it.
+TMeasuredRun GenerateProcess(const QString &Settings, const QDate &First, int Days)
+{
+    return RunMeasured(QCoreApplication::applicationDirPath() + u"/rotaplanner-cli"_s,
+                       {u"generate"_s, u"--date"_s, First.toString(u"yyyy-MM-dd"_s), u"--days"_s, QString::number(Days),
+                        u"--accept"_s, u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"1"_s, u"--home"_s, AppFilePath()},
+                       CliEnvironment(Settings));
+}
+
+// A demo station of Songs songs in a folder of its own: its load, and three days generated and
+// accepted in their own process; a day is the third one, over the two before it.
+bool BenchStation(TCliOutput &Io, const QString &Folder, const QString &Settings, int Songs, TScaleRow &Row,
+                  TMeasuredRun &Days)
+{
+    SetAppHome(Folder);
+    QElapsedTimer T;
+    T.start();
+    TDemoStation Station(Songs, 1);
+    Station.WriteSettingsAndRules();
+    {
+        TCliSession Session(Io);
+        Station.FillLibraryAndClocks();
+    }
+    Out << u"  stacja %1 utworów gotowa po %2 s\n"_s.arg(Songs).arg(Since(T), 0, 'f', 1) << Qt::flush;
+    Row.Songs = Songs;
+    Row.Load = BenchLoad(false);
+    Days = GenerateProcess(Settings, QDate::currentDate(), 3);
+    const QList<double> Seconds = DaySeconds(Days.Output);
+    Row.Day = Seconds.isEmpty() ? -1 : Seconds.last();
+    if (Days.ExitCode != 0)
+        Io.Err << u"generate przy %1 utworach: kod wyjścia %2\n"_s.arg(Songs).arg(Days.ExitCode) << Qt::flush;
+    return Days.ExitCode == 0;
+}
+
+// MainSongs: the library whose day is measured after its history.
+void PrintScaling(std::vector<TScaleRow> Rows, int MainSongs)
+{
+    std::sort(Rows.begin(), Rows.end(), [](const TScaleRow &A, const TScaleRow &B) { return A.Songs < B.Songs; });
+    Out << u"Wzrost z biblioteką (ładowanie powinno rosnąć liniowo, dzień znacznie wolniej):\n"_s;
+    Out << u"  %1 %2 %3\n"_s.arg(u"utwory"_s, 10).arg(u"ładowanie [s]"_s, 14).arg(u"dzień [s]"_s, 10);
+    for (const TScaleRow &Row : Rows)
+        Out << u"  %1 %2 %3\n"_s.arg(Row.Songs, 10)
+                   .arg(QString::number(Row.Load, 'f', 3), 14)
+                   .arg(QString::number(Row.Day, 'f', 3), 10);
+    Out << u"  (dzień: przy %1 utworach jeden dzień po historii, przy pozostałych trzeci z trzech dni z "
+           u"zatwierdzeniem)\n"_s.arg(MainSongs)
+        << Qt::flush;
 }
 
 } // namespace
@@ -183,6 +276,7 @@ int main(int argc, char **argv)
     QTextStream Err(stderr);
     TCliOutput Io{Out, Err};
     PrintMachine();
+    PrintLoad(u"na początku"_s);
     BenchDeepXml(Report);
 
     QElapsedTimer T;
@@ -193,9 +287,11 @@ int main(int argc, char **argv)
         TCliSession Session(Io);
         Station.FillLibraryAndClocks();
     }
-    Report(u"demo --songs %1"_s.arg(Songs), Since(T), u"—"_s);
+    Report(u"demo --songs %1"_s.arg(Songs), Since(T), u"≤ 8 s"_s);
 
-    BenchLoadAndQuery();
+    std::vector<TScaleRow> Scaling(1);
+    Scaling[0].Songs = Songs;
+    Scaling[0].Load = BenchLoad(true);
     BenchSongsView(Out, Io);
 
     const QDate Today = QDate::currentDate();
@@ -205,23 +301,34 @@ int main(int argc, char **argv)
     Report(u"Historia: %1 dni wygenerowanych i zatwierdzonych"_s.arg(History), Seconds, u"—"_s);
     if (!GenerateDays(Io, Today, 1, false, Seconds))
         return 1;
-    Report(u"Jeden dzień po %1 dniach historii"_s.arg(History), Seconds, u"≤ 2 s"_s);
+    Report(u"Jeden dzień po %1 dniach historii"_s.arg(History), Seconds, u"≤ 0,3 s"_s);
+    Scaling[0].Day = Seconds;
     BenchRuleAudit(Out, Io, Today);
 
     // The month as the command runs it: its own process, start-up and shutdown included.
-    QProcess Cli;
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert(u"XDG_CONFIG_HOME"_s, Settings);
-    Cli.setProcessEnvironment(Env);
-    Cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    T.restart();
-    Cli.start(QCoreApplication::applicationDirPath() + u"/rotaplanner-cli"_s,
-              {u"generate"_s, u"--date"_s, Today.toString(u"yyyy-MM-dd"_s), u"--days"_s, QString::number(Month),
-               u"--accept"_s, u"--on-empty"_s, u"continue"_s, u"--home"_s, AppFilePath()});
-    Cli.waitForFinished(-1);
-    Report(u"generate --days %1 --accept (proces)"_s.arg(Month), Since(T), u"≤ 60 s"_s);
-    const QByteArray Lines = Cli.readAllStandardOutput();
-    Out << u"  dni z podsumowaniem: %1, kod wyjścia %2\n"_s.arg(Lines.count('\n')).arg(Cli.exitCode());
+    const TMeasuredRun MonthRun = GenerateProcess(Settings, Today, Month);
+    Report(u"generate --days %1 --accept (proces)"_s.arg(Month), MonthRun.Seconds, u"≤ 10 s"_s);
+    ReportMb(u"  szczyt pamięci tego procesu"_s, MonthRun.PeakMegabytes, u"≤ 160 MB"_s);
+    Out << u"  dni z podsumowaniem: %1, kod wyjścia %2\n"_s.arg(DaySeconds(MonthRun.Output).size())
+               .arg(MonthRun.ExitCode);
+    PrintLoad(u"po stacji %1 utworów"_s.arg(Songs));
+
+    // A national-size library and a small one, each on a station of its own.
+    bool Ok = MonthRun.ExitCode == 0;
+    for (const int Size : {Options.Big, Options.Small}) {
+        if (Size == Songs)
+            continue;
+        TScaleRow Row;
+        TMeasuredRun Days;
+        Ok = BenchStation(Io, Work.filePath(u"stacja-%1"_s.arg(Size)), Settings, Size, Row, Days) && Ok;
+        Scaling.push_back(Row);
+        if (Size != Options.Big)
+            continue;
+        Report(u"Jeden dzień przy %1 utworach"_s.arg(Size), Row.Day, u"≤ 0,6 s"_s);
+        ReportMb(u"Szczyt pamięci 3 dni przy %1 utworach"_s.arg(Size), Days.PeakMegabytes, u"≤ 400 MB"_s);
+    }
+    PrintScaling(Scaling, Songs);
+    PrintLoad(u"na końcu"_s);
     FlushLog();
-    return Cli.exitCode();
+    return Ok ? 0 : 1;
 }

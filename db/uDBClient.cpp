@@ -322,11 +322,17 @@ QByteArray TDBClient::ExchangeIo(const QByteArray &Line)
     }
 }
 
-std::optional<QJsonObject> TDBClient::RequestText(const QString &Name, const QByteArray &Params)
+QByteArray TDBClient::RequestLine(const QString &Name, const QByteArray &ParamsText)
 {
-    const QByteArray Line = "{\"req\": " + JsonStringLiteral(Name) + ",\"params\": " + Params + '}';
+    const QByteArray Line = "{\"req\": " + JsonStringLiteral(Name) + ",\"params\": " + ParamsText + '}';
     QByteArray Reply;
     RunOnIoThread([&] { Reply = ExchangeIo(Line); });
+    return Reply;
+}
+
+std::optional<QJsonObject> TDBClient::RequestText(const QString &Name, const QByteArray &Params)
+{
+    const QByteArray Reply = RequestLine(Name, Params);
     if (Reply.isEmpty())
         return std::nullopt;
     QJsonParseError Error;

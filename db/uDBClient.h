@@ -48,6 +48,9 @@ public:
     QString Exchange(const QString &Line);
     // ParamsText that is not JSON object or array text is sent as a JSON string.
     std::optional<QJsonObject> Request(const QString &Name, const QString &ParamsText);
+    // The reply line as it came, for callers that read large replies themselves; empty on any
+    // failure. ParamsText must be JSON text.
+    QByteArray RequestLine(const QString &Name, const QByteArray &ParamsText);
     std::optional<QJsonObject> RequestObj(const QString &Name, const QJsonObject &Params);
     std::optional<QJsonObject> RequestObj(const QString &Name, const QJsonArray &Params);
     void Disconnect();

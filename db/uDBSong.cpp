@@ -4,6 +4,10 @@
 #include "db/uJSONObjWriter.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <QJsonArray>
 
 qsizetype TAddFields::IndexOf(const QString &Name) const
@@ -251,68 +255,98 @@ void ReadAddFields(const QJsonArray &Arr, TDBSong &Song)
 }
 } // namespace
 
-void TDBSong::FromJSON(const QJsonObject &Obj)
+void TDBSong::BeginRead()
 {
-    // Start from the reading defaults; one pass over the members is much cheaper than looking
-    // each of forty keys up, which matters when a whole library is loaded.
+    // Start from the reading defaults: an absent member reads as its default.
     const int KeepId = Id;
     *this = TDBSong(KeepId);
     Song_Time = 0;
-    for (auto It = Obj.constBegin(); It != Obj.constEnd(); ++It) {
-        const auto Key = SongKeys().constFind(It.key());
-        if (Key == SongKeys().constEnd())
-            continue;
-        const QJsonValue V = It.value();
-        switch (*Key) {
-        case skCompress: Details.Compress = V.toString(); break;
-        case skFrequency: Details.Frequency = IntOf(V, -1); break;
-        case skMode: Details.Mode = IntOf(V, 0); break;
-        case skQuality: Details.Quality = V.toString(); break;
-        case skPath: Details.Path = V.toString(); break;
-        case skFileName: Details.FileName = V.toString(); break;
-        case skCode: Details.Code = V.toString(); break;
-        case skOwnerId: Details.OwnerId = V.toString(); break;
-        case skCreateDate: Details.CreateDate = V.toDouble(0); break;
-        case skIntro: Cues.Intro = IntOf(V, -1); break;
-        case skOutro: Cues.Outro = IntOf(V, -1); break;
-        case skFadeIn: Cues.FadeIn = IntOf(V, -1); break;
-        case skFadeOut: Cues.FadeOut = IntOf(V, -1); break;
-        case skMix: Cues.Mix = IntOf(V, -1); break;
-        case skNBegin: Cues.NBegin = IntOf(V, -1); break;
-        case skNEnd: Cues.NEnd = IntOf(V, -1); break;
-        case skTypeId: Chars.TypeId = IntOf(V, -1); break;
-        case skTempoId: Chars.TempoId = IntOf(V, -1); break;
-        case skTempoInId: Chars.TempoInId = IntOf(V, -1); break;
-        case skTempoOutId: Chars.TempoOutId = IntOf(V, -1); break;
-        case skLanguageId: Chars.LanguageId = IntOf(V, -1); break;
-        case skAtmosphereId: Chars.AtmosphereId = IntOf(V, -1); break;
-        case skVocalId: Chars.VocalId = IntOf(V, -1); break;
-        case skTitle: Title = V.toString(); break;
-        case skArtistId: Art_Id = IntOf(V, -1); break;
-        case skAlbumId: Album_Id = IntOf(V, -1); break;
-        case skInfo: Song_Info = V.toString(); break;
-        case skLabel1: Label1_Id = IntOf(V, -1); break;
-        case skLabel2: Label2_Id = IntOf(V, -1); break;
-        case skPlayTime: Song_Time = IntOf(V, 0); break;
-        case skYear: SYear = IntOf(V, -1); break;
-        case skTimeRest: Time_Rest = IntOf(V, -1); break;
-        case skTimeRest2: Time_Rest2 = IntOf(V, -1); break;
-        case skTimeRest3: Time_Rest3 = IntOf(V, -1); break;
-        case skFreqGroup: Freq_Rest = IntOf(V, -1); break;
-        case skCategory: Category = V.toString(); break;
-        case skComposer: ZAIKS.Composer = V.toString(); break;
-        case skProducer: ZAIKS.Producer = V.toString(); break;
-        case skAuthor: ZAIKS.Author = V.toString(); break;
-        case skCompany: ZAIKS.Company = V.toString(); break;
-        case skPublYear: ZAIKS.PublYear = IntOf(V, -1); break;
-        case skAddFields: ReadAddFields(V.toArray(), *this); break;
-        }
+}
+
+void TDBSong::ReadMember(int Key, const QJsonValue &V)
+{
+    switch (TSongKey(Key)) {
+    case skCompress: Details.Compress = V.toString(); break;
+    case skFrequency: Details.Frequency = IntOf(V, -1); break;
+    case skMode: Details.Mode = IntOf(V, 0); break;
+    case skQuality: Details.Quality = V.toString(); break;
+    case skPath: Details.Path = V.toString(); break;
+    case skFileName: Details.FileName = V.toString(); break;
+    case skCode: Details.Code = V.toString(); break;
+    case skOwnerId: Details.OwnerId = V.toString(); break;
+    case skCreateDate: Details.CreateDate = V.toDouble(0); break;
+    case skIntro: Cues.Intro = IntOf(V, -1); break;
+    case skOutro: Cues.Outro = IntOf(V, -1); break;
+    case skFadeIn: Cues.FadeIn = IntOf(V, -1); break;
+    case skFadeOut: Cues.FadeOut = IntOf(V, -1); break;
+    case skMix: Cues.Mix = IntOf(V, -1); break;
+    case skNBegin: Cues.NBegin = IntOf(V, -1); break;
+    case skNEnd: Cues.NEnd = IntOf(V, -1); break;
+    case skTypeId: Chars.TypeId = IntOf(V, -1); break;
+    case skTempoId: Chars.TempoId = IntOf(V, -1); break;
+    case skTempoInId: Chars.TempoInId = IntOf(V, -1); break;
+    case skTempoOutId: Chars.TempoOutId = IntOf(V, -1); break;
+    case skLanguageId: Chars.LanguageId = IntOf(V, -1); break;
+    case skAtmosphereId: Chars.AtmosphereId = IntOf(V, -1); break;
+    case skVocalId: Chars.VocalId = IntOf(V, -1); break;
+    case skTitle: Title = V.toString(); break;
+    case skArtistId: Art_Id = IntOf(V, -1); break;
+    case skAlbumId: Album_Id = IntOf(V, -1); break;
+    case skInfo: Song_Info = V.toString(); break;
+    case skLabel1: Label1_Id = IntOf(V, -1); break;
+    case skLabel2: Label2_Id = IntOf(V, -1); break;
+    case skPlayTime: Song_Time = IntOf(V, 0); break;
+    case skYear: SYear = IntOf(V, -1); break;
+    case skTimeRest: Time_Rest = IntOf(V, -1); break;
+    case skTimeRest2: Time_Rest2 = IntOf(V, -1); break;
+    case skTimeRest3: Time_Rest3 = IntOf(V, -1); break;
+    case skFreqGroup: Freq_Rest = IntOf(V, -1); break;
+    case skCategory: Category = V.toString(); break;
+    case skComposer: ZAIKS.Composer = V.toString(); break;
+    case skProducer: ZAIKS.Producer = V.toString(); break;
+    case skAuthor: ZAIKS.Author = V.toString(); break;
+    case skCompany: ZAIKS.Company = V.toString(); break;
+    case skPublYear: ZAIKS.PublYear = IntOf(V, -1); break;
+    case skAddFields: ReadAddFields(V.toArray(), *this); break;
     }
+}
+
+void TDBSong::EndRead()
+{
     // A creation date in the future is a broken clock or a broken file, never a real date.
     if (Details.CreateDate != 0 && DecodeDate(Details.CreateDate).year() > QDate::currentDate().year())
         Details.CreateDate = 0;
     if (SYear < 1)
         SYear = ZAIKS.PublYear;
+}
+
+void TDBSong::FromJSON(const QJsonObject &Obj)
+{
+    // One pass over the members is much cheaper than looking each of forty keys up, which
+    // matters when a whole library is loaded.
+    BeginRead();
+    for (auto It = Obj.constBegin(); It != Obj.constEnd(); ++It) {
+        const auto Key = SongKeys().constFind(It.key());
+        if (Key != SongKeys().constEnd())
+            ReadMember(int(*Key), It.value());
+    }
+    EndRead();
+}
+
+int TDBSong::MemberKey(std::string_view Name)
+{
+    // The member names sorted once, for lookups without making a string of every name read.
+    static const std::vector<std::pair<std::string, int>> Sorted = [] {
+        std::vector<std::pair<std::string, int>> List;
+        for (auto It = SongKeys().constBegin(); It != SongKeys().constEnd(); ++It)
+            List.emplace_back(It.key().toStdString(), int(It.value()));
+        std::sort(List.begin(), List.end());
+        return List;
+    }();
+    const auto It =
+        std::lower_bound(Sorted.begin(), Sorted.end(), Name,
+                         [](const std::pair<std::string, int> &E, std::string_view N) { return E.first < N; });
+    return It != Sorted.end() && It->first == Name ? It->second : -1;
 }
 
 QString TDBSong::STypeStr() const

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <map>
+#include <string_view>
 #include <memory>
 
 // Free additional fields of a song: name-value pairs in insertion order, names compared
@@ -96,6 +97,13 @@ public:
     QJsonObject ToJSON() const;
     // Sets every field except the id, which the caller gave at creation.
     void FromJSON(const QJsonObject &Obj);
+    // FromJSON member by member, for readers of the JSON text: BeginRead, ReadMember for each
+    // member in order, EndRead. MemberKey is the key ReadMember takes, -1 for a name that is
+    // no song member (ignored, as FromJSON ignores it).
+    void BeginRead();
+    static int MemberKey(std::string_view Name);
+    void ReadMember(int Key, const QJsonValue &Value);
+    void EndRead();
 
     TAddFields &EnsureAddFields();
     void SetAddFields(const TAddFields &List);

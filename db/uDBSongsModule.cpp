@@ -3,6 +3,7 @@
 #include "core/uArError.h"
 #include "core/uMsgLog.h"
 #include "db/uSongData.h"
+#include "db/uSongPageReader.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -103,8 +104,8 @@ private:
 class TDBLoadTask : public TTaskData
 {
 public:
-    TDBLoadTask(TDBClient &Client, TDBSongsModule::TPageCallback Callback)
-        : FClient(Client), FCallback(std::move(Callback))
+    TDBLoadTask(TDBClient &Client, TDBSongsModule::TPageCallback Callback, TDBSongsModule::TSongsCallback Songs)
+        : FClient(Client), FCallback(std::move(Callback)), FSongs(std::move(Songs))
     {}
     QString GetName() const override { return QStringLiteral("DB Load"); }
     void Cancel() override
@@ -112,6 +113,7 @@ public:
         FCancelled = true;
         std::lock_guard Guard(FCallbackLock);
         FCallback = nullptr;
+        FSongs = nullptr;
     }
 
 protected:
@@ -132,8 +134,11 @@ private:
         QString Folder = TDBClient::DatabaseFolder();
         Folder.replace(u'\\', u'/');
         FClient.Request(QStringLiteral("load"), Folder);
-        std::this_thread::sleep_for(100ms);
-        while (!FCancelled) {
+        // A server that opens its database before it listens is loaded at once: ask before
+        // waiting.
+        for (bool First = true; !FCancelled; First = false) {
+            if (!First)
+                std::this_thread::sleep_for(100ms);
             const auto Reply = FClient.Request(QStringLiteral("getStatus"), QString());
             if (!Reply)
                 return false;
@@ -145,7 +150,6 @@ private:
                 Report(0, Error.isEmpty() ? QStringLiteral("DB load error") : Error);
                 return false;
             }
-            std::this_thread::sleep_for(100ms);
         }
         return false;
     }
@@ -160,9 +164,30 @@ private:
         const auto Previous = [&Handing] { return !Handing.valid() || Handing.get(); };
         int PrevId = -1;
         while (true) {
-            const auto Reply = FClient.Request(Request, QStringLiteral("{\"prevId\":%1}").arg(PrevId));
-            if (!Previous() || !Reply || FCancelled)
+            const QByteArray Params = "{\"prevId\":" + QByteArray::number(PrevId) + '}';
+            std::optional<TSongPage> Songs;
+            std::optional<QJsonObject> Reply;
+            if (Kind == TDBSongsModule::lkSongs) {
+                // Song pages are read straight into songs; anything else in the reply (an
+                // error) goes the general way.
+                const QByteArray Line = FClient.RequestLine(Request, Params);
+                if (!Line.isEmpty() && !(Songs = ReadSongPage(Line)))
+                    Reply = ParseReply(Line);
+            } else {
+                Reply = FClient.Request(Request, QString::fromLatin1(Params));
+            }
+            if (!Previous() || (!Songs && !Reply) || FCancelled)
                 return;
+            if (Songs) {
+                const int LastId = Songs->LastId;
+                const bool Eof = Songs->Eof;
+                Handing = std::async(std::launch::async, [this, Page = std::move(Songs->Songs)]() mutable {
+                    return HandSongs(std::move(Page));
+                });
+                if (!NextPage(Eof, LastId, PrevId, Kind, Previous))
+                    return;
+                continue;
+            }
             if (IsError(*Reply)) {
                 Report(Kind, ValueText(Reply->value(QStringLiteral("data"))));
                 return;
@@ -181,18 +206,45 @@ private:
             const QJsonArray Content = Data.value(QStringLiteral("content")).toArray();
             const int LastId = Content.isEmpty() ? -1 : Content.last().toObject().value(QStringLiteral("id")).toInt(-1);
             Handing = std::async(std::launch::async, [this, Kind, Content] { return HandPage(Kind, Content); });
-            if (Data.value(QStringLiteral("eof")).toBool()) {
-                Previous();
+            if (!NextPage(Data.value(QStringLiteral("eof")).toBool(), LastId, PrevId, Kind, Previous))
                 return;
-            }
-            // A page ending where it started would ask for the same page forever.
-            if (LastId <= PrevId) {
-                if (Previous())
-                    Report(Kind, QStringLiteral("Invalid response"));
-                return;
-            }
-            PrevId = LastId;
         }
+    }
+
+    // Whether another page follows the one being handed over (PrevId then moves on).
+    template <class TPrevious>
+    bool NextPage(bool Eof, int LastId, int &PrevId, int Kind, TPrevious &Previous)
+    {
+        if (Eof) {
+            Previous();
+            return false;
+        }
+        // A page ending where it started would ask for the same page forever.
+        if (LastId <= PrevId) {
+            if (Previous())
+                Report(Kind, QStringLiteral("Invalid response"));
+            return false;
+        }
+        PrevId = LastId;
+        return true;
+    }
+
+    static std::optional<QJsonObject> ParseReply(const QByteArray &Line)
+    {
+        QJsonParseError Error;
+        const QJsonDocument Doc = QJsonDocument::fromJson(Line, &Error);
+        if (Error.error != QJsonParseError::NoError || !Doc.isObject())
+            return std::nullopt;
+        return Doc.object();
+    }
+
+    bool HandSongs(std::vector<std::unique_ptr<TDBSong>> Songs)
+    {
+        std::lock_guard Guard(FCallbackLock);
+        if (!FSongs)
+            return false;
+        FSongs(std::move(Songs));
+        return true;
     }
 
     // False when the load was cancelled meanwhile.
@@ -215,6 +267,7 @@ private:
     TDBClient &FClient;
     std::mutex FCallbackLock;
     TDBSongsModule::TPageCallback FCallback;
+    TDBSongsModule::TSongsCallback FSongs;
     std::atomic<bool> FCancelled{false};
 };
 } // namespace
@@ -247,10 +300,10 @@ void TDBSongsModule::StartAndLoad()
 
 void TDBSongsModule::QueueLoad()
 {
-    FLoadTask =
-        std::make_shared<TDBLoadTask>(*FClient, [this](int Kind, const QJsonArray &Records, const QString &Error) {
-            return AddPage(Kind, Records, Error);
-        });
+    FLoadTask = std::make_shared<TDBLoadTask>(
+        *FClient,
+        [this](int Kind, const QJsonArray &Records, const QString &Error) { return AddPage(Kind, Records, Error); },
+        [this](std::vector<std::unique_ptr<TDBSong>> Songs) { InsertSongs(std::move(Songs)); });
     FProcessor->AddTask(FLoadTask);
 }
 
@@ -320,6 +373,12 @@ int TDBSongsModule::AddSongsPage(const QJsonArray &Records)
         Song->FromJSON(R);
         Songs.push_back(std::move(Song));
     }
+    InsertSongs(std::move(Songs));
+    return LastId;
+}
+
+void TDBSongsModule::InsertSongs(std::vector<std::unique_ptr<TDBSong>> Songs)
+{
     std::lock_guard Guard(FLock);
     for (auto &Song : Songs) {
         const int Id = Song->Id;
@@ -329,7 +388,6 @@ int TDBSongsModule::AddSongsPage(const QJsonArray &Records)
         // Pages come in ascending id order, so the end is nearly always the right place.
         FSongs.emplace_hint(FSongs.end(), Id, std::move(Song));
     }
-    return LastId;
 }
 
 // ---- Requests

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class TSongData;
 
@@ -47,6 +48,8 @@ public:
     enum TLoadKind { lkArtists = 1, lkAlbums = 2, lkLabels = 3, lkSongs = 4 };
     // Adds one page (or stores Error when not empty); the id of the last record handled.
     using TPageCallback = std::function<int(int Kind, const QJsonArray &Records, const QString &Error)>;
+    // Adds a page of songs read straight from the reply.
+    using TSongsCallback = std::function<void(std::vector<std::unique_ptr<TDBSong>> Songs)>;
 
     explicit TDBSongsModule(const QString &RegistryRoot = QStringLiteral("Software\\Rotaplanner3"));
     ~TDBSongsModule();
@@ -156,6 +159,7 @@ private:
     void ReportRequestError(const QString &Text);
     int AddPage(int Kind, const QJsonArray &Records, const QString &Error);
     int AddSongsPage(const QJsonArray &Records);
+    void InsertSongs(std::vector<std::unique_ptr<TDBSong>> Songs);
     QJsonObject PlayParams(int Id, TDateTime From, TDateTime To, bool Total) const;
     std::optional<QJsonArray> PlayDatesData(int Id, bool IsArtist, TDateTime From, TDateTime To, bool Total);
     std::optional<QJsonObject> PlayQuery(int Id, bool IsArtist, const QString &Flag);

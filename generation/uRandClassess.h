@@ -315,7 +315,8 @@ public:
 private:
     // Everything the slot's query and candidate lists depend on.
     QString ConditionKey() const;
-    void FillCandidates(bool SubtractMix, TDoubleIntegerList &All, TDoubleIntegerList &Matching) const;
+    // All may be null when only the candidates meeting the requirement are wanted.
+    void FillCandidates(bool SubtractMix, TDoubleIntegerList *All, TDoubleIntegerList &Matching) const;
     void SetupRequirement();
     bool RequirementOpen(int Hour) const;
     void ClearCandidates();
@@ -323,7 +324,7 @@ private:
                                               bool SubtractMix);
     TDateTime LastPlayOf(int SongId) const;
     // Each entry's plays in the fortnight before the day plus its draws in this generation.
-    std::vector<int> RecentPlayCounts(const TDoubleIntegerList &List) const;
+    void RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const;
     int PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List);
     std::unique_ptr<TAllowedSong> DrawAnyAccepted(const TDoubleIntegerList &List, int Start, int Minute,
                                                   bool SubtractMix);

@@ -28,20 +28,19 @@ QStringList IdTexts(const QList<int> &Ids)
     return Texts;
 }
 
-// Positions of a list of Count entries in the order start, start + 1, start - 1, start + 2, ...
-std::vector<int> OutwardOrder(int Start, int Count)
+// Calls Visit with the positions of a list of Count entries in the order start, start + 1,
+// start - 1, start + 2, ...
+template <class TVisit>
+void ForEachOutward(int Start, int Count, TVisit &&Visit)
 {
-    std::vector<int> Order;
-    Order.reserve(size_t(Count));
-    for (int Step = 0; int(Order.size()) < Count; ++Step) {
-        if (Start + Step < Count && Step >= 0)
-            Order.push_back(Start + Step);
-        if (Step > 0 && Start - Step >= 0)
-            Order.push_back(Start - Step);
+    for (int Step = 0;; ++Step) {
         if (Start + Step >= Count && Start - Step < 0)
-            break;
+            return;
+        if (Start + Step < Count)
+            Visit(Start + Step);
+        if (Step > 0 && Start - Step >= 0)
+            Visit(Start - Step);
     }
-    return Order;
 }
 
 } // namespace
@@ -175,24 +174,31 @@ void TRandObj::BuildCondition()
         FShared->Query = Query;
 }
 
-void TRandObj::FillCandidates(bool SubtractMix, TDoubleIntegerList &All, TDoubleIntegerList &Matching) const
+void TRandObj::FillCandidates(bool SubtractMix, TDoubleIntegerList *All, TDoubleIntegerList &Matching) const
 {
-    All.Clear();
-    All.SetSorted(false);
+    if (All) {
+        All->Clear();
+        All->SetSorted(false);
+    }
     Matching.Clear();
     Matching.SetSorted(false);
     ISongCharacteristics *Chars = Timer && Timer->Characteristics ? Timer->Characteristics.get() : SongCache.get();
+    const bool Matches = HasRequirement && Chars;
+    if (!All && !Matches)
+        return;
     for (int Index = 0; Index < Query->Count(); ++Index) {
         const TDBSong &Song = *Query->Items(Index);
         int Key = EffectiveSongLength(Song);
         if (SubtractMix && Song.Cues.Mix > 0)
             Key -= Song.Cues.Mix;
-        All.AddPair(Key, Song.Id);
-        if (HasRequirement && Chars && Chars->Matches(Song.Id, RequirementKind, RequirementValue))
+        if (All)
+            All->AddPair(Key, Song.Id);
+        if (Matches && Chars->Matches(Song.Id, RequirementKind, RequirementValue))
             Matching.AddPair(Key, Song.Id);
     }
     // Appending first and sorting once keeps equal lengths, which a sorted insert would drop.
-    All.SetSorted(true);
+    if (All)
+        All->SetSorted(true);
     Matching.SetSorted(true);
 }
 
@@ -200,7 +206,7 @@ void TRandObj::BuildCandidates(bool SubtractMix)
 {
     BuildCondition();
     if (!FShared) {
-        FillCandidates(SubtractMix, Candidates, RequirementCandidates);
+        FillCandidates(SubtractMix, &Candidates, RequirementCandidates);
         return;
     }
     // Copies share their data until a draw deletes from them.
@@ -209,10 +215,13 @@ void TRandObj::BuildCandidates(bool SubtractMix)
                                      HasRequirement ? RequirementValue : -1);
     auto Matching = FShared->RequirementLists.find(Key);
     if (!All || Matching == FShared->RequirementLists.end()) {
+        // Hours differ in their requirement, not in their condition: the list of all
+        // candidates is built once, the matching ones once per requirement.
         TDoubleIntegerList Built;
         TDoubleIntegerList BuiltMatching;
-        FillCandidates(SubtractMix, Built, BuiltMatching);
-        All = std::move(Built);
+        FillCandidates(SubtractMix, All ? nullptr : &Built, BuiltMatching);
+        if (!All)
+            All = std::move(Built);
         Matching = FShared->RequirementLists.insert_or_assign(Key, std::move(BuiltMatching)).first;
     }
     Candidates = *All;
@@ -221,8 +230,11 @@ void TRandObj::BuildCandidates(bool SubtractMix)
 
 void TRandObj::ClearCandidates()
 {
-    Candidates.Clear();
-    RequirementCandidates.Clear();
+    // Assigned, not cleared: clearing a list that shares its data with the pool (or a detached
+    // copy) keeps a block of the whole list's size for the rest of the generation, in every
+    // slot.
+    Candidates = TDoubleIntegerList(Candidates.Sorted());
+    RequirementCandidates = TDoubleIntegerList(RequirementCandidates.Sorted());
 }
 
 std::unique_ptr<TRandedItem> TRandObj::MakeItem(std::unique_ptr<TAllowedSong> Song)
@@ -345,26 +357,43 @@ TDateTime TRandObj::LastPlayOf(int SongId) const
     return 0;
 }
 
-std::vector<int> TRandObj::RecentPlayCounts(const TDoubleIntegerList &List) const
+void TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const
 {
     // A few hundred draws so far against tens of thousands of candidates: counted once here
-    // instead of searched for each candidate.
-    std::unordered_map<int, int> Drawn;
-    if (Timer)
-        for (int Index = 0; Index < Timer->SongHistory.Count(); ++Index)
-            ++Drawn[Timer->SongHistory.Keys(Index)];
+    // instead of searched for each candidate, in a table by song id (ids are handed out from 1
+    // upwards) that is all zeros again when this returns; rare other ids go to a map.
+    constexpr int DenseIds = 1 << 22;
+    thread_local std::vector<int> Drawn;
+    std::unordered_map<int, int> DrawnElsewhere;
+    const int Draws = Timer ? Timer->SongHistory.Count() : 0;
+    for (int Index = 0; Index < Draws; ++Index) {
+        const int SongId = Timer->SongHistory.Keys(Index);
+        if (SongId < 0 || SongId >= DenseIds) {
+            ++DrawnElsewhere[SongId];
+            continue;
+        }
+        if (size_t(SongId) >= Drawn.size())
+            Drawn.resize(size_t(SongId) + 1);
+        ++Drawn[size_t(SongId)];
+    }
     // The fourteen days before the generated day, up to 23:59:59 of the day before.
     const TDateTime To = Day() - 1.0 / SecondsPerDay;
-    std::vector<int> Counts(size_t(List.Count()));
+    Counts.resize(size_t(List.Count()));
     for (int Index = 0; Index < List.Count(); ++Index) {
         const int SongId = List.Values(Index);
-        const auto It = Drawn.find(SongId);
-        int Count = It != Drawn.end() ? It->second : 0;
+        int Count = 0;
+        if (SongId >= 0 && size_t(SongId) < Drawn.size())
+            Count = Drawn[size_t(SongId)];
+        else if (!DrawnElsewhere.empty())
+            if (const auto It = DrawnElsewhere.find(SongId); It != DrawnElsewhere.end())
+                Count = It->second;
         if (Stats)
             Count += Stats->SongPlayCount(SongId, true, To - RecentDays, To);
         Counts[size_t(Index)] = Count;
     }
-    return Counts;
+    for (int Index = 0; Index < Draws; ++Index)
+        if (const int SongId = Timer->SongHistory.Keys(Index); SongId >= 0 && SongId < DenseIds)
+            Drawn[size_t(SongId)] = 0;
 }
 
 int TRandObj::PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List)
@@ -393,22 +422,23 @@ std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &L
     if (Start < 0)
         return nullptr;
     const int N = List.Count();
-    const std::vector<int> Order = OutwardOrder(Start, N);
-    const std::vector<int> Counts = RecentPlayCounts(List);
+    // Every draw goes over the whole list; buffers kept between draws spare the allocator
+    // (and fresh pages) three list-sized blocks per draw. Draws never nest.
+    thread_local std::vector<int> Counts;
+    thread_local std::vector<int> Ties;
+    RecentPlayCounts(List, Counts);
 
     ++RandDrawCounter;
-    std::vector<int> Ties;
-    Ties.reserve(size_t(N));
     for (int Level = *std::min_element(Counts.begin(), Counts.end());;) {
         int NextLevel = -1;
         Ties.clear();
-        for (int Index : Order) {
+        ForEachOutward(Start, N, [&](int Index) {
             const int Count = Counts[size_t(Index)];
             if (Count == Level)
                 Ties.push_back(Index);
             else if (Count > Level && (NextLevel < 0 || Count < NextLevel))
                 NextLevel = Count;
-        }
+        });
         while (!Ties.empty()) {
             const int Pick = PickTie(Ties, List);
             if (auto Song = TryCandidate(List.Values(Ties.at(size_t(Pick))), Minute, SubtractMix))

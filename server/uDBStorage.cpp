@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <QSqlError>
 #include <limits>
@@ -33,16 +34,6 @@ void Bind(QSqlQuery &Query, const QVariantList &Values)
 {
     for (int I = 0; I < Values.size(); ++I)
         Query.bindValue(I, Values[I]);
-}
-
-void PutOptional(QJsonObject &Object, const QString &Name, const QVariant &Value)
-{
-    if (Value.isNull())
-        return;
-    if (Value.typeId() == QMetaType::QString)
-        Object.insert(Name, Value.toString());
-    else
-        Object.insert(Name, Value.toInt());
 }
 
 QString PlayTable(TPlayKind Kind)
@@ -129,12 +120,14 @@ void TDBStorage::Open(const QString &Folder)
 
     // WAL with synchronous=FULL syncs the log at every commit: a confirmed write survives a
     // crash of the server or of the machine.
-    // Page size only takes effect on a new file; bigger pages and a memory-mapped file keep a
-    // full library load from costing one read call per 4 KiB.
+    // Page size only takes effect on a new file; bigger pages keep a full library load from
+    // costing one read call per 4 KiB. The file is read, not memory-mapped, and the page cache
+    // stays small: a load touches every page once, and mapped or cached pages would keep the
+    // whole library resident in the server for nothing (the program holds it anyway).
     QSqlQuery Pragma(D);
     for (const QString &Sql : {QStringLiteral("PRAGMA page_size=16384"), QStringLiteral("PRAGMA journal_mode=WAL"),
-                               QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("PRAGMA cache_size=-65536"),
-                               QStringLiteral("PRAGMA mmap_size=1073741824")})
+                               QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("PRAGMA cache_size=-8192"),
+                               QStringLiteral("PRAGMA mmap_size=0")})
         if (!Pragma.exec(Sql))
             throw EStorageError(Pragma.lastError().text());
     Pragma.finish();
@@ -198,17 +191,38 @@ void TDBStorage::AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByt
             Out.append('}');
         return;
     }
-    QJsonObject Object{{QStringLiteral("id"), Id}};
-    static const QStringList ArtistNames = {QStringLiteral("name"), QStringLiteral("alias1"), QStringLiteral("alias2"),
-                                            QStringLiteral("freqGroup")};
-    static const QStringList AlbumNames = {QStringLiteral("title"), QStringLiteral("artistId"), QStringLiteral("year")};
-    static const QStringList LabelNames = {QStringLiteral("value")};
-    const QStringList &Names = Kind == TRecordKind::Artists ? ArtistNames
-        : Kind == TRecordKind::Albums                       ? AlbumNames
-                                                            : LabelNames;
-    for (int I = 0; I < Names.size(); ++I)
-        PutOptional(Object, Names[I], Query.value(I + 1));
-    Out.append(JsonAscii(Object));
+    // Members in name order, as a JSON object writes them; absent (NULL) columns are left out.
+    struct TMember
+    {
+        const char *Name;
+        int Column; // 0: the id
+    };
+    static constexpr TMember ArtistMembers[] = {{"alias1", 2}, {"alias2", 3}, {"freqGroup", 4}, {"id", 0}, {"name", 1}};
+    static constexpr TMember AlbumMembers[] = {{"artistId", 2}, {"id", 0}, {"title", 1}, {"year", 3}};
+    static constexpr TMember LabelMembers[] = {{"id", 0}, {"value", 1}};
+    const auto Write = [&](const auto &Members) {
+        char Separator = '{';
+        for (const TMember &Member : Members) {
+            const QVariant Value = Member.Column == 0 ? QVariant(Id) : Query.value(Member.Column);
+            if (Value.isNull())
+                continue;
+            Out.append(Separator).append('"').append(Member.Name, qsizetype(std::strlen(Member.Name))).append("\":", 2);
+            Separator = ',';
+            if (Member.Column == 0)
+                Out.append(QByteArray::number(Id));
+            else if (Value.typeId() == QMetaType::QString)
+                AppendJsonString(Out, Value.toString());
+            else
+                Out.append(QByteArray::number(Value.toInt()));
+        }
+        Out.append('}');
+    };
+    if (Kind == TRecordKind::Artists)
+        Write(ArtistMembers);
+    else if (Kind == TRecordKind::Albums)
+        Write(AlbumMembers);
+    else
+        Write(LabelMembers);
 }
 
 TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit)

@@ -48,3 +48,29 @@ QByteArray JsonString(const QString &Text)
 {
     return JsonAscii(QJsonValue(Text));
 }
+
+void AppendJsonString(QByteArray &Out, const QString &Text)
+{
+    static const char Hex[] = "0123456789abcdef";
+    const qsizetype Start = Out.size();
+    Out.reserve(Start + Text.size() + 2);
+    Out.append('"');
+    for (const QChar Ch : Text) {
+        const char16_t U = Ch.unicode();
+        if (U >= 0x20 && U < 0x7F) {
+            if (U == u'"' || U == u'\\')
+                Out.append('\\');
+            Out.append(char(U));
+        } else if (U >= 0x80 && !Ch.isSurrogate()) {
+            const char Escape[] = {'\\',        'u', Hex[(U >> 12) & 0xF], Hex[(U >> 8) & 0xF], Hex[(U >> 4) & 0xF],
+                                   Hex[U & 0xF]};
+            Out.append(Escape, sizeof(Escape));
+        } else {
+            // Control characters and surrogates are rare: the document writer decides those.
+            Out.truncate(Start);
+            Out.append(JsonString(Text));
+            return;
+        }
+    }
+    Out.append('"');
+}

@@ -12,3 +12,6 @@ QByteArray JsonAscii(const QJsonObject &Object);
 QByteArray EscapeNonAscii(const QByteArray &Utf8Json);
 // A JSON string literal of Text, quoted and escaped.
 QByteArray JsonString(const QString &Text);
+// Appends exactly JsonString(Text) to Out, without the detour through a JSON document for the
+// common characters (a library load writes every artist's name and album's title).
+void AppendJsonString(QByteArray &Out, const QString &Text);

@@ -1,0 +1,116 @@
+#include "TestEnv.h"
+
+#include "db/uJSONObjWriter.h"
+#include "db/uSongPageReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QByteArray Page(const QList<QByteArray> &Records, bool Eof = true, int LastId = 7)
+{
+    return "{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":" + QByteArray::number(LastId) + ",\"content\":[" +
+        Records.join(',') + "],\"eof\":" + (Eof ? "true" : "false") + "}}";
+}
+
+// What the general way makes of a page: the songs of the records with an id, and the last
+// record's id.
+std::pair<std::vector<TDBSong>, int> ReadGenerally(const QByteArray &Reply)
+{
+    const QJsonArray Content =
+        QJsonDocument::fromJson(Reply).object().value(u"data").toObject().value(u"content").toArray();
+    std::vector<TDBSong> Songs;
+    for (const QJsonValue &V : Content) {
+        const int Id = V.toObject().value(u"id").toInt(-1);
+        if (Id < 0)
+            continue;
+        Songs.emplace_back(Id).FromJSON(V.toObject());
+    }
+    return {Songs, Content.isEmpty() ? -1 : Content.last().toObject().value(u"id").toInt(-1)};
+}
+
+TDBSong FullSong()
+{
+    TDBSong S(42);
+    S.Title = QStringLiteral("Zażółć \"gęślą\" \\ jaźń\n\t/");
+    S.Art_Id = 1;
+    S.Album_Id = 2;
+    S.Song_Info = QStringLiteral("info\u0001");
+    S.Label1_Id = 3;
+    S.Song_Time = 180000;
+    S.Category = QStringLiteral("14");
+    S.Cues = {10, 20, 30, 40, 50, 60, 70};
+    S.Chars = {0, 1, 2, 3, 4, 5, 6};
+    S.ZAIKS = {QStringLiteral("Kompozytor"), QStringLiteral("Autor"), QString(), QStringLiteral("Wytwórnia"), 1998};
+    S.Details.CreateDate = 44000.123456789;
+    S.Details.Path = QStringLiteral("D:\\Muzyka");
+    S.EnsureAddFields().SetValue(QStringLiteral("BPM"), QStringLiteral("1\"20"));
+    return S;
+}
+
+} // namespace
+
+// The library load reads song pages itself; each song must be what the JSON document would
+// have given, for every kind of value a record may hold.
+TEST(SongPageReader, SongsEqualTheGeneralReading)
+{
+    const QByteArray Full = JsonToAsciiText(FullSong().ToJSON());
+    const QList<QByteArray> Records = {
+        Full,
+        R"({"id":3})",
+        R"({"id":4,"playTime":2.5,"year":9999999999,"typeId":null,"mix":true,"title":12,"intro":"5",)"
+        R"("createDate":"2020","addFields":"x","info":null,"path":false})",
+        R"({"id":5,"createDate":1e3,"nEnd":-0,"fadeIn":-7,"frequency":4.0E1,"unknownMember":[1,{"a":"]"}]})",
+        R"({"title":"no id"})",
+        R"({"id":-3,"title":"negative"})",
+        R"({"id":6,"addFields":[{"n":"a","v":"1"},{"n":"A","v":"2"}],"title":"\u0105\u00f3\/"})",
+        R"({"addFields":[],"id":7})",
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Reply;
+    } Cases[] = {
+        {"every kind of record", Page(Records)},
+        {"last record without an id", Page({R"({"id":1})", R"({"title":"x"})"}, false)},
+        {"empty page", Page({}, true, -1)},
+        {"one record, more to come", Page({Full}, false)},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::optional<TSongPage> Read = ReadSongPage(Case.Reply);
+        ASSERT_TRUE(Read);
+        const auto [Expected, LastId] = ReadGenerally(Case.Reply);
+        EXPECT_EQ(Read->LastId, LastId);
+        EXPECT_EQ(Read->Eof, Case.Reply.endsWith("true}}"));
+        ASSERT_EQ(Read->Songs.size(), Expected.size());
+        for (size_t I = 0; I < Expected.size(); ++I) {
+            EXPECT_EQ(Read->Songs[I]->Id, Expected[I].Id);
+            EXPECT_EQ(Read->Songs[I]->ToJSON(), Expected[I].ToJSON()) << I;
+        }
+    }
+}
+
+// Whatever the reader does not know for certain goes the general way: errors, other member
+// layouts, surrogates, raw non-ASCII, repeated members, broken text.
+TEST(SongPageReader, LeavesAnythingUnusualToTheGeneralReading)
+{
+    const QByteArray Cases[] = {
+        R"({"code":"error","data":"Błąd"})",
+        R"({"code":"ok","data":{"error":"disk","lastId":-1,"content":[],"eof":true}})",
+        R"({"code":"ok","data":{"eof":true,"error":"","lastId":-1,"content":[]}})",
+        Page({R"({"id":1,"title":"\ud83c\udfb5"})"}),
+        Page({"{\"id\":1,\"title\":\"\xc4\x85\"}"}),
+        Page({R"({"id":1,"title":"a","title":"b"})"}),
+        Page({R"({"id":1,"id":2})"}),
+        Page({R"({"id":1,"playTime":01})"}),
+        Page({R"({"id":1,"playTime":+1})"}),
+        Page({R"({"id":1,"playTime":1.})"}),
+        Page({R"({"id":1,"title":"open)"}),
+        Page({R"({"id":1})"}) + " ",
+        Page({R"({"id":1,})"}),
+    };
+    for (const QByteArray &Reply : Cases)
+        EXPECT_FALSE(ReadSongPage(Reply)) << Reply.toStdString();
+}
