@@ -115,7 +115,7 @@ void TRandObj::SetupRequirement()
     int Value = -1;
     if (QuantitativeRequirements && QuantitativeRequirements->RequirementForHour(Hour, Kind, Value)) {
         HasRequirement = true;
-        RequirementKind = quint8(Kind);
+        RequirementKind = CharKindFromNumber(Kind);
         RequirementValue = Value;
     }
     if (!Registered && WatchDog) {
@@ -182,7 +182,7 @@ void TRandObj::FillCandidates(bool SubtractMix, TDoubleIntegerList &All, TDouble
         if (SubtractMix && Song.Cues.Mix > 0)
             Key -= Song.Cues.Mix;
         All.AddPair(Key, Song.Id);
-        if (HasRequirement && Chars && Chars->Matches(Song.Id, RequirementKind, RequirementValue))
+        if (HasRequirement && RequirementKind && Chars && Chars->Matches(Song.Id, *RequirementKind, RequirementValue))
             Matching.AddPair(Key, Song.Id);
     }
     // Appending first and sorting once keeps equal lengths, which a sorted insert would drop.
@@ -199,8 +199,10 @@ void TRandObj::BuildCandidates(bool SubtractMix)
     }
     // Copies share their data until a draw deletes from them.
     std::optional<TDoubleIntegerList> &All = FShared->Lists.at(SubtractMix ? 1 : 0);
-    const auto Key = std::make_tuple(SubtractMix, HasRequirement ? int(RequirementKind) : -1,
-                                     HasRequirement ? RequirementValue : -1);
+    // Requirements of no kind match no song alike, so they share one key.
+    const int KindKey = RequirementKind ? CharKindNumber(*RequirementKind) : CharKindCount;
+    const auto Key =
+        std::make_tuple(SubtractMix, HasRequirement ? KindKey : -1, HasRequirement ? RequirementValue : -1);
     auto Matching = FShared->RequirementLists.find(Key);
     if (!All || Matching == FShared->RequirementLists.end()) {
         TDoubleIntegerList Built;
