@@ -172,8 +172,10 @@ TBroadcastItem *TBroadcast::AddFromEditor(const TClockObjData &Position)
     P.lab1 = Copy->Properties().lab1;
     P.lab2 = Copy->Properties().lab2;
     for (int Column = ccMood; Column <= ccType; ++Column)
-        if (Position.Overridden.at(Column))
-            P.List(ColumnCharKind(Column)) = ConditionIds(Position.Conditions.at(Column), ColumnCharKind(Column));
+        if (Position.Overridden.at(Column)) {
+            const TCharKind Kind = *ColumnCharKind(Column);
+            P.List(Kind) = ConditionIds(Position.Conditions.at(Column), Kind);
+        }
     TBroadcastItem *Added = Item.get();
     AddItem(std::move(Item), QString::number(Position.Start));
     if (ClockObjList)
@@ -237,8 +239,8 @@ void TBroadcast::CopyFrom(const TBroadcast &Source, bool Inherit)
         const TBaseClockObject *Master = ClockObjList ? ClockObjList->FindById(SourceItem->MasterId()) : nullptr;
         if (Master) {
             Item->SetName(Master->Name());
-            for (int Kind = 0; Inherit && Kind < CharKindCount; ++Kind)
-                if (Item->Properties().List(Kind).isEmpty())
+            for (TCharKind Kind : AllCharKinds)
+                if (Inherit && Item->Properties().List(Kind).isEmpty())
                     Item->Properties().List(Kind) = Master->Properties().List(Kind);
         }
         AddItem(std::move(Item), E.first);

@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Writing order of the six condition lists.
-constexpr std::array<int, 6> ListWriteOrder = {0, 2, 1, 5, 3, 4};
+constexpr std::array<TCharKind, CharKindCount> ListWriteOrder = {
+    TCharKind::Type, TCharKind::Tempo, TCharKind::Atmosphere, TCharKind::Years, TCharKind::Vocal, TCharKind::Language};
 
 const QStringList &PlainEntities()
 {
@@ -64,30 +65,30 @@ QString ClockObjTypeDescription(int Kind)
     }
 }
 
-QString ConditionElementName(int CharKind)
+QString ConditionElementName(TCharKind Kind)
 {
-    static const std::array<QString, 6> Names = {u"propType"_s, u"atmosphere"_s, u"tempo"_s,
-                                                 u"vocal"_s,    u"language"_s,   u"years"_s};
-    return CharKind >= 0 && CharKind < 6 ? Names.at(CharKind) : QString();
+    static const std::array<QString, CharKindCount> Names = {u"propType"_s, u"atmosphere"_s, u"tempo"_s,
+                                                             u"vocal"_s,    u"language"_s,   u"years"_s};
+    return Names.at(size_t(Kind));
 }
 
-QString ConditionText(const QList<int> &List, int CharKind)
+QString ConditionText(const QList<int> &List, TCharKind Kind)
 {
     QStringList Names;
     for (int Id : List) {
-        const QString Name = CharOptionName(CharKind, Id);
+        const QString Name = CharOptionName(Kind, Id);
         if (!Name.isEmpty())
             Names.append(Name);
     }
     return Names.join(u',');
 }
 
-QList<int> ConditionIds(const QString &Text, int CharKind)
+QList<int> ConditionIds(const QString &Text, TCharKind Kind)
 {
     QList<int> Ids;
     const QStringList Names = Text.split(u',', Qt::SkipEmptyParts);
     for (const QString &Name : Names) {
-        const int Id = CharOptionId(CharKind, Name.trimmed());
+        const int Id = CharOptionId(Kind, Name.trimmed());
         if (Id >= 0)
             Ids.append(Id);
     }
@@ -111,8 +112,8 @@ void TObjProperties::LoadFromNode(const TTagNode *Node)
     any = Node->AttrBool(u"any"_s, true);
     lab1 = ReadPlainAttr(Node, u"lab1"_s);
     lab2 = ReadPlainAttr(Node, u"lab2"_s);
-    for (int Kind = 0; Kind < 6; ++Kind) {
-        QList<int> &L = Lists.at(Kind);
+    for (TCharKind Kind : AllCharKinds) {
+        QList<int> &L = List(Kind);
         L.clear();
         const TTagNode *Element = FindChildTag(Node, ConditionElementName(Kind));
         if (!Element)
@@ -131,9 +132,9 @@ void TObjProperties::SaveToNode(TTagNode *Node) const
     Node->SetAttrBool(u"any"_s, any);
     WritePlainAttr(Node, u"lab1"_s, lab1);
     WritePlainAttr(Node, u"lab2"_s, lab2);
-    for (int Kind : ListWriteOrder) {
+    for (TCharKind Kind : ListWriteOrder) {
         TTagNode *Element = Node->AddTag(ConditionElementName(Kind));
-        for (int Id : Lists.at(Kind))
+        for (int Id : List(Kind))
             Element->AddTag(u"val"_s)->SetAttrInt(u"id"_s, Id);
     }
 }

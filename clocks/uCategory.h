@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uArUtils.h"
+
 #include <QList>
 #include <QString>
 
@@ -55,12 +57,12 @@ public:
 // Text of the "Opis" shown when a definition of Kind is created.
 QString ClockObjTypeDescription(int Kind);
 // Element names of the six condition lists, indexed by characteristic kind.
-QString ConditionElementName(int CharKind);
+QString ConditionElementName(TCharKind Kind);
 // Names of the ids in List looked up in the options of CharKind, joined with ","; unknown ids
 // are skipped.
-QString ConditionText(const QList<int> &List, int CharKind);
+QString ConditionText(const QList<int> &List, TCharKind Kind);
 // The reverse: ids of the names (separated by ","); unknown names are dropped.
-QList<int> ConditionIds(const QString &Text, int CharKind);
+QList<int> ConditionIds(const QString &Text, TCharKind Kind);
 
 // Characteristic conditions of a category item or broadcast item.
 struct TObjProperties
@@ -70,8 +72,11 @@ struct TObjProperties
     QString lab2;
     std::array<QList<int>, 6> Lists; // option ids by characteristic kind
 
-    QList<int> &List(int CharKind) { return Lists.at(CharKind); }
-    const QList<int> &List(int CharKind) const { return Lists.at(CharKind); }
+    QList<int> &List(TCharKind Kind) { return Lists.at(size_t(Kind)); }
+    const QList<int> &List(TCharKind Kind) const { return Lists.at(size_t(Kind)); }
+    // By the kind number 0..5.
+    QList<int> &List(int KindNumber) { return Lists.at(size_t(KindNumber)); }
+    const QList<int> &List(int KindNumber) const { return Lists.at(size_t(KindNumber)); }
     bool IsEmpty() const;
 
     // "any", "lab1", "lab2" as attributes of Node and the six list elements as its children.

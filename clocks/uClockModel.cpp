@@ -70,15 +70,23 @@ QString PluralText(int N, const QString &One, const QString &Few, const QString 
 
 } // namespace
 
-int ColumnCharKind(int Column)
+std::optional<TCharKind> ColumnCharKind(int Column)
 {
-    static const std::array<int, ClockColumnCount> Kinds = {-1, -1, -1, 1, 2, 4, 3, 5, 0, -1};
-    return Column >= 0 && Column < ClockColumnCount ? Kinds.at(Column) : -1;
+    switch (Column) {
+    case ccMood: return TCharKind::Atmosphere;
+    case ccTempo: return TCharKind::Tempo;
+    case ccLanguage: return TCharKind::Language;
+    case ccVocal: return TCharKind::Vocal;
+    case ccYears: return TCharKind::Years;
+    case ccType: return TCharKind::Type;
+    default: return std::nullopt;
+    }
 }
 
 QString ColumnElementName(int Column)
 {
-    return ConditionElementName(ColumnCharKind(Column));
+    const std::optional<TCharKind> Kind = ColumnCharKind(Column);
+    return Kind ? ConditionElementName(*Kind) : QString();
 }
 
 QString AnyConditionText(int Column)
@@ -125,7 +133,8 @@ QList<int> TClockObjData::ConditionIdList(int Column) const
     const QString &Text = Conditions.at(Column);
     if (Text.startsWith(u"dowoln"_s))
         return {};
-    return ConditionIds(Text, ColumnCharKind(Column));
+    const std::optional<TCharKind> Kind = ColumnCharKind(Column);
+    return Kind ? ConditionIds(Text, *Kind) : QList<int>();
 }
 
 int TClockObjData::Changes() const
@@ -159,7 +168,7 @@ std::unique_ptr<TClockObjData> NewPositionFromItem(const TBaseClockObject &Item)
     if (P->HasConditions()) {
         for (int Column = ccMood; Column <= ccType; ++Column)
             P->Conditions.at(Column) =
-                ConditionText(Item.Properties().List(ColumnCharKind(Column)), ColumnCharKind(Column));
+                ConditionText(Item.Properties().List(*ColumnCharKind(Column)), *ColumnCharKind(Column));
         P->Any = Item.Properties().any;
     }
     return P;
@@ -246,7 +255,7 @@ std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) c
     P->OwnStart = Node->AttrBool(u"ownHour"_s, false);
     P->Start = ReadClockSeconds(Node, u"clHour"_s, 0);
     for (int Column = ccMood; Column <= ccType; ++Column) {
-        const int CharKind = ColumnCharKind(Column);
+        const TCharKind CharKind = *ColumnCharKind(Column);
         if (const TTagNode *Element = FindChildTag(Node, ColumnElementName(Column))) {
             P->Overridden.at(Column) = true;
             P->Conditions.at(Column) = ConditionText(ReadValIds(Element), CharKind);
@@ -270,7 +279,7 @@ std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) c
         for (int Column = ccMood; Column <= ccType && Master && C->HasConditions(); ++Column)
             if (!C->Overridden.at(Column))
                 C->Conditions.at(Column) =
-                    ConditionText(Master->Properties().List(ColumnCharKind(Column)), ColumnCharKind(Column));
+                    ConditionText(Master->Properties().List(*ColumnCharKind(Column)), *ColumnCharKind(Column));
         P->Children.push_back(std::move(C));
     }
     return P;
@@ -329,7 +338,7 @@ void TClockModel::WritePosition(TTagNode *Clock, const TClockObjData &P) const
         auto Copy = C->Item->Clone();
         for (int Column = ccMood; Column <= ccType; ++Column)
             if (C->Overridden.at(Column))
-                Copy->Properties().List(ColumnCharKind(Column)) = C->ConditionIdList(Column);
+                Copy->Properties().List(*ColumnCharKind(Column)) = C->ConditionIdList(Column);
         Copy->Properties().any = C->Any;
         TTagNode *Child = Node->AddTag(u"brObj"_s);
         Copy->SaveToNode(Child);
@@ -615,7 +624,7 @@ void TClockModel::SetPlayTime(int Index, int PlayTime, bool ExactTime)
 void TClockModel::SetCondition(int Index, int Column, const QString &Text, int Child)
 {
     TClockObjData *P = Row(Index, Child);
-    if (!P || ColumnCharKind(Column) < 0)
+    if (!P || !ColumnCharKind(Column))
         return;
     const QString Stored = Text.startsWith(u"dowoln"_s) ? QString() : Text;
     if (P->Conditions.at(Column) != Stored)

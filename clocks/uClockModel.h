@@ -31,7 +31,7 @@ enum TClockColumn : int {
 };
 inline constexpr int ClockColumnCount = 10;
 
-int ColumnCharKind(int Column); // characteristic kind of columns 3..8, else -1
+std::optional<TCharKind> ColumnCharKind(int Column); // the kind of a condition column (3..8)
 QString ColumnElementName(int Column);
 // "dowolny" or "dowolne": what a condition cell without a condition shows.
 QString AnyConditionText(int Column);

@@ -35,9 +35,10 @@ bool TClockModel::CanEdit(int Index, int Child, int Column) const
 QStringList TClockModel::ConditionCandidates(int Index, int Child, int Column) const
 {
     const TClockObjData *P = Row(Index, Child);
-    const int CharKind = ColumnCharKind(Column);
-    if (!P || !P->Item || CharKind < 0)
+    const std::optional<TCharKind> Kind = ColumnCharKind(Column);
+    if (!P || !P->Item || !Kind)
         return {};
+    const TCharKind CharKind = *Kind;
     QList<int> Ids;
     if (Child < 0)
         Ids = P->Item->Properties().List(CharKind);
@@ -165,7 +166,7 @@ void TClockModel::LoadBroadcast(const TBroadcast &Broadcast)
             P->Item->SetUserInfo(Item->UserInfo());
             if (P->HasConditions()) {
                 for (int Column = ccMood; Column <= ccType; ++Column) {
-                    const int CharKind = ColumnCharKind(Column);
+                    const TCharKind CharKind = *ColumnCharKind(Column);
                     if (Item->Properties().List(CharKind).isEmpty())
                         continue;
                     P->Overridden.at(Column) = true;

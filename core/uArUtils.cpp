@@ -452,23 +452,41 @@ int WaitCount()
 
 // ---- Characteristic lookups -------------------------------------------------------------
 
-QString CharKindKey(int Kind)
+std::optional<TCharKind> CharKindFromNumber(int Number)
 {
-    switch (Kind) {
-    case 0: return QStringLiteral("Typ");
-    case 1: return QStringLiteral("Nastrój");
-    case 2: return QStringLiteral("Tempo");
-    case 3: return QStringLiteral("Wokal");
-    case 4: return QStringLiteral("Język");
-    case 5: return QStringLiteral("Lata");
-    default: return {};
-    }
+    if (Number < 0 || Number >= CharKindCount)
+        return std::nullopt;
+    return TCharKind(Number);
 }
 
-QString CharKindName(int Kind)
+QString CharKindKey(TCharKind Kind)
 {
-    const QString Name = CharKindKey(Kind);
-    return Name.isEmpty() ? QStringLiteral("Nieznany") : Name;
+    switch (Kind) {
+    case TCharKind::Type: return QStringLiteral("Typ");
+    case TCharKind::Atmosphere: return QStringLiteral("Nastrój");
+    case TCharKind::Tempo: return QStringLiteral("Tempo");
+    case TCharKind::Vocal: return QStringLiteral("Wokal");
+    case TCharKind::Language: return QStringLiteral("Język");
+    case TCharKind::Years: return QStringLiteral("Lata");
+    }
+    return {};
+}
+
+QString CharKindName(TCharKind Kind)
+{
+    return CharKindKey(Kind);
+}
+
+QString CharKindKey(int Number)
+{
+    const std::optional<TCharKind> Kind = CharKindFromNumber(Number);
+    return Kind ? CharKindKey(*Kind) : QString();
+}
+
+QString CharKindName(int Number)
+{
+    const std::optional<TCharKind> Kind = CharKindFromNumber(Number);
+    return Kind ? CharKindName(*Kind) : QStringLiteral("Nieznany");
 }
 
 void SetCharOptionLists(std::shared_ptr<ICharOptionLists> Lists)
@@ -485,7 +503,7 @@ std::shared_ptr<ICharOptionLists> CharOptionLists()
     return S.Lists;
 }
 
-int CharOptionIndex(int Kind, int Id)
+int CharOptionIndex(TCharKind Kind, int Id)
 {
     const auto Lists = CharOptionLists();
     if (!Lists || !Lists->HasKind(Kind))
@@ -496,7 +514,7 @@ int CharOptionIndex(int Kind, int Id)
     return -1;
 }
 
-QString CharOptionName(int Kind, int Id)
+QString CharOptionName(TCharKind Kind, int Id)
 {
     const int Index = CharOptionIndex(Kind, Id);
     if (Index < 0)
@@ -505,12 +523,12 @@ QString CharOptionName(int Kind, int Id)
     return Lists ? Lists->OptionName(Kind, Index) : QString();
 }
 
-QString CharOptionNameOrEmpty(int Kind, int Id)
+QString CharOptionNameOrEmpty(TCharKind Kind, int Id)
 {
     return Id == -1 ? QString() : CharOptionName(Kind, Id);
 }
 
-int CharOptionId(int Kind, const QString &Name)
+int CharOptionId(TCharKind Kind, const QString &Name)
 {
     const auto Lists = CharOptionLists();
     if (!Lists || !Lists->HasKind(Kind))
@@ -521,7 +539,7 @@ int CharOptionId(int Kind, const QString &Name)
     return -1;
 }
 
-int AddCharOption(int Kind, const QString &Name)
+int AddCharOption(TCharKind Kind, const QString &Name)
 {
     const auto Lists = CharOptionLists();
     if (!Lists || !Lists->HasKind(Kind))
@@ -530,6 +548,30 @@ int AddCharOption(int Kind, const QString &Name)
     Lists->AppendOption(Kind, Id, Name);
     Lists->SetLastId(Kind, Id);
     return Id;
+}
+
+QString CharOptionName(int KindNumber, int Id)
+{
+    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
+    return Kind ? CharOptionName(*Kind, Id) : QString();
+}
+
+QString CharOptionNameOrEmpty(int KindNumber, int Id)
+{
+    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
+    return Kind ? CharOptionNameOrEmpty(*Kind, Id) : QString();
+}
+
+int CharOptionId(int KindNumber, const QString &Name)
+{
+    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
+    return Kind ? CharOptionId(*Kind, Name) : -1;
+}
+
+int AddCharOption(int KindNumber, const QString &Name)
+{
+    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
+    return Kind ? AddCharOption(*Kind, Name) : -1;
 }
 
 bool ParseYearRange(const QString &Text, int &From, int &To)

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The program folder: the executable's folder unless SetAppHome (from --home DIR) or the
 // environment variable ROTAPLANNER_HOME names another. AppFilePath(Name) is that folder
@@ -95,11 +97,30 @@ public:
 };
 
 // ---- Characteristic lookups -------------------------------------------------------------
-// Kinds: 0 "Typ", 1 "Nastrój", 2 "Tempo", 3 "Wokal", 4 "Język", 5 "Lata".
+// The six characteristics of a song. Files, clock conditions and song records store the
+// number; it is turned into a kind where it is read.
+enum class TCharKind : quint8 {
+    Type,       // "Typ"
+    Atmosphere, // "Nastrój"
+    Tempo,      // "Tempo": song tempo and the tempi of intro and ending share its options
+    Vocal,      // "Wokal"
+    Language,   // "Język"
+    Years       // "Lata": options are year ranges matched against the song's year
+};
 constexpr int CharKindCount = 6;
+inline constexpr std::array<TCharKind, CharKindCount> AllCharKinds = {
+    TCharKind::Type, TCharKind::Atmosphere, TCharKind::Tempo, TCharKind::Vocal, TCharKind::Language, TCharKind::Years};
+constexpr int CharKindNumber(TCharKind Kind)
+{
+    return int(Kind);
+}
+std::optional<TCharKind> CharKindFromNumber(int Number); // nothing outside 0..5
 
-QString CharKindName(int Kind); // "Nieznany" for other kinds
-QString CharKindKey(int Kind);  // empty for other kinds
+QString CharKindName(TCharKind Kind);
+QString CharKindKey(TCharKind Kind);
+// By the stored number: "Nieznany" and empty for numbers of no kind.
+QString CharKindName(int Number);
+QString CharKindKey(int Number);
 
 // The option lists live with the rules (ArOptions), which core cannot see; the rules module
 // installs itself here at start-up. Without a source every lookup finds nothing.
@@ -107,22 +128,27 @@ class ICharOptionLists
 {
 public:
     virtual ~ICharOptionLists() = default;
-    virtual bool HasKind(int Kind) const = 0;
-    virtual int OptionCount(int Kind) const = 0;
-    virtual int OptionId(int Kind, int Index) const = 0;
-    virtual QString OptionName(int Kind, int Index) const = 0;
-    virtual void AppendOption(int Kind, int Id, const QString &Name) = 0;
-    virtual int GetLastId(int Kind) const = 0;
-    virtual void SetLastId(int Kind, int Id) = 0;
+    virtual bool HasKind(TCharKind Kind) const = 0;
+    virtual int OptionCount(TCharKind Kind) const = 0;
+    virtual int OptionId(TCharKind Kind, int Index) const = 0;
+    virtual QString OptionName(TCharKind Kind, int Index) const = 0;
+    virtual void AppendOption(TCharKind Kind, int Id, const QString &Name) = 0;
+    virtual int GetLastId(TCharKind Kind) const = 0;
+    virtual void SetLastId(TCharKind Kind, int Id) = 0;
 };
 void SetCharOptionLists(std::shared_ptr<ICharOptionLists> Lists);
 std::shared_ptr<ICharOptionLists> CharOptionLists();
 
-QString CharOptionName(int Kind, int Id);         // empty when absent
-QString CharOptionNameOrEmpty(int Kind, int Id);  // empty for -1 without looking
-int CharOptionId(int Kind, const QString &Name);  // case-insensitive, -1 when absent
-int CharOptionIndex(int Kind, int Id);            // -1 when absent
-int AddCharOption(int Kind, const QString &Name); // new id, -1 when the kind has no list
+QString CharOptionName(TCharKind Kind, int Id);         // empty when absent
+QString CharOptionNameOrEmpty(TCharKind Kind, int Id);  // empty for -1 without looking
+int CharOptionId(TCharKind Kind, const QString &Name);  // case-insensitive, -1 when absent
+int CharOptionIndex(TCharKind Kind, int Id);            // -1 when absent
+int AddCharOption(TCharKind Kind, const QString &Name); // new id, -1 when the kind has no list
+// The same by the kind number a song record or file holds: nothing found for numbers of no kind.
+QString CharOptionName(int KindNumber, int Id);
+QString CharOptionNameOrEmpty(int KindNumber, int Id);
+int CharOptionId(int KindNumber, const QString &Name);
+int AddCharOption(int KindNumber, const QString &Name);
 
 // "1980 - 1989" -> 1980, 1989, true; "1985" -> 1985, -1, false; unreadable years are 2000.
 bool ParseYearRange(const QString &Text, int &From, int &To);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uArUtils.h"
 #include "core/uIntegerList.h"
 #include "core/uTDateTime.h"
 #include "db/uDBSongQuery.h"
@@ -215,7 +216,7 @@ public:
     // Quantitative requirement of the slot's hour.
     bool HasRequirement = false;
     bool Registered = false;
-    quint8 RequirementKind = 0;
+    std::optional<TCharKind> RequirementKind; // nothing when the requirement names no kind
     int RequirementValue = -1;
 
     bool ExactTime() const { return FExactTime; }

@@ -114,7 +114,7 @@ void TRandObj::SetupRequirement()
     int Value = -1;
     if (QuantitativeRequirements && QuantitativeRequirements->RequirementForHour(Hour, Kind, Value)) {
         HasRequirement = true;
-        RequirementKind = quint8(Kind);
+        RequirementKind = CharKindFromNumber(Kind);
         RequirementValue = Value;
     }
     if (!Registered && WatchDog) {
@@ -183,7 +183,8 @@ void TRandObj::FillCandidates(bool SubtractMix, TDoubleIntegerList *All, TDouble
     Matching.Clear();
     Matching.SetSorted(false);
     ISongCharacteristics *Chars = Timer && Timer->Characteristics ? Timer->Characteristics.get() : SongCache.get();
-    const bool Matches = HasRequirement && Chars;
+    // A requirement of no kind matches no song.
+    const bool Matches = HasRequirement && RequirementKind && Chars;
     if (!All && !Matches)
         return;
     for (int Index = 0; Index < Query->Count(); ++Index) {
@@ -193,7 +194,7 @@ void TRandObj::FillCandidates(bool SubtractMix, TDoubleIntegerList *All, TDouble
             Key -= Song.Cues.Mix;
         if (All)
             All->AddPair(Key, Song.Id);
-        if (Matches && Chars->Matches(Song.Id, RequirementKind, RequirementValue))
+        if (Matches && Chars->Matches(Song.Id, *RequirementKind, RequirementValue))
             Matching.AddPair(Key, Song.Id);
     }
     // Appending first and sorting once keeps equal lengths, which a sorted insert would drop.
@@ -211,8 +212,10 @@ void TRandObj::BuildCandidates(bool SubtractMix)
     }
     // Copies share their data until a draw deletes from them.
     std::optional<TDoubleIntegerList> &All = FShared->Lists.at(SubtractMix ? 1 : 0);
-    const auto Key = std::make_tuple(SubtractMix, HasRequirement ? int(RequirementKind) : -1,
-                                     HasRequirement ? RequirementValue : -1);
+    // Requirements of no kind match no song alike, so they share one key.
+    const int KindKey = RequirementKind ? CharKindNumber(*RequirementKind) : CharKindCount;
+    const auto Key =
+        std::make_tuple(SubtractMix, HasRequirement ? KindKey : -1, HasRequirement ? RequirementValue : -1);
     auto Matching = FShared->RequirementLists.find(Key);
     if (!All || Matching == FShared->RequirementLists.end()) {
         // Hours differ in their requirement, not in their condition: the list of all

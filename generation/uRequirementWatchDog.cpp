@@ -96,9 +96,10 @@ void TCalcRequirementsTask::DoExecute()
     for (TQRequirementStat &Stat : FStats) {
         if (FCancelled)
             return;
-        if (Stat.Kind() < 0 || Stat.Kind() > 5)
+        const std::optional<TCharKind> Kind = CharKindFromNumber(Stat.Kind());
+        if (!Kind)
             continue;
-        const TYearRange Years = Stat.Kind() == 5 ? TYearRange::OfOption(Stat.Value()) : TYearRange();
+        const TYearRange Years = *Kind == TCharKind::Years ? TYearRange::OfOption(Stat.Value()) : TYearRange();
         for (const auto &[Hour, SongId] : std::as_const(FPlays)) {
             if (!Stat.CoversHour(Hour))
                 continue;
@@ -106,7 +107,7 @@ void TCalcRequirementsTask::DoExecute()
             if (!Values)
                 continue;
             ++Stat.Total;
-            if (CharValuesMatch(*Values, Stat.Kind(), Stat.Value(), Years))
+            if (CharValuesMatch(*Values, *Kind, Stat.Value(), Years))
                 ++Stat.Matched;
         }
     }

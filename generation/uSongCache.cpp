@@ -41,13 +41,11 @@ bool ReadSongCharValues(ISongSource &Source, int SongId, TSongCharValues &Values
     });
 }
 
-bool CharValuesMatch(const TSongCharValues &Values, int Kind, int Value, const TYearRange &Years)
+bool CharValuesMatch(const TSongCharValues &Values, TCharKind Kind, int Value, const TYearRange &Years)
 {
-    if (Kind >= 0 && Kind <= 4)
-        return Values[size_t(Kind)] == Value;
-    if (Kind == 5)
-        return Years.Contains(Values[5]);
-    return false;
+    if (Kind == TCharKind::Years)
+        return Years.Contains(Values[size_t(TCharKind::Years)]);
+    return Values[size_t(Kind)] == Value;
 }
 
 TSongCache::TSongCache(ISongSourcePtr Source) : FSource(Source ? std::move(Source) : SongsModuleSource())
@@ -86,12 +84,12 @@ TYearRange TSongCache::Years(int OptionId)
     return Range;
 }
 
-bool TSongCache::Matches(int SongId, int Kind, int Value)
+bool TSongCache::Matches(int SongId, TCharKind Kind, int Value)
 {
     TSongCharValues SongValues;
-    if (Kind < 0 || Kind > 5 || !Values(SongId, SongValues))
+    if (!Values(SongId, SongValues))
         return false;
-    return CharValuesMatch(SongValues, Kind, Value, Kind == 5 ? Years(Value) : TYearRange());
+    return CharValuesMatch(SongValues, Kind, Value, Kind == TCharKind::Years ? Years(Value) : TYearRange());
 }
 
 void TSongCache::Forget(const QList<int> &Ids)

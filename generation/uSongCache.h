@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uArUtils.h"
 #include "db/uDBSongQuery.h"
 
 #include <QList>
@@ -10,12 +11,12 @@
 #include <shared_mutex>
 #include <unordered_map>
 
-// Whether a song has a given characteristic value (kinds 0 type .. 4 language, 5 years).
+// Whether a song has a given characteristic value.
 class ISongCharacteristics
 {
 public:
     virtual ~ISongCharacteristics() = default;
-    virtual bool Matches(int SongId, int Kind, int Value) = 0;
+    virtual bool Matches(int SongId, TCharKind Kind, int Value) = 0;
     virtual void Clear() = 0;
 };
 using ISongCharacteristicsPtr = std::shared_ptr<ISongCharacteristics>;
@@ -37,8 +38,8 @@ struct TYearRange
 
 // Reads a song's values from the library (under the library lock); false for an unknown song.
 bool ReadSongCharValues(ISongSource &Source, int SongId, TSongCharValues &Values);
-// Kinds 0..4 compare the value, kind 5 looks the year up in the option's range.
-bool CharValuesMatch(const TSongCharValues &Values, int Kind, int Value, const TYearRange &Years);
+// Years look the song's year up in the option's range; the other kinds compare the value.
+bool CharValuesMatch(const TSongCharValues &Values, TCharKind Kind, int Value, const TYearRange &Years);
 
 // The characteristic values of the songs asked about, read from the library once per song.
 // One instance serves the whole program run and may be reached from several threads: a
@@ -49,7 +50,7 @@ class TSongCache : public ISongCharacteristics
 public:
     explicit TSongCache(ISongSourcePtr Source = {});
 
-    bool Matches(int SongId, int Kind, int Value) override;
+    bool Matches(int SongId, TCharKind Kind, int Value) override;
     // Forgets every song; called after the library's characteristics change.
     void Clear() override;
     // Forgets these songs (all of them when Ids is empty); the songs module tells which changed.

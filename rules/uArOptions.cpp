@@ -10,39 +10,34 @@ std::unique_ptr<TArOptions> ArOptions;
 
 namespace {
 
-bool ValidKind(int Kind)
-{
-    return Kind >= CharKindFirst && Kind <= CharKindLast;
-}
-
 // Lets the core's characteristic lookups reach the option lists of ArOptions without core
 // depending on the rules library.
 class TArOptionsCharLists : public ICharOptionLists
 {
 public:
-    bool HasKind(int Kind) const override { return OptionsOf(Kind) != nullptr; }
-    int OptionCount(int Kind) const override
+    bool HasKind(TCharKind Kind) const override { return OptionsOf(Kind) != nullptr; }
+    int OptionCount(TCharKind Kind) const override
     {
         const TCharOptionList *L = OptionsOf(Kind);
         return L ? L->Count() : 0;
     }
-    int OptionId(int Kind, int Index) const override
+    int OptionId(TCharKind Kind, int Index) const override
     {
         const TCharOptionList *L = OptionsOf(Kind);
         return L && Index >= 0 && Index < L->Count() ? L->IdAt(Index) : -1;
     }
-    QString OptionName(int Kind, int Index) const override
+    QString OptionName(TCharKind Kind, int Index) const override
     {
         const TCharOptionList *L = OptionsOf(Kind);
         return L && Index >= 0 && Index < L->Count() ? L->NameAt(Index) : QString();
     }
-    void AppendOption(int Kind, int Id, const QString &Name) override
+    void AppendOption(TCharKind Kind, int Id, const QString &Name) override
     {
         if (TCharOptionList *L = OptionsOf(Kind))
             L->Add(Id, Name);
     }
-    int GetLastId(int Kind) const override { return ArOptions ? ArOptions->GetLastId(Kind) : -1; }
-    void SetLastId(int Kind, int Id) override
+    int GetLastId(TCharKind Kind) const override { return ArOptions ? ArOptions->GetLastId(Kind) : -1; }
+    void SetLastId(TCharKind Kind, int Id) override
     {
         if (ArOptions)
             ArOptions->SetLastId(Kind, Id);
@@ -99,9 +94,10 @@ void TArOptions::LoadCharacteristics()
 void TArOptions::ReadCharacteristics(const TTagNode *CharacterList)
 {
     for (const TTagNode *Char : FindTags(CharacterList, QStringLiteral("character"))) {
-        const int Kind = Char->AttrInt(QStringLiteral("type"), -1);
-        if (!ValidKind(Kind)) {
-            LogMessage(OptionsLogSource(), llWarning, QStringLiteral("Nieznany charakter: %1").arg(Kind));
+        const int Number = Char->AttrInt(QStringLiteral("type"), -1);
+        const std::optional<TCharKind> Kind = CharKindFromNumber(Number);
+        if (!Kind) {
+            LogMessage(OptionsLogSource(), llWarning, QStringLiteral("Nieznany charakter: %1").arg(Number));
             continue;
         }
         int MaxId = 0;
@@ -110,10 +106,10 @@ void TArOptions::ReadCharacteristics(const TTagNode *CharacterList)
             const QString Name = Opt->AttrText(QStringLiteral("val"));
             if (Id == -1 || Name.isEmpty())
                 continue;
-            FOptions[size_t(Kind)].Add(Id, Name);
+            FOptions[size_t(*Kind)].Add(Id, Name);
             MaxId = std::max(MaxId, Id);
         }
-        FLastIds[size_t(Kind)] = std::max(Char->AttrInt(QStringLiteral("lastId"), MaxId), MaxId);
+        FLastIds[size_t(*Kind)] = std::max(Char->AttrInt(QStringLiteral("lastId"), MaxId), MaxId);
     }
 }
 
@@ -127,8 +123,9 @@ QStringList TArOptions::CharacteristicsLines() const
 {
     QStringList L;
     L << QStringLiteral("<characterList>");
-    for (int Kind = CharKindFirst; Kind <= CharKindLast; ++Kind) {
-        const QString Start = QStringLiteral("  <character type=\"%1\" lastId=\"%2\"").arg(Kind).arg(GetLastId(Kind));
+    for (TCharKind Kind : AllCharKinds) {
+        const QString Start =
+            QStringLiteral("  <character type=\"%1\" lastId=\"%2\"").arg(CharKindNumber(Kind)).arg(GetLastId(Kind));
         const auto &Items = FOptions[size_t(Kind)].Items();
         if (Items.isEmpty()) {
             L << Start + QStringLiteral("/>");
@@ -167,40 +164,29 @@ TSaveResult TArOptions::Save(bool WithCharacteristics)
     return Result;
 }
 
-TCharOptionList *TArOptions::Options(int Kind)
+int TArOptions::AddOption(TCharKind Kind, const QString &Name)
 {
-    return ValidKind(Kind) ? &FOptions[size_t(Kind)] : nullptr;
-}
-
-const TCharOptionList *TArOptions::Options(int Kind) const
-{
-    return ValidKind(Kind) ? &FOptions[size_t(Kind)] : nullptr;
-}
-
-int TArOptions::GetLastId(int Kind) const
-{
-    return ValidKind(Kind) ? FLastIds[size_t(Kind)] : -1;
-}
-
-void TArOptions::SetLastId(int Kind, int Id)
-{
-    if (ValidKind(Kind))
-        FLastIds[size_t(Kind)] = Id;
-}
-
-int TArOptions::AddOption(int Kind, const QString &Name)
-{
-    if (!ValidKind(Kind))
-        return -1;
     const int Id = FLastIds[size_t(Kind)] + 1;
     FOptions[size_t(Kind)].Add(Id, Name);
     FLastIds[size_t(Kind)] = Id;
     return Id;
 }
 
-TCharOptionList *OptionsOf(int Kind)
+int TArOptions::AddOption(int KindNumber, const QString &Name)
+{
+    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
+    return Kind ? AddOption(*Kind, Name) : -1;
+}
+
+TCharOptionList *OptionsOf(TCharKind Kind)
 {
     return ArOptions ? ArOptions->Options(Kind) : nullptr;
+}
+
+TCharOptionList *OptionsOf(int KindNumber)
+{
+    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
+    return Kind ? OptionsOf(*Kind) : nullptr;
 }
 
 void InitArOptions()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uArUtils.h"
 #include "core/uSaveResult.h"
 #include "rules/uArSongCategories.h"
 
@@ -58,12 +59,29 @@ public:
     // The characteristics when asked, then the category file when its table is modified.
     TSaveResult Save(bool WithCharacteristics);
 
-    TCharOptionList *Options(int Kind); // nullptr outside 0..5
-    const TCharOptionList *Options(int Kind) const;
-    int GetLastId(int Kind) const; // -1 outside 0..5
-    void SetLastId(int Kind, int Id);
-    // Appends Name with the id lastId + 1 and raises lastId; -1 outside 0..5. Not saved.
-    int AddOption(int Kind, const QString &Name);
+    TCharOptionList *Options(TCharKind Kind) { return &FOptions[size_t(Kind)]; }
+    const TCharOptionList *Options(TCharKind Kind) const { return &FOptions[size_t(Kind)]; }
+    int GetLastId(TCharKind Kind) const { return FLastIds[size_t(Kind)]; }
+    void SetLastId(TCharKind Kind, int Id) { FLastIds[size_t(Kind)] = Id; }
+    // Appends Name with the id lastId + 1 and raises lastId. Not saved.
+    int AddOption(TCharKind Kind, const QString &Name);
+    // By the kind number: nullptr, -1 and nothing for numbers of no kind.
+    int AddOption(int KindNumber, const QString &Name);
+    TCharOptionList *Options(int KindNumber)
+    {
+        const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
+        return Kind ? Options(*Kind) : nullptr;
+    }
+    int GetLastId(int KindNumber) const
+    {
+        const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
+        return Kind ? GetLastId(*Kind) : -1;
+    }
+    void SetLastId(int KindNumber, int Id)
+    {
+        if (const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber))
+            SetLastId(*Kind, Id);
+    }
 
     TArSongCategories &Categories() { return FCategories; }
     const TArSongCategories &Categories() const { return FCategories; }
@@ -127,12 +145,12 @@ public:
     TCharAliases(const TCharAliases &) = delete;
     TCharAliases &operator=(const TCharAliases &) = delete;
 
-    static QString AliasFileName(int Kind); // "type.als" ...; empty outside 0..5
+    static QString AliasFileName(TCharKind Kind); // "type.als" ...
 
-    // Lines "foreign=option" of the kind; empty for kinds outside 0..5.
-    const QStringList &Aliases(int Kind);
-    QString AliasOf(int Kind, const QString &ForeignName);
-    void AddAlias(int Kind, const QString &ForeignName, const QString &OptionName);
+    // Lines "foreign=option" of the kind.
+    const QStringList &Aliases(TCharKind Kind);
+    QString AliasOf(TCharKind Kind, const QString &ForeignName);
+    void AddAlias(TCharKind Kind, const QString &ForeignName, const QString &OptionName);
     // Writes every loaded list to its file.
     void SaveLoaded();
 
@@ -144,8 +162,10 @@ private:
 extern std::unique_ptr<TArOptions> ArOptions;
 extern std::unique_ptr<TArAdditionalFields> ArAdditionalFields;
 
-// The option list of a kind in ArOptions; nullptr for other kinds or before InitArOptions.
-TCharOptionList *OptionsOf(int Kind);
+// The option list of a kind in ArOptions; nullptr before InitArOptions.
+TCharOptionList *OptionsOf(TCharKind Kind);
+// By the kind number; also nullptr for numbers of no kind.
+TCharOptionList *OptionsOf(int KindNumber);
 
 // Create and load (nothing when it exists); ArOptions also becomes the source of the core's
 // characteristic lookups.

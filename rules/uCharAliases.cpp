@@ -13,18 +13,15 @@ TCharAliases::~TCharAliases()
     SaveLoaded();
 }
 
-QString TCharAliases::AliasFileName(int Kind)
+QString TCharAliases::AliasFileName(TCharKind Kind)
 {
     static const char16_t *const Names[] = {u"type.als",  u"atmosphere.als", u"tempo.als",
                                             u"vocal.als", u"language.als",   u"years.als"};
-    return Kind >= CharKindFirst && Kind <= CharKindLast ? QString::fromUtf16(Names[Kind]) : QString();
+    return QString::fromUtf16(Names[size_t(Kind)]);
 }
 
-const QStringList &TCharAliases::Aliases(int Kind)
+const QStringList &TCharAliases::Aliases(TCharKind Kind)
 {
-    static const QStringList Empty;
-    if (Kind < CharKindFirst || Kind > CharKindLast)
-        return Empty;
     QStringList &List = FLists[size_t(Kind)];
     if (!FLoaded[size_t(Kind)]) {
         FLoaded[size_t(Kind)] = true;
@@ -39,7 +36,7 @@ const QStringList &TCharAliases::Aliases(int Kind)
     return List;
 }
 
-QString TCharAliases::AliasOf(int Kind, const QString &ForeignName)
+QString TCharAliases::AliasOf(TCharKind Kind, const QString &ForeignName)
 {
     for (const QString &Line : Aliases(Kind)) {
         const qsizetype Eq = Line.indexOf(u'=');
@@ -49,16 +46,15 @@ QString TCharAliases::AliasOf(int Kind, const QString &ForeignName)
     return {};
 }
 
-void TCharAliases::AddAlias(int Kind, const QString &ForeignName, const QString &OptionName)
+void TCharAliases::AddAlias(TCharKind Kind, const QString &ForeignName, const QString &OptionName)
 {
     Aliases(Kind);
-    if (Kind >= CharKindFirst && Kind <= CharKindLast)
-        FLists[size_t(Kind)].append(ForeignName + u'=' + OptionName);
+    FLists[size_t(Kind)].append(ForeignName + u'=' + OptionName);
 }
 
 void TCharAliases::SaveLoaded()
 {
-    for (int Kind = CharKindFirst; Kind <= CharKindLast; ++Kind)
+    for (TCharKind Kind : AllCharKinds)
         if (FLoaded[size_t(Kind)])
             // Runs from the destructor: the log, which SaveXmlLines writes, is all there is.
             static_cast<void>(SaveXmlLines(AppFilePath(AliasFileName(Kind)), FLists[size_t(Kind)]));

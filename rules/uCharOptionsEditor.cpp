@@ -8,7 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 
 TCharOptionsEditor::TCharOptionsEditor(const TArOptions &Options)
 {
-    for (int Kind = CharKindFirst; Kind <= CharKindLast; ++Kind) {
+    for (TCharKind Kind : AllCharKinds) {
         FLists[size_t(Kind)] = *Options.Options(Kind);
         FLastIds[size_t(Kind)] = Options.GetLastId(Kind);
     }
@@ -81,7 +81,7 @@ void TCharOptionsEditor::Delete(int Kind, int Id)
 
 void TCharOptionsEditor::ApplyTo(TArOptions &Options) const
 {
-    for (int Kind = CharKindFirst; Kind <= CharKindLast; ++Kind) {
+    for (TCharKind Kind : AllCharKinds) {
         *Options.Options(Kind) = FLists[size_t(Kind)];
         Options.SetLastId(Kind, FLastIds[size_t(Kind)]);
     }

@@ -47,15 +47,18 @@ void ScanFolder(const QString &Folder, QStringList &Files, int Depth)
 // The characteristics the import resolves, in the order it asks about them.
 struct TCharField
 {
-    int Kind;
+    TCharKind Kind;
     QString TSongData::*Name;
     int TBaseSong::*Id;
 };
 const TCharField CharFields[] = {
-    {0, &TSongData::TypeStr, &TBaseSong::TypeId},         {1, &TSongData::AtmosphereStr, &TBaseSong::AtmosphereId},
-    {4, &TSongData::LanguageStr, &TBaseSong::LanguageId}, {2, &TSongData::TempoStr, &TBaseSong::TempoId},
-    {2, &TSongData::TempoInStr, &TBaseSong::TempoInId},   {2, &TSongData::TempoOutStr, &TBaseSong::TempoOutId},
-    {3, &TSongData::VocalStr, &TBaseSong::VocalId},
+    {TCharKind::Type, &TSongData::TypeStr, &TBaseSong::TypeId},
+    {TCharKind::Atmosphere, &TSongData::AtmosphereStr, &TBaseSong::AtmosphereId},
+    {TCharKind::Language, &TSongData::LanguageStr, &TBaseSong::LanguageId},
+    {TCharKind::Tempo, &TSongData::TempoStr, &TBaseSong::TempoId},
+    {TCharKind::Tempo, &TSongData::TempoInStr, &TBaseSong::TempoInId},
+    {TCharKind::Tempo, &TSongData::TempoOutStr, &TBaseSong::TempoOutId},
+    {TCharKind::Vocal, &TSongData::VocalStr, &TBaseSong::VocalId},
 };
 
 class TSongsModuleImportLibrary : public IImportLibrary
@@ -188,7 +191,7 @@ void TDatImporter::ReadCandidates(const QStringList &Files, const TImportOptions
     }
 }
 
-int TDatImporter::ResolveOption(int Kind, const QString &Name, TCharAliases &Aliases, bool &OptionsChanged)
+int TDatImporter::ResolveOption(TCharKind Kind, const QString &Name, TCharAliases &Aliases, bool &OptionsChanged)
 {
     if (Name.isEmpty())
         return -1;
@@ -198,7 +201,7 @@ int TDatImporter::ResolveOption(int Kind, const QString &Name, TCharAliases &Ali
         return CharOptionId(Kind, Alias);
     if (!FUI)
         return -1;
-    const IImportUI::TUnknownAnswer Answer = FUI->UnknownOption(Kind, Name);
+    const IImportUI::TUnknownAnswer Answer = FUI->UnknownOption(CharKindNumber(Kind), Name);
     switch (Answer.Action) {
     case IImportUI::uaAddToList: OptionsChanged = true; return AddCharOption(Kind, Name);
     case IImportUI::uaReplace:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uArUtils.h"
 #include "db/uSongData.h"
 
 #include <QList>
@@ -104,7 +105,7 @@ public:
     int Import();
 
     // The option id of Name within Kind: found, through an alias, or as the user decides.
-    int ResolveOption(int Kind, const QString &Name, TCharAliases &Aliases, bool &OptionsChanged);
+    int ResolveOption(TCharKind Kind, const QString &Name, TCharAliases &Aliases, bool &OptionsChanged);
 
 private:
     int LabelFor(int Source, const TSongData &Song);

@@ -68,18 +68,18 @@ const TTimeField TimeFields[] = {
 struct TCharField
 {
     const char16_t *Caption;
-    int Kind;
+    TCharKind Kind;
     int TDBSongChars::*Id;
 };
 
 const TCharField CharFields[] = {
-    {u"Typ", 0, &TDBSongChars::TypeId},
-    {u"Nastrój", 1, &TDBSongChars::AtmosphereId},
-    {u"Tempo", 2, &TDBSongChars::TempoId},
-    {u"Tempo początkowe:", 2, &TDBSongChars::TempoInId},
-    {u"Tempo końcowe", 2, &TDBSongChars::TempoOutId},
-    {u"Wokal", 3, &TDBSongChars::VocalId},
-    {u"Język", 4, &TDBSongChars::LanguageId},
+    {u"Typ", TCharKind::Type, &TDBSongChars::TypeId},
+    {u"Nastrój", TCharKind::Atmosphere, &TDBSongChars::AtmosphereId},
+    {u"Tempo", TCharKind::Tempo, &TDBSongChars::TempoId},
+    {u"Tempo początkowe:", TCharKind::Tempo, &TDBSongChars::TempoInId},
+    {u"Tempo końcowe", TCharKind::Tempo, &TDBSongChars::TempoOutId},
+    {u"Wokal", TCharKind::Vocal, &TDBSongChars::VocalId},
+    {u"Język", TCharKind::Language, &TDBSongChars::LanguageId},
 };
 
 QString *PlainText(TDBSong &Song, const QString &Caption)

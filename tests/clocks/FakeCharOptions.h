@@ -13,25 +13,25 @@ class TFakeCharOptions : public ICharOptionLists
 public:
     TFakeCharOptions()
     {
-        FOptions[0] = {{3, QStringLiteral("Rock")}, {4, QStringLiteral("Pop")}};
-        FOptions[1] = {{1, QStringLiteral("Wesoły")}};
-        FOptions[2] = {{2, QStringLiteral("Wolne")}, {5, QStringLiteral("Szybkie")}};
-        FOptions[5] = {{7, QStringLiteral("1980 - 1989")}};
+        FOptions[TCharKind::Type] = {{3, QStringLiteral("Rock")}, {4, QStringLiteral("Pop")}};
+        FOptions[TCharKind::Atmosphere] = {{1, QStringLiteral("Wesoły")}};
+        FOptions[TCharKind::Tempo] = {{2, QStringLiteral("Wolne")}, {5, QStringLiteral("Szybkie")}};
+        FOptions[TCharKind::Years] = {{7, QStringLiteral("1980 - 1989")}};
     }
-    bool HasKind(int Kind) const override { return Kind >= 0 && Kind < 6; }
-    int OptionCount(int Kind) const override { return int(Options(Kind).size()); }
-    int OptionId(int Kind, int Index) const override { return Options(Kind).at(Index).first; }
-    QString OptionName(int Kind, int Index) const override { return Options(Kind).at(Index).second; }
-    void AppendOption(int Kind, int Id, const QString &Name) override { FOptions[Kind].push_back({Id, Name}); }
-    int GetLastId(int) const override { return 100; }
-    void SetLastId(int, int) override {}
+    bool HasKind(TCharKind) const override { return true; }
+    int OptionCount(TCharKind Kind) const override { return int(Options(Kind).size()); }
+    int OptionId(TCharKind Kind, int Index) const override { return Options(Kind).at(Index).first; }
+    QString OptionName(TCharKind Kind, int Index) const override { return Options(Kind).at(Index).second; }
+    void AppendOption(TCharKind Kind, int Id, const QString &Name) override { FOptions[Kind].push_back({Id, Name}); }
+    int GetLastId(TCharKind) const override { return 100; }
+    void SetLastId(TCharKind, int) override {}
 
 private:
-    const std::vector<std::pair<int, QString>> &Options(int Kind) const
+    const std::vector<std::pair<int, QString>> &Options(TCharKind Kind) const
     {
         static const std::vector<std::pair<int, QString>> None;
         auto It = FOptions.find(Kind);
         return It == FOptions.end() ? None : It->second;
     }
-    std::map<int, std::vector<std::pair<int, QString>>> FOptions;
+    std::map<TCharKind, std::vector<std::pair<int, QString>>> FOptions;
 };

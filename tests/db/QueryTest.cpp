@@ -16,13 +16,13 @@ class TQueryCharOptions : public ICharOptionLists
 public:
     QHash<int, QList<QPair<int, QString>>> Lists;
 
-    bool HasKind(int Kind) const override { return Kind >= 0 && Kind < CharKindCount; }
-    int OptionCount(int Kind) const override { return int(Lists.value(Kind).size()); }
-    int OptionId(int Kind, int Index) const override { return Lists.value(Kind).at(Index).first; }
-    QString OptionName(int Kind, int Index) const override { return Lists.value(Kind).at(Index).second; }
-    void AppendOption(int Kind, int Id, const QString &Name) override { Lists[Kind].append({Id, Name}); }
-    int GetLastId(int) const override { return -1; }
-    void SetLastId(int, int) override {}
+    bool HasKind(TCharKind) const override { return true; }
+    int OptionCount(TCharKind Kind) const override { return int(Lists.value(int(Kind)).size()); }
+    int OptionId(TCharKind Kind, int Index) const override { return Lists.value(int(Kind)).at(Index).first; }
+    QString OptionName(TCharKind Kind, int Index) const override { return Lists.value(int(Kind)).at(Index).second; }
+    void AppendOption(TCharKind Kind, int Id, const QString &Name) override { Lists[int(Kind)].append({Id, Name}); }
+    int GetLastId(TCharKind) const override { return -1; }
+    void SetLastId(TCharKind, int) override {}
 };
 
 class QueryTest : public TTestEnv

@@ -268,7 +268,10 @@ public:
 class TFakeCharacteristics : public ISongCharacteristics
 {
 public:
-    bool Matches(int SongId, int Kind, int Value) override { return Kind == 4 && Value == 18 && Ids.count(SongId); }
+    bool Matches(int SongId, TCharKind Kind, int Value) override
+    {
+        return Kind == TCharKind::Language && Value == 18 && Ids.count(SongId);
+    }
     void Clear() override {}
     std::set<int> Ids;
 };
@@ -317,7 +320,7 @@ TEST_F(SlotRequirement, MusicSlotsRegisterOnceAndTakeTheirHoursRequirement)
 {
     auto Slot = MakeRequirementSlot(7);
     EXPECT_TRUE(Slot->HasRequirement);
-    EXPECT_EQ(Slot->RequirementKind, 4);
+    EXPECT_EQ(Slot->RequirementKind, TCharKind::Language);
     EXPECT_EQ(Slot->RequirementValue, 18);
     Slot->SetSongCategory(1);
     auto Outside = MakeRequirementSlot(11);

@@ -16,13 +16,13 @@ class TYearOptions : public ICharOptionLists
 {
 public:
     QList<QPair<int, QString>> Years;
-    bool HasKind(int Kind) const override { return Kind == 5; }
-    int OptionCount(int Kind) const override { return Kind == 5 ? int(Years.size()) : 0; }
-    int OptionId(int, int Index) const override { return Years.at(Index).first; }
-    QString OptionName(int, int Index) const override { return Years.at(Index).second; }
-    void AppendOption(int, int Id, const QString &Name) override { Years.append({Id, Name}); }
-    int GetLastId(int) const override { return -1; }
-    void SetLastId(int, int) override {}
+    bool HasKind(TCharKind Kind) const override { return Kind == TCharKind::Years; }
+    int OptionCount(TCharKind Kind) const override { return Kind == TCharKind::Years ? int(Years.size()) : 0; }
+    int OptionId(TCharKind, int Index) const override { return Years.at(Index).first; }
+    QString OptionName(TCharKind, int Index) const override { return Years.at(Index).second; }
+    void AppendOption(TCharKind, int Id, const QString &Name) override { Years.append({Id, Name}); }
+    int GetLastId(TCharKind) const override { return -1; }
+    void SetLastId(TCharKind, int) override {}
 };
 
 TQRequirement Requirement(int Begin, int End, int Kind, int Value, int Percent)
@@ -134,34 +134,36 @@ TEST_F(WatchdogTest, EarlierRequirementRulesAnOverlappingHour)
 TEST_F(WatchdogTest, SongCacheMatchesEveryKind)
 {
     TSongCache Cache(Source);
+    using enum TCharKind;
     struct TCase
     {
-        int Song, Kind, Value;
+        int Song;
+        TCharKind Kind;
+        int Value;
         bool Matches;
     };
-    const TCase Cases[] =
-        {
-            {1, 0, 3, true},   {1, 1, 5, true},   {1, 2, 4, true},  {1, 3, 2, true},  {1, 4, 18, true},
-            {1, 0, 4, false},  {3, 4, 18, false}, {4, 0, -1, true}, {1, 6, 3, false}, {1, -1, 3, false},
-            {1, 5, 1, true},   {2, 5, 1, true},   {3, 5, 1, false}, {3, 5, 2, true},  {4, 5, 2, false},
-            {4, 5, 3, true},   // "1980 - x": the unreadable end counts as 2000
-            {9, 4, 18, false}, // not in the library
-        };
+    const TCase Cases[] = {
+        {1, Type, 3, true},       {1, Atmosphere, 5, true}, {1, Tempo, 4, true},      {1, Vocal, 2, true},
+        {1, Language, 18, true},  {1, Type, 4, false},      {3, Language, 18, false}, {4, Type, -1, true},
+        {1, Years, 1, true},      {2, Years, 1, true},      {3, Years, 1, false},     {3, Years, 2, true},
+        {4, Years, 2, false},     {4, Years, 3, true}, // "1980 - x": the unreadable end counts as 2000
+        {9, Language, 18, false},                      // not in the library
+    };
     for (const TCase &Case : Cases)
         EXPECT_EQ(Cache.Matches(Case.Song, Case.Kind, Case.Value), Case.Matches)
-            << Case.Song << " " << Case.Kind << " " << Case.Value;
+            << Case.Song << " " << CharKindNumber(Case.Kind) << " " << Case.Value;
 }
 
 TEST_F(WatchdogTest, SongCacheReadsEachSongOnceUntilCleared)
 {
     TSongCache Cache(Source);
-    EXPECT_TRUE(Cache.Matches(1, 4, 18));
-    EXPECT_TRUE(Cache.Matches(1, 0, 3));
+    EXPECT_TRUE(Cache.Matches(1, TCharKind::Language, 18));
+    EXPECT_TRUE(Cache.Matches(1, TCharKind::Type, 3));
     EXPECT_EQ(Source->Reads, 1);
     Source->Songs[1]->Chars.LanguageId = 7;
-    EXPECT_TRUE(Cache.Matches(1, 4, 18));
+    EXPECT_TRUE(Cache.Matches(1, TCharKind::Language, 18));
     Cache.Clear();
-    EXPECT_FALSE(Cache.Matches(1, 4, 18));
+    EXPECT_FALSE(Cache.Matches(1, TCharKind::Language, 18));
     EXPECT_EQ(Source->Reads, 2);
 }
 
@@ -175,14 +177,14 @@ TEST_F(WatchdogTest, SongCacheServesSeveralThreads)
     for (int T = 0; T < 4; ++T)
         Threads.emplace_back([&] {
             for (int Id = 10; Id < 400; ++Id)
-                if (Cache.Matches(Id, 4, 1) != (Id % 3 == 1))
+                if (Cache.Matches(Id, TCharKind::Language, 1) != (Id % 3 == 1))
                     ++Wrong;
         });
     for (std::thread &Thread : Threads)
         Thread.join();
     EXPECT_EQ(Wrong, 0);
     EXPECT_LE(Source->Reads, 4 * 390);
-    EXPECT_TRUE(Cache.Matches(10, 4, 1));
+    EXPECT_TRUE(Cache.Matches(10, TCharKind::Language, 1));
 }
 
 TEST_F(WatchdogTest, RequirementsTaskReportsEveryRequirement)

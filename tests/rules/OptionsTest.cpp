@@ -25,7 +25,7 @@ protected:
         Install(u"Options_charakterystyki.xml"_s, u"charakterystyki.xml"_s);
         Install(u"Options_dnkat.xml"_s, u"dnkat.xml"_s);
     }
-    static QStringList OptionNames(int Kind)
+    static QStringList OptionNames(TCharKind Kind)
     {
         QStringList R;
         for (const auto &O : OptionsOf(Kind)->Items())
@@ -38,12 +38,11 @@ TEST_F(Options, CharacteristicsSkipBadOptionsAndKeepTheHighestId)
 {
     InstallRules();
     InitArOptions();
-    EXPECT_EQ(OptionNames(0), (QStringList{u"1:Pop"_s, u"7:Rock & Roll"_s, u"8:Disco"_s}));
-    EXPECT_EQ(OptionNames(1), QStringList{u"2:Wesoły"_s});
+    EXPECT_EQ(OptionNames(TCharKind::Type), (QStringList{u"1:Pop"_s, u"7:Rock & Roll"_s, u"8:Disco"_s}));
+    EXPECT_EQ(OptionNames(TCharKind::Atmosphere), QStringList{u"2:Wesoły"_s});
     // the last element of a kind sets lastId, never below the ids it holds
-    EXPECT_EQ(ArOptions->GetLastId(0), 8);
-    EXPECT_EQ(ArOptions->GetLastId(1), 20);
-    EXPECT_EQ(ArOptions->GetLastId(6), -1);
+    EXPECT_EQ(ArOptions->GetLastId(TCharKind::Type), 8);
+    EXPECT_EQ(ArOptions->GetLastId(TCharKind::Atmosphere), 20);
     EXPECT_EQ(OptionsOf(6), nullptr);
     EXPECT_EQ(LogCount(u"Opcje"_s, u"Nieznany charakter: 6"_s), 1);
     EXPECT_EQ(LogCount(u"Opcje"_s, u"Nieznany charakter: -1"_s), 1);
@@ -59,8 +58,9 @@ TEST_F(Options, CharacteristicsSkipBadOptionsAndKeepTheHighestId)
     DoneArOptions();
     EXPECT_EQ(CharOptionId(0, u"Pop"_s), -1);
     InitArOptions();
-    EXPECT_EQ(OptionNames(0).last(), u"9:\"Nowy\" <typ>"_s);
-    EXPECT_EQ(ArOptions->AddOption(0, u"Dalej"_s), 10);
+    EXPECT_EQ(OptionNames(TCharKind::Type).last(), u"9:\"Nowy\" <typ>"_s);
+    EXPECT_EQ(ArOptions->AddOption(TCharKind::Type, u"Dalej"_s), 10);
+    EXPECT_EQ(ArOptions->AddOption(6, u"Dalej"_s), -1) << "a number of no kind";
 }
 
 TEST_F(Options, CategoriesLoadWithMixTableAndAttributions)
@@ -149,7 +149,7 @@ TEST_F(Options, MissingFilesAlertAndLeaveEmptyLists)
     EXPECT_EQ(Alerts(),
               (QStringList{u"Brak pliku \"%1\"."_s.arg(HomeFile(u"charakterystyki.xml"_s)),
                            u"Brak pliku \"%1\"."_s.arg(HomeFile(u"dnkat.xml"_s))}));
-    EXPECT_EQ(OptionsOf(0)->Count(), 0);
+    EXPECT_EQ(OptionsOf(TCharKind::Type)->Count(), 0);
     EXPECT_EQ(ArOptions->Categories().Count(), 0);
     EXPECT_EQ(ArOptions->DefaultPlayTimeSeconds(), 210);
     EXPECT_TRUE(ArOptions->GetCanCut());
@@ -271,12 +271,11 @@ TEST_F(Options, AliasesLoadSortedAndAreWrittenBackOnDestruction)
     WriteFileBytes(HomeFile(u"type.als"_s), "rock=Rock\r\nAkustyk=Ballada\r\n\r\npop=Pop");
     {
         TCharAliases Aliases;
-        EXPECT_EQ(Aliases.Aliases(0), (QStringList{u"Akustyk=Ballada"_s, u"pop=Pop"_s, u"rock=Rock"_s}));
-        EXPECT_EQ(Aliases.AliasOf(0, u"POP"_s), u"Pop"_s);
-        EXPECT_EQ(Aliases.AliasOf(0, u"jazz"_s), QString());
-        EXPECT_EQ(Aliases.AliasOf(7, u"pop"_s), QString());
-        Aliases.AddAlias(4, u"angielski"_s, u"Angielski"_s);
-        EXPECT_EQ(Aliases.AliasOf(4, u"Angielski"_s), u"Angielski"_s);
+        EXPECT_EQ(Aliases.Aliases(TCharKind::Type), (QStringList{u"Akustyk=Ballada"_s, u"pop=Pop"_s, u"rock=Rock"_s}));
+        EXPECT_EQ(Aliases.AliasOf(TCharKind::Type, u"POP"_s), u"Pop"_s);
+        EXPECT_EQ(Aliases.AliasOf(TCharKind::Type, u"jazz"_s), QString());
+        Aliases.AddAlias(TCharKind::Language, u"angielski"_s, u"Angielski"_s);
+        EXPECT_EQ(Aliases.AliasOf(TCharKind::Language, u"Angielski"_s), u"Angielski"_s);
     }
     EXPECT_EQ(ReadFileBytes(HomeFile(u"type.als"_s)), QByteArray("Akustyk=Ballada\r\npop=Pop\r\nrock=Rock\r\n"));
     EXPECT_EQ(ReadFileBytes(HomeFile(u"language.als"_s)), QByteArray("angielski=Angielski\r\n"));

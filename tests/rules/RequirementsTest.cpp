@@ -196,13 +196,13 @@ TEST_F(RequirementsTest, SnapshotIsACopyOtherThreadsCanKeep)
 class TFakeOptions : public ICharOptionLists
 {
 public:
-    bool HasKind(int Kind) const override { return Kind == 4; }
-    int OptionCount(int Kind) const override { return Kind == 4 ? 1 : 0; }
-    int OptionId(int, int) const override { return 18; }
-    QString OptionName(int, int) const override { return QStringLiteral("polski"); }
-    void AppendOption(int, int, const QString &) override {}
-    int GetLastId(int) const override { return 18; }
-    void SetLastId(int, int) override {}
+    bool HasKind(TCharKind Kind) const override { return Kind == TCharKind::Language; }
+    int OptionCount(TCharKind Kind) const override { return Kind == TCharKind::Language ? 1 : 0; }
+    int OptionId(TCharKind, int) const override { return 18; }
+    QString OptionName(TCharKind, int) const override { return QStringLiteral("polski"); }
+    void AppendOption(TCharKind, int, const QString &) override {}
+    int GetLastId(TCharKind) const override { return 18; }
+    void SetLastId(TCharKind, int) override {}
 };
 
 TEST_F(RequirementsTest, TextsNameKindOptionAndShare)

@@ -20,8 +20,8 @@ TArOptions OptionsWith(std::initializer_list<std::pair<int, QString>> Languages,
 {
     TArOptions Options;
     for (const auto &[Id, Name] : Languages)
-        Options.Options(4)->Add(Id, Name);
-    Options.SetLastId(4, LastId);
+        Options.Options(TCharKind::Language)->Add(Id, Name);
+    Options.SetLastId(TCharKind::Language, LastId);
     return Options;
 }
 
@@ -47,17 +47,17 @@ TEST(CharOptionsEditor, NamesStayUniqueIgnoringCaseAndIdsAreNeverReused)
     EXPECT_EQ(Editor.Copy(4).IdAt(Editor.Copy(4).IndexOfName(u"czeski"_s)), 11);
 
     // Nothing reaches the rule object before ApplyTo.
-    EXPECT_EQ(Options.Options(4)->Count(), 2);
+    EXPECT_EQ(Options.Options(TCharKind::Language)->Count(), 2);
     Editor.ApplyTo(Options);
-    EXPECT_EQ(Options.GetLastId(4), 11);
-    EXPECT_EQ(Options.Options(4)->Count(), 3);
+    EXPECT_EQ(Options.GetLastId(TCharKind::Language), 11);
+    EXPECT_EQ(Options.Options(TCharKind::Language)->Count(), 3);
 }
 
 TEST(CharOptionsEditor, AShownKindKeepsTheShownOrderAndOthersTheirOwn)
 {
     TArOptions Options = OptionsWith({{1, u"polski"_s}, {2, u"Angielski"_s}, {3, u"czeski"_s}}, 3);
-    Options.Options(0)->Add(1, u"Rock"_s);
-    Options.Options(0)->Add(2, u"pop"_s);
+    Options.Options(TCharKind::Type)->Add(1, u"Rock"_s);
+    Options.Options(TCharKind::Type)->Add(2, u"pop"_s);
     TCharOptionsEditor Editor(Options);
     const TCharOptionList &Shown = Editor.Shown(4);
     ASSERT_EQ(Shown.Count(), 3);
@@ -65,8 +65,8 @@ TEST(CharOptionsEditor, AShownKindKeepsTheShownOrderAndOthersTheirOwn)
     EXPECT_EQ(Shown.NameAt(1), u"czeski"_s);
     EXPECT_EQ(Shown.NameAt(2), u"polski"_s);
     Editor.ApplyTo(Options);
-    EXPECT_EQ(Options.Options(4)->NameAt(0), u"Angielski"_s);
-    EXPECT_EQ(Options.Options(0)->NameAt(0), u"Rock"_s) << "a kind never shown keeps its file order";
+    EXPECT_EQ(Options.Options(TCharKind::Language)->NameAt(0), u"Angielski"_s);
+    EXPECT_EQ(Options.Options(TCharKind::Type)->NameAt(0), u"Rock"_s) << "a kind never shown keeps its file order";
 }
 
 // ---- Requirements

@@ -40,8 +40,10 @@ protected:
         TTestEnv::TearDown();
     }
 
-    static void AddOption(int Kind, int Id, const QString &Name)
+    // Kind as the .dat fixtures number it.
+    static void AddOption(int KindNumber, int Id, const QString &Name)
     {
+        const TCharKind Kind = CharKindFromNumber(KindNumber).value();
         ArOptions->Options(Kind)->Add(Id, Name);
         if (Id > ArOptions->GetLastId(Kind))
             ArOptions->SetLastId(Kind, Id);

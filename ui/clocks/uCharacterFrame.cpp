@@ -24,12 +24,13 @@ TLabelPicker &LabelPicker()
 const std::array<QString, TCharacterFrame::RowCount> RowTexts = {
     u"Etykieta 1"_s, u"Etykieta 2"_s, u"Typ"_s, u"Nastrój"_s, u"Tempo"_s, u"Wokal"_s, u"Język"_s, u"Lata"_s};
 
-int RowKind(int Row)
+// Rows 0 and 1 are the labels, the characteristics follow in kind order.
+std::optional<TCharKind> RowKind(int Row)
 {
-    return Row >= 2 ? Row - 2 : -1;
+    return CharKindFromNumber(Row - 2);
 }
 
-QStringList AllOptionNames(int Kind)
+QStringList AllOptionNames(TCharKind Kind)
 {
     QStringList Names;
     const auto Lists = CharOptionLists();
@@ -58,12 +59,12 @@ TCharacterFrame::TCharacterFrame(QWidget *Parent) : QWidget(Parent)
         Box->setObjectName(u"chbRow%1"_s.arg(Row));
         auto *Edit = new QLineEdit(this);
         Edit->setObjectName(u"edtRow%1"_s.arg(Row));
-        Edit->setReadOnly(RowKind(Row) >= 0 || LabelPicker() != nullptr);
+        Edit->setReadOnly(RowKind(Row) || LabelPicker() != nullptr);
         Edit->installEventFilter(this);
         auto *Button = new QToolButton(this);
         Button->setObjectName(u"btnRow%1"_s.arg(Row));
         Button->setText(u"..."_s);
-        Button->setVisible(RowKind(Row) >= 0 || LabelPicker() != nullptr);
+        Button->setVisible(RowKind(Row) || LabelPicker() != nullptr);
         chbRows.at(Row) = Box;
         edtRows.at(Row) = Edit;
         btnRows.at(Row) = Button;
@@ -104,8 +105,8 @@ bool TCharacterFrame::eventFilter(QObject *Watched, QEvent *Event)
 void TCharacterFrame::Choose(int Row)
 {
     std::optional<QString> Text;
-    if (RowKind(Row) >= 0)
-        Text = TCharacterForm::Choose(this, AllOptionNames(RowKind(Row)), edtRows.at(Row)->text());
+    if (const std::optional<TCharKind> Kind = RowKind(Row))
+        Text = TCharacterForm::Choose(this, AllOptionNames(*Kind), edtRows.at(Row)->text());
     else if (LabelPicker())
         Text = LabelPicker()(this);
     if (!Text)
@@ -119,8 +120,8 @@ void TCharacterFrame::LoadFrom(const TObjProperties &Properties)
     cmbAny->setCurrentIndex(Properties.any ? 0 : 1);
     edtRows.at(0)->setText(Properties.lab1);
     edtRows.at(1)->setText(Properties.lab2);
-    for (int Kind = 0; Kind < CharKindCount; ++Kind)
-        edtRows.at(Kind + 2)->setText(ConditionText(Properties.List(Kind), Kind));
+    for (TCharKind Kind : AllCharKinds)
+        edtRows.at(CharKindNumber(Kind) + 2)->setText(ConditionText(Properties.List(Kind), Kind));
     for (int Row = 0; Row < RowCount; ++Row)
         chbRows.at(Row)->setChecked(!edtRows.at(Row)->text().isEmpty());
 }
@@ -131,9 +132,9 @@ void TCharacterFrame::SaveTo(TObjProperties &Properties) const
     auto Text = [this](int Row) { return chbRows.at(Row)->isChecked() ? edtRows.at(Row)->text() : QString(); };
     Properties.lab1 = Text(0);
     Properties.lab2 = Text(1);
-    for (int Kind = 0; Kind < CharKindCount; ++Kind) {
+    for (TCharKind Kind : AllCharKinds) {
         QList<int> Ids;
-        const QString Names = Text(Kind + 2);
+        const QString Names = Text(CharKindNumber(Kind) + 2);
         // A name without an option is kept as -1, so that the condition still excludes songs.
         for (const QString &Name : Names.split(u',', Qt::SkipEmptyParts))
             Ids << CharOptionId(Kind, Name.trimmed());
