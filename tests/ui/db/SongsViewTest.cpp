@@ -260,7 +260,7 @@ TEST_F(SongsViewTest, EditedCharacteristicsReachTheGenerationCache)
         SCOPED_TRACE(Case.Name);
         InitSongCache();
         for (int Id : Case.Selected)
-            ASSERT_FALSE(SongCache->Matches(Id, 0, 2));
+            ASSERT_FALSE(SongCache->Matches(Id, TCharKind::Type, 2));
         TSongsViewForm Form;
         Form.show();
         SelectRows(Form, Case.Selected);
@@ -270,7 +270,7 @@ TEST_F(SongsViewTest, EditedCharacteristicsReachTheGenerationCache)
         });
         Form.acnEdit->trigger();
         for (int Id : Case.Selected)
-            EXPECT_TRUE(SongCache->Matches(Id, 0, 2)) << Id;
+            EXPECT_TRUE(SongCache->Matches(Id, TCharKind::Type, 2)) << Id;
         Form.close();
         DoneSongCache();
     }
