@@ -82,9 +82,12 @@ protected:
         return FChild.exitCode();
     }
 
+    // A child that has already ended has no process id any more: kill(0) would signal the
+    // whole process group, this test among it.
     void SignalCli(int Signal)
     {
-        ::kill(pid_t(FChild.processId()), Signal);
+        if (const qint64 Pid = FChild.processId(); Pid > 0)
+            ::kill(pid_t(Pid), Signal);
     }
     // Whether the child has ended; looks at the process, which a plain state query does not.
     bool CliEnded()
