@@ -432,20 +432,22 @@ std::vector<TAuditRow> AuditRows(const TResultModel &Playlist)
     return Rows;
 }
 
-std::vector<TAuditRow> AcceptedDayRows(TDateTime Day, IPlayHistory &History, ISongSource &Songs)
+std::optional<std::vector<TAuditRow>> AcceptedDayRows(TDateTime Day, IPlayHistory &History, ISongSource &Songs)
 {
     const TDateTime From = std::floor(Day);
     const TDateTime To = From + 1 - OneMs;
     std::vector<TAuditRow> Rows;
     const auto Played = History.PlayedStats(false, From, To, false);
-    if (!Played || Played->empty())
+    if (!Played)
+        return std::nullopt;
+    if (Played->empty())
         return Rows;
     QList<int> Ids;
     for (const TPlayStat &Stat : *Played)
         Ids.append(Stat.Id);
     const auto Moments = History.ManyPlayMoments(Ids, false, From, To, false);
     if (!Moments || Moments->size() != size_t(Ids.size()))
-        return Rows;
+        return std::nullopt;
     for (qsizetype I = 0; I < Ids.size(); ++I) {
         QString Text;
         Songs.WithSong(Ids.at(I), [&Text](const TDBSong &Song) { Text = SongText(Song); });
@@ -473,7 +475,13 @@ TDayAudit AuditDay(TDateTime Date, IPlayHistoryPtr History, ISongSourcePtr Songs
     TRuleAudit Audit(Day, History, Songs);
     if (!ExistingDayFileName(dfHistory, Day).isEmpty()) {
         Result.Accepted = true;
-        Result.Rows = AcceptedDayRows(Day, *History, *Songs);
+        auto Rows = AcceptedDayRows(Day, *History, *Songs);
+        if (!Rows) {
+            Result.Error =
+                u"Nie można odczytać odtworzeń dnia %1 z bazy danych."_s.arg(DecodeDate(Day).toString(u"yyyy-MM-dd"_s));
+            return Result;
+        }
+        Result.Rows = std::move(*Rows);
     } else if (const QString File = ExistingDayFileName(dfCurrent, Day); !File.isEmpty()) {
         TResultModel Playlist;
         try {

@@ -117,8 +117,9 @@ private:
 
 // The rows of a pending playlist, in its display order.
 std::vector<TAuditRow> AuditRows(const TResultModel &Playlist);
-// The plays of an accepted day as the server holds them, in time order.
-std::vector<TAuditRow> AcceptedDayRows(TDateTime Day, IPlayHistory &History, ISongSource &Songs);
+// The plays of an accepted day as the server holds them, in time order; nothing when the
+// server could not be asked (a day checked without its plays would pass as clean).
+std::optional<std::vector<TAuditRow>> AcceptedDayRows(TDateTime Day, IPlayHistory &History, ISongSource &Songs);
 
 // A whole day checked as it is on disk: the pending playlist with its plan, or the accepted
 // day's plays (without a clock: its plan is gone).

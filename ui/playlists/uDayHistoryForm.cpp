@@ -72,6 +72,9 @@ void TDayHistoryForm::CheckRules()
     const TDayAudit Audit = AuditDay(FDay, FAuditHistory, FAuditSongs);
     FAuditRows = Audit.Rows;
     FAuditPanel->ShowFindings(Audit.Findings, Audit.Rows);
+    // A day that could not be checked must not read as a clean one.
+    if (!Audit.Ok)
+        FAuditPanel->Summary()->setText(Audit.Error);
 }
 
 // The server knows a play by its song and minute; the list shows the same play by its texts.
