@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,8 +208,14 @@ void TTimerForm::CreateWidgets()
     tvClock->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
     tvClock->setAllColumnsShowFocus(true);
+    // Fixed starts are drawn in bold and the tree indents the first column: it still holds a
+    // whole time, as the playlist view's time columns do.
+    QFont Bold = tvClock->font();
+    Bold.setBold(true);
+    const int StartWidth = QFontMetrics(Bold).horizontalAdvance(u"00:00:00"_s) + tvClock->indentation() + 12;
     for (int Column = 0; Column < ClockColumnCount; ++Column)
-        tvClock->header()->resizeSection(Column, ColumnWidths.at(Column));
+        tvClock->header()->resizeSection(
+            Column, Column == 0 ? std::max(ColumnWidths.at(0), StartWidth) : ColumnWidths.at(Column));
     for (QAction *A : {acnDelete, acnMoveUp, acnMoveDown, acnBroadcastProps, acnProps})
         tvClock->addAction(A);
     acnDelete->setShortcutContext(Qt::WidgetShortcut);
