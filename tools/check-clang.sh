@@ -14,7 +14,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/rotaplanner-ccache}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 if [ ! -f build-clang/build.ninja ]; then
-  cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # No optimisation and no debug info: this build only has to compile, and it is the slow part.
+  cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O0 -g0" \
     -DCMAKE_CXX_COMPILER="$clangxx" -DRP_WARNINGS_FATAL=ON
 fi
 cmake --build build-clang -j "$(nproc)" ${1:+--target "$@"}
