@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -28,19 +29,39 @@ QStringList IdTexts(const QList<int> &Ids)
     return Texts;
 }
 
-// Calls Visit with the positions of a list of Count entries in the order start, start + 1,
-// start - 1, start + 2, ...
-template <class TVisit>
-void ForEachOutward(int Start, int Count, TVisit &&Visit)
+// The positions of Counts holding Level, in the order start, start + 1, start - 1, start + 2, ...
+// (nearest length first, the longer side first at the same distance); the smallest count above
+// Level, -1 when there is none. Every draw goes over a whole candidate list of tens of thousands,
+// so the list is read once, in its own order, and only the few ties are put in order.
+int CollectTies(const std::vector<int> &Counts, int Start, int Level, std::vector<int> &Ties)
 {
-    for (int Step = 0;; ++Step) {
-        if (Start + Step >= Count && Start - Step < 0)
-            return;
-        if (Start + Step < Count)
-            Visit(Start + Step);
-        if (Step > 0 && Start - Step >= 0)
-            Visit(Start - Step);
+    const int N = int(Counts.size());
+    thread_local std::vector<int> Below;
+    thread_local std::vector<int> Above;
+    Below.resize(size_t(N));
+    Above.resize(size_t(N));
+    int NextLevel = std::numeric_limits<int>::max();
+    size_t NBelow = 0;
+    size_t NAbove = 0;
+    const auto Visit = [&](int Index, std::vector<int> &Side, size_t &Filled) {
+        const int Count = Counts[size_t(Index)];
+        Side[Filled] = Index;
+        Filled += Count == Level ? 1 : 0;
+        if (Count > Level && Count < NextLevel)
+            NextLevel = Count;
+    };
+    for (int Index = 0; Index < Start; ++Index)
+        Visit(Index, Below, NBelow);
+    for (int Index = Start; Index < N; ++Index)
+        Visit(Index, Above, NAbove);
+    Ties.resize(NBelow + NAbove);
+    size_t A = 0;
+    size_t B = NBelow;
+    for (size_t T = 0; T < Ties.size(); ++T) {
+        const bool TakeAbove = A < NAbove && (B == 0 || Above[A] - Start <= Start - Below[B - 1]);
+        Ties[T] = TakeAbove ? Above[A++] : Below[--B];
     }
+    return NextLevel == std::numeric_limits<int>::max() ? -1 : NextLevel;
 }
 
 } // namespace
@@ -381,17 +402,19 @@ void TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int>
     }
     // The fourteen days before the generated day, up to 23:59:59 of the day before.
     const TDateTime To = Day() - 1.0 / SecondsPerDay;
+    const TDateTime From = To - RecentDays;
+    const size_t DrawnIds = Drawn.size();
     Counts.resize(size_t(List.Count()));
     for (int Index = 0; Index < List.Count(); ++Index) {
         const int SongId = List.Values(Index);
         int Count = 0;
-        if (SongId >= 0 && size_t(SongId) < Drawn.size())
+        if (size_t(SongId) < DrawnIds)
             Count = Drawn[size_t(SongId)];
         else if (!DrawnElsewhere.empty())
             if (const auto It = DrawnElsewhere.find(SongId); It != DrawnElsewhere.end())
                 Count = It->second;
         if (Stats)
-            Count += Stats->SongPlayCount(SongId, true, To - RecentDays, To);
+            Count += Stats->MemoSongPlayCount(SongId, From, To);
         Counts[size_t(Index)] = Count;
     }
     for (int Index = 0; Index < Draws; ++Index)
@@ -424,24 +447,15 @@ std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &L
     const int Start = List.NearIndex(Target, Side, true);
     if (Start < 0)
         return nullptr;
-    const int N = List.Count();
     // Every draw goes over the whole list; buffers kept between draws spare the allocator
-    // (and fresh pages) three list-sized blocks per draw. Draws never nest.
+    // (and fresh pages) list-sized blocks per draw. Draws never nest.
     thread_local std::vector<int> Counts;
     thread_local std::vector<int> Ties;
     RecentPlayCounts(List, Counts);
 
     ++RandDrawCounter;
     for (int Level = *std::min_element(Counts.begin(), Counts.end());;) {
-        int NextLevel = -1;
-        Ties.clear();
-        ForEachOutward(Start, N, [&](int Index) {
-            const int Count = Counts[size_t(Index)];
-            if (Count == Level)
-                Ties.push_back(Index);
-            else if (Count > Level && (NextLevel < 0 || Count < NextLevel))
-                NextLevel = Count;
-        });
+        const int NextLevel = CollectTies(Counts, Start, Level, Ties);
         while (!Ties.empty()) {
             const int Pick = PickTie(Ties, List);
             if (auto Song = TryCandidate(List.Values(Ties.at(size_t(Pick))), Minute, SubtractMix))
