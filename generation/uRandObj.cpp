@@ -1,5 +1,7 @@
 #include "generation/uRandClassess.h"
 
+#include "generation/uOutwardTies.h"
+
 #include "core/uTimeUnits.h"
 #include "generation/uRequirementWatchDog.h"
 #include "generation/uSongCache.h"
@@ -27,41 +29,6 @@ QStringList IdTexts(const QList<int> &Ids)
     for (int Id : Ids)
         Texts.append(QString::number(Id));
     return Texts;
-}
-
-// The positions of Counts holding Level, in the order start, start + 1, start - 1, start + 2, ...
-// (nearest length first, the longer side first at the same distance); the smallest count above
-// Level, -1 when there is none. Every draw goes over a whole candidate list of tens of thousands,
-// so the list is read once, in its own order, and only the few ties are put in order.
-int CollectTies(const std::vector<int> &Counts, int Start, int Level, std::vector<int> &Ties)
-{
-    const int N = int(Counts.size());
-    thread_local std::vector<int> Below;
-    thread_local std::vector<int> Above;
-    Below.resize(size_t(N));
-    Above.resize(size_t(N));
-    int NextLevel = std::numeric_limits<int>::max();
-    size_t NBelow = 0;
-    size_t NAbove = 0;
-    const auto Visit = [&](int Index, std::vector<int> &Side, size_t &Filled) {
-        const int Count = Counts[size_t(Index)];
-        Side[Filled] = Index;
-        Filled += Count == Level ? 1 : 0;
-        if (Count > Level && Count < NextLevel)
-            NextLevel = Count;
-    };
-    for (int Index = 0; Index < Start; ++Index)
-        Visit(Index, Below, NBelow);
-    for (int Index = Start; Index < N; ++Index)
-        Visit(Index, Above, NAbove);
-    Ties.resize(NBelow + NAbove);
-    size_t A = 0;
-    size_t B = NBelow;
-    for (size_t T = 0; T < Ties.size(); ++T) {
-        const bool TakeAbove = A < NAbove && (B == 0 || Above[A] - Start <= Start - Below[B - 1]);
-        Ties[T] = TakeAbove ? Above[A++] : Below[--B];
-    }
-    return NextLevel == std::numeric_limits<int>::max() ? -1 : NextLevel;
 }
 
 } // namespace
@@ -381,7 +348,7 @@ TDateTime TRandObj::LastPlayOf(int SongId) const
     return 0;
 }
 
-void TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const
+int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const
 {
     // A few hundred draws so far against tens of thousands of candidates: counted once here
     // instead of searched for each candidate, in a table by song id (ids are handed out from 1
@@ -404,7 +371,11 @@ void TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int>
     const TDateTime To = Day() - 1.0 / SecondsPerDay;
     const TDateTime From = To - RecentDays;
     const size_t DrawnIds = Drawn.size();
-    Counts.resize(size_t(List.Count()));
+    // Grown only: shrinking and growing again between lists of different sizes would clear
+    // the whole buffer on every draw.
+    if (Counts.size() < size_t(List.Count()))
+        Counts.resize(size_t(List.Count()));
+    int Lowest = std::numeric_limits<int>::max();
     for (int Index = 0; Index < List.Count(); ++Index) {
         const int SongId = List.Values(Index);
         int Count = 0;
@@ -416,29 +387,31 @@ void TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int>
         if (Stats)
             Count += Stats->MemoSongPlayCount(SongId, From, To);
         Counts[size_t(Index)] = Count;
+        Lowest = std::min(Lowest, Count);
     }
     for (int Index = 0; Index < Draws; ++Index)
         if (const int SongId = Timer->SongHistory.Keys(Index); SongId >= 0 && SongId < DenseIds)
             Drawn[size_t(SongId)] = 0;
+    return Lowest;
 }
 
-int TRandObj::PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List)
+int TRandObj::PickTie(const TOutwardTies &Ties, const TDoubleIntegerList &List)
 {
-    if (Ties.size() > 1 && RandDrawCounter % 4 == 0 && Stats) {
+    if (Ties.Size() > 1 && RandDrawCounter % 4 == 0 && Stats) {
         TDateTime Oldest = 0;
-        if (Stats->LastSongPlay(List.Values(Ties.front()), Oldest)) {
+        if (Stats->LastSongPlay(List.Values(Ties.At(0)), Oldest)) {
             int Best = 0;
-            for (int T = 1; T < int(Ties.size()); ++T) {
+            Ties.ForEach([&](int Rank, int Position) {
                 TDateTime Moment = 0;
-                if (Stats->LastSongPlay(List.Values(Ties.at(size_t(T))), Moment) && Moment < Oldest) {
+                if (Rank > 0 && Stats->LastSongPlay(List.Values(Position), Moment) && Moment < Oldest) {
                     Oldest = Moment;
-                    Best = T;
+                    Best = Rank;
                 }
-            }
+            });
             return Best;
         }
     }
-    return Timer ? Timer->RandomIndex(int(Ties.size())) : 0;
+    return Timer ? Timer->RandomIndex(Ties.Size()) : 0;
 }
 
 std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &List, int Target, TNearSide Side,
@@ -450,17 +423,17 @@ std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &L
     // Every draw goes over the whole list; buffers kept between draws spare the allocator
     // (and fresh pages) list-sized blocks per draw. Draws never nest.
     thread_local std::vector<int> Counts;
-    thread_local std::vector<int> Ties;
-    RecentPlayCounts(List, Counts);
+    thread_local TOutwardTies Ties;
+    int Level = RecentPlayCounts(List, Counts);
 
     ++RandDrawCounter;
-    for (int Level = *std::min_element(Counts.begin(), Counts.end());;) {
-        const int NextLevel = CollectTies(Counts, Start, Level, Ties);
-        while (!Ties.empty()) {
+    for (;;) {
+        const int NextLevel = Ties.Collect(Counts.data(), List.Count(), Start, Level);
+        while (Ties.Size() > 0) {
             const int Pick = PickTie(Ties, List);
-            if (auto Song = TryCandidate(List.Values(Ties.at(size_t(Pick))), Minute, SubtractMix))
+            if (auto Song = TryCandidate(List.Values(Ties.At(Pick)), Minute, SubtractMix))
                 return Song;
-            Ties.erase(Ties.begin() + Pick);
+            Ties.Erase(Pick);
         }
         if (NextLevel < 0)
             break;
