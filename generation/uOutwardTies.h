@@ -25,8 +25,7 @@ public:
         size_t A = 0;
         size_t B = FBelowCount;
         for (int Rank = 0; A < FAboveCount || B > 0; ++Rank) {
-            const bool TakeAbove =
-                A < FAboveCount && (B == 0 || FAbove[A] - FStart <= FStart - FBelow[B - 1]);
+            const bool TakeAbove = A < FAboveCount && (B == 0 || FAbove[A] - FStart <= FStart - FBelow[B - 1]);
             Visit(Rank, TakeAbove ? FAbove[A++] : FBelow[--B]);
         }
     }
