@@ -10,18 +10,29 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 // What the slots of one condition share during a generation: the songs the condition matches
 // and the candidate lists built from them. A day has a few hundred category positions but only
 // a few dozen distinct conditions, and the library does not change while a day is generated,
 // so each is worked out once and every slot with the same condition takes a copy.
+struct TSharedList
+{
+    // Candidate length -> song id, ascending.
+    TDoubleIntegerList Entries;
+    // Each entry's plays in the fortnight before the day, in the order of Entries: the same for
+    // every draw of a generation, so counted at the first draw from the list and not again for
+    // each of tens of thousands of entries on every draw.
+    std::optional<std::vector<int>> RecentPlays;
+};
+
 struct TSharedCandidates
 {
     std::shared_ptr<TDBSongQuery> Query;
-    // Candidate length -> song id, indexed by SubtractMix.
-    std::array<std::optional<TDoubleIntegerList>, 2> Lists;
+    // Indexed by SubtractMix.
+    std::array<std::optional<TSharedList>, 2> Lists;
     // The candidates meeting a quantitative requirement: (SubtractMix, kind, value) -> list.
-    std::map<std::tuple<bool, int, int>, TDoubleIntegerList> RequirementLists;
+    std::map<std::tuple<bool, int, int>, TSharedList> RequirementLists;
 };
 using TSharedCandidatesPtr = std::shared_ptr<TSharedCandidates>;
 

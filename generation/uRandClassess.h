@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 // A slot's start and length in milliseconds. Positions of a day plan lie within two days (a
@@ -307,10 +308,12 @@ public:
     void BuildCandidates(bool SubtractMix);
     // The weighted draw over a candidate list (which is left as it is) and the length-ordered
     // draw it uses for each group.
+    // RecentPlays: each entry's plays in the fortnight before the day, in list order, when known
+    // (else each entry is asked about).
     std::unique_ptr<TAllowedSong> WeightedDraw(const TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
-                                               bool SubtractMix);
+                                               bool SubtractMix, const std::vector<int> *RecentPlays = nullptr);
     std::unique_ptr<TAllowedSong> DrawByLength(const TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
-                                               bool SubtractMix);
+                                               bool SubtractMix, const std::vector<int> *RecentPlays = nullptr);
 
     static bool FitsTarget(const TAllowedSong &Song, int Target, TTolerance Tolerance);
 
@@ -325,9 +328,14 @@ private:
     std::unique_ptr<TAllowedSong> DrawNearest(TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
                                               bool SubtractMix);
     TDateTime LastPlayOf(int SongId) const;
-    // Each entry's plays in the fortnight before the day plus its draws in this generation, in
-    // the first List.Count() places of Counts; the lowest of them.
-    int RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const;
+    // The window of the recent plays a weighted draw weighs: the fortnight before the day.
+    std::pair<TDateTime, TDateTime> RecentWindow() const;
+    // The recent plays of every entry of a shared list, counted at its first draw.
+    const std::vector<int> *SharedRecentPlays(TSharedList *List) const;
+    // Each entry's plays in the fortnight before the day (RecentPlays when given) plus its draws
+    // in this generation, in the first List.Count() places of Counts; the lowest of them.
+    int RecentPlayCounts(const TDoubleIntegerList &List, const std::vector<int> *RecentPlays,
+                         std::vector<int> &Counts) const;
     int PickTie(const TOutwardTies &Ties, const TDoubleIntegerList &List);
     std::unique_ptr<TAllowedSong> DrawAnyAccepted(const TDoubleIntegerList &List, int Start, int Minute,
                                                   bool SubtractMix);
@@ -339,6 +347,9 @@ private:
     bool FHasStart = false;
     bool FHasCategory = false;
     TSharedCandidatesPtr FShared; // none without a generation context
+    // The shared lists Candidates and RequirementCandidates were copied from; null without one.
+    TSharedList *FSharedAll = nullptr;
+    TSharedList *FSharedMatching = nullptr;
 };
 
 // The state of one fixed list during a generation, shared by all its positions.

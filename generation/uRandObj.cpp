@@ -194,12 +194,14 @@ void TRandObj::FillCandidates(bool SubtractMix, TDoubleIntegerList *All, TDouble
 void TRandObj::BuildCandidates(bool SubtractMix)
 {
     BuildCondition();
+    FSharedAll = nullptr;
+    FSharedMatching = nullptr;
     if (!FShared) {
         FillCandidates(SubtractMix, &Candidates, RequirementCandidates);
         return;
     }
     // Copies share their data until a draw deletes from them.
-    std::optional<TDoubleIntegerList> &All = FShared->Lists.at(SubtractMix ? 1 : 0);
+    std::optional<TSharedList> &All = FShared->Lists.at(SubtractMix ? 1 : 0);
     // Requirements of no kind match no song alike, so they share one key.
     const int KindKey = RequirementKind ? CharKindNumber(*RequirementKind) : CharKindCount;
     const auto Key =
@@ -212,11 +214,30 @@ void TRandObj::BuildCandidates(bool SubtractMix)
         TDoubleIntegerList BuiltMatching;
         FillCandidates(SubtractMix, All ? nullptr : &Built, BuiltMatching);
         if (!All)
-            All = std::move(Built);
-        Matching = FShared->RequirementLists.insert_or_assign(Key, std::move(BuiltMatching)).first;
+            All = TSharedList{std::move(Built), std::nullopt};
+        Matching =
+            FShared->RequirementLists.insert_or_assign(Key, TSharedList{std::move(BuiltMatching), std::nullopt}).first;
     }
-    Candidates = *All;
-    RequirementCandidates = Matching->second;
+    Candidates = All->Entries;
+    RequirementCandidates = Matching->second.Entries;
+    FSharedAll = &*All;
+    FSharedMatching = &Matching->second;
+}
+
+const std::vector<int> *TRandObj::SharedRecentPlays(TSharedList *List) const
+{
+    if (!List)
+        return nullptr;
+    if (!List->RecentPlays) {
+        const TDoubleIntegerList &Entries = List->Entries;
+        std::vector<int> &Plays = List->RecentPlays.emplace(size_t(Entries.Count()), 0);
+        if (Stats) {
+            const auto [From, To] = RecentWindow();
+            for (int Index = 0; Index < Entries.Count(); ++Index)
+                Plays[size_t(Index)] = Stats->MemoSongPlayCount(Entries.Values(Index), From, To);
+        }
+    }
+    return &*List->RecentPlays;
 }
 
 void TRandObj::ClearCandidates()
@@ -267,13 +288,15 @@ std::unique_ptr<TRandedItem> TRandObj::DrawItem(int Target, int Minute, TToleran
     std::unique_ptr<TAllowedSong> Song;
     bool FromRequirement = false;
     if (RequirementOpen(Hour)) {
-        Song = Mode == TDrawMode::Weighted ? WeightedDraw(RequirementCandidates, Target, Side, Minute, SubtractMix)
-                                           : DrawNearest(RequirementCandidates, Target, Side, Minute, SubtractMix);
+        Song = Mode == TDrawMode::Weighted
+            ? WeightedDraw(RequirementCandidates, Target, Side, Minute, SubtractMix, SharedRecentPlays(FSharedMatching))
+            : DrawNearest(RequirementCandidates, Target, Side, Minute, SubtractMix);
         FromRequirement = bool(Song);
     }
     if (!Song)
-        Song = Mode == TDrawMode::Weighted ? WeightedDraw(Candidates, Target, Side, Minute, SubtractMix)
-                                           : DrawNearest(Candidates, Target, Side, Minute, SubtractMix);
+        Song = Mode == TDrawMode::Weighted
+            ? WeightedDraw(Candidates, Target, Side, Minute, SubtractMix, SharedRecentPlays(FSharedAll))
+            : DrawNearest(Candidates, Target, Side, Minute, SubtractMix);
     ClearCandidates();
     if (!Song)
         return nullptr;
@@ -295,11 +318,11 @@ std::unique_ptr<TRandedItem> TRandObj::DrawItem(int Target, int Minute, TToleran
 // ---- Weighted draw -----------------------------------------------------------------------
 
 std::unique_ptr<TAllowedSong> TRandObj::WeightedDraw(const TDoubleIntegerList &List, int Target, TNearSide Side,
-                                                     int Minute, bool SubtractMix)
+                                                     int Minute, bool SubtractMix, const std::vector<int> *RecentPlays)
 {
     const int N = List.Count();
     if (!Timer || !(Timer->SelectionFlags & sfOldestPlay) || N == 0 || Timer->FreeDays <= 0)
-        return DrawByLength(List, Target, Side, Minute, SubtractMix);
+        return DrawByLength(List, Target, Side, Minute, SubtractMix, RecentPlays);
 
     struct TAged
     {
@@ -348,7 +371,15 @@ TDateTime TRandObj::LastPlayOf(int SongId) const
     return 0;
 }
 
-int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const
+std::pair<TDateTime, TDateTime> TRandObj::RecentWindow() const
+{
+    // The fourteen days before the generated day, up to 23:59:59 of the day before.
+    const TDateTime To = Day() - 1.0 / SecondsPerDay;
+    return {To - RecentDays, To};
+}
+
+int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, const std::vector<int> *RecentPlays,
+                               std::vector<int> &Counts) const
 {
     // A few hundred draws so far against tens of thousands of candidates: counted once here
     // instead of searched for each candidate, in a table by song id (ids are handed out from 1
@@ -367,9 +398,7 @@ int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> 
             Drawn.resize(size_t(SongId) + 1);
         ++Drawn[size_t(SongId)];
     }
-    // The fourteen days before the generated day, up to 23:59:59 of the day before.
-    const TDateTime To = Day() - 1.0 / SecondsPerDay;
-    const TDateTime From = To - RecentDays;
+    const auto [From, To] = RecentWindow();
     const size_t DrawnIds = Drawn.size();
     // Grown only: shrinking and growing again between lists of different sizes would clear
     // the whole buffer on every draw.
@@ -384,7 +413,9 @@ int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> 
         else if (!DrawnElsewhere.empty())
             if (const auto It = DrawnElsewhere.find(SongId); It != DrawnElsewhere.end())
                 Count = It->second;
-        if (Stats)
+        if (RecentPlays)
+            Count += (*RecentPlays)[size_t(Index)];
+        else if (Stats)
             Count += Stats->MemoSongPlayCount(SongId, From, To);
         Counts[size_t(Index)] = Count;
         Lowest = std::min(Lowest, Count);
@@ -415,7 +446,7 @@ int TRandObj::PickTie(const TOutwardTies &Ties, const TDoubleIntegerList &List)
 }
 
 std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &List, int Target, TNearSide Side,
-                                                     int Minute, bool SubtractMix)
+                                                     int Minute, bool SubtractMix, const std::vector<int> *RecentPlays)
 {
     const int Start = List.NearIndex(Target, Side, true);
     if (Start < 0)
@@ -424,7 +455,7 @@ std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &L
     // (and fresh pages) list-sized blocks per draw. Draws never nest.
     thread_local std::vector<int> Counts;
     thread_local TOutwardTies Ties;
-    int Level = RecentPlayCounts(List, Counts);
+    int Level = RecentPlayCounts(List, RecentPlays, Counts);
 
     ++RandDrawCounter;
     for (;;) {
