@@ -404,20 +404,25 @@ int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, const std::vector
     // the whole buffer on every draw.
     if (Counts.size() < size_t(List.Count()))
         Counts.resize(size_t(List.Count()));
+    // Raw pointers: the loop runs over tens of thousands of entries on every draw, and through
+    // the members the compiler reloads everything on each of them.
+    const int *DrawnCounts = Drawn.data();
+    const int *Before = RecentPlays ? RecentPlays->data() : nullptr;
+    int *Out = Counts.data();
     int Lowest = std::numeric_limits<int>::max();
-    for (int Index = 0; Index < List.Count(); ++Index) {
+    for (int Index = 0, N = List.Count(); Index < N; ++Index) {
         const int SongId = List.Values(Index);
         int Count = 0;
         if (size_t(SongId) < DrawnIds)
-            Count = Drawn[size_t(SongId)];
+            Count = DrawnCounts[SongId];
         else if (!DrawnElsewhere.empty())
             if (const auto It = DrawnElsewhere.find(SongId); It != DrawnElsewhere.end())
                 Count = It->second;
-        if (RecentPlays)
-            Count += (*RecentPlays)[size_t(Index)];
+        if (Before)
+            Count += Before[Index];
         else if (Stats)
             Count += Stats->MemoSongPlayCount(SongId, From, To);
-        Counts[size_t(Index)] = Count;
+        Out[Index] = Count;
         Lowest = std::min(Lowest, Count);
     }
     for (int Index = 0; Index < Draws; ++Index)
