@@ -140,11 +140,11 @@ void TDayGeneration::AttachProgress(TRandTimer &Timer)
     Timer.OnSetMax = [this](TBasePrgressObject *, int Max) { DoSetMax(Max); };
 }
 
-bool TDayGeneration::AcceptDay(TDateTime Day, TDayGenerationResult &Result)
+bool TDayGeneration::AcceptDay(TDateTime Day, std::unique_ptr<TResultModel> Saved, TDayGenerationResult &Result)
 {
     TDayModel Days(FDialogs);
     Days.SetTaskSink(FTaskSink);
-    if (Days.ShowDay(Day) != dvPending) {
+    if (Days.ShowSavedDay(Day, std::move(Saved)) != dvPending) {
         Result.Error = u"Brak play listy na dzień %1."_s.arg(DateText(Day));
         return false;
     }
@@ -177,14 +177,14 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
         return R;
     const TClockModel &Clock = Options.Clock ? *Options.Clock : DayClock;
 
-    TResultModel Model(FDialogs);
-    Model.SetTaskSink(FTaskSink);
-    Model.SetDay(Day);
+    auto Model = std::make_unique<TResultModel>(FDialogs);
+    Model->SetTaskSink(FTaskSink);
+    Model->SetDay(Day);
     bool Cancelled = false;
     {
         TRandTimer Timer(FQuestions);
         AttachProgress(Timer);
-        Timer.ResultWindow = &Model;
+        Timer.ResultWindow = Model.get();
         Timer.EmptyDrawAnswer = Options.EmptyDrawAnswer;
         Timer.FixedSeed = Options.Seed;
         bool Stop = false;
@@ -202,22 +202,22 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
         R.EmptyPositions = std::move(Timer.EmptyPositions);
     }
     // A stopped generation still leaves what it drew in the day's file.
-    Model.SetFileName(DayFileName(dfCurrent, Day));
-    if (!Model.SaveCurrentFile(Model.FileName(), true)) {
-        R.Error = u"Nie można zapisać pliku \"%1\"."_s.arg(Model.FileName());
+    Model->SetFileName(DayFileName(dfCurrent, Day));
+    if (!Model->SaveCurrentFile(Model->FileName(), true)) {
+        R.Error = u"Nie można zapisać pliku \"%1\"."_s.arg(Model->FileName());
         return R;
     }
     R.Saved = true;
     SaveEmptyPositions(Day, R.EmptyPositions);
-    R.Positions = Model.LineCount();
-    R.Empty = CountEmpty(Model);
+    R.Positions = Model->LineCount();
+    R.Empty = CountEmpty(*Model);
     if (Cancelled) {
         R.Error = R.EmptyDraws > 0
             ? u"Losowanie przerwane: brak utworu dla pozycji (odmowy reguł: %1)."_s.arg(R.EmptyDraws)
             : u"Losowanie przerwane."_s;
         return R;
     }
-    if (Options.Accept && !AcceptDay(Day, R))
+    if (Options.Accept && !AcceptDay(Day, std::move(Model), R))
         return R;
     R.Seconds = double(Elapsed.nsecsElapsed()) / 1e9;
     R.Ok = true;

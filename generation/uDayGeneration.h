@@ -93,7 +93,8 @@ public:
 
 private:
     void AttachProgress(TRandTimer &Timer);
-    bool AcceptDay(TDateTime Day, TDayGenerationResult &Result);
+    // Saved: the day's playlist as its current file was just saved from it.
+    bool AcceptDay(TDateTime Day, std::unique_ptr<TResultModel> Saved, TDayGenerationResult &Result);
 
     IGenerationQuestionsPtr FQuestions;
     std::shared_ptr<IDayDialogs> FDialogs;

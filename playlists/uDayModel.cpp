@@ -117,6 +117,16 @@ QString TDayModel::PreviousDayBlocksAcceptance(TDateTime Day)
 TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
 {
     Q_UNUSED(Force)
+    return ShowDayWith(Date, nullptr);
+}
+
+TDayView TDayModel::ShowSavedDay(TDateTime Day, std::unique_ptr<TResultModel> Playlist)
+{
+    return ShowDayWith(Day, std::move(Playlist));
+}
+
+TDayView TDayModel::ShowDayWith(TDateTime Date, std::unique_ptr<TResultModel> Saved)
+{
     TWaitCursor Wait;
     const TDateTime Day = DateOnly(Date);
     // Always leave the shown page with its saves: reloading the same page (another day, or
@@ -127,12 +137,20 @@ TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
     const TDayView State = DayState(Day);
     SetView(State);
     FDay = Day;
+    // Reading back the file just written from it costs as much as a good part of the draw.
+    const bool Adopted = State == dvPending && Saved;
+    if (Adopted) {
+        FPlaylist = std::move(Saved);
+        FPlaylist->SetTaskSink(FTaskSink);
+    }
     FPlaylist->SetDay(Day);
     FReadError.clear();
     switch (State) {
     case dvHistory: FHistoryLoaded = FHistoryView.LoadHistoryView(DayFileName(dfHistory, Day)); break;
     case dvPending:
-        if (const QString File = DayFileName(dfCurrent, Day); !FPlaylist->LoadCurrentFile(File))
+        if (const QString File = DayFileName(dfCurrent, Day); Adopted)
+            FPlaylist->SetFileName(File);
+        else if (!FPlaylist->LoadCurrentFile(File))
             FReadError = u"Nie można odczytać pliku \"%1\"."_s.arg(QDir::toNativeSeparators(File));
         break;
     case dvFuture: FClock.LoadClock(DayFileName(dfPlan, Day), &FReadError); break;

@@ -91,6 +91,9 @@ public:
     // that save fails the shown day stays as it was and the save's EArError is thrown, so
     // PreviousDay and NextDay throw too.
     TDayView ShowDay(TDateTime Day, bool Force = true);
+    // ShowDay for a day whose current file was just saved from Playlist: when the day is pending,
+    // its page takes Playlist as it is instead of reading the file back.
+    TDayView ShowSavedDay(TDateTime Day, std::unique_ptr<TResultModel> Playlist);
     // Saves the shown clock or playlist and moves to View. A failed save stops here: the page,
     // its content and its modified flag stay, and the error comes back.
     TSaveResult SwitchView(TDayView View, bool Force);
@@ -122,6 +125,8 @@ public:
 
 private:
     void SetView(TDayView View);
+    // ShowDay's work; a pending day takes Saved when given.
+    TDayView ShowDayWith(TDateTime Day, std::unique_ptr<TResultModel> Saved);
     void FinishStoppedAcceptance(TDateTime Day);
     void ResetClock();
     bool StepBackFromHistory();
