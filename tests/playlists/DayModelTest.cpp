@@ -452,3 +452,38 @@ TEST_F(DayModel, NoStepBeforeTheStartDay)
     Model->NextDay();
     EXPECT_EQ(Model->Day(), Day(2));
 }
+
+// A generation hands its playlist over as it saved it: the pending page takes it without reading
+// the file back, and accepting it records what the file holds. A day that is not pending keeps
+// the page its files call for.
+TEST_F(DayModel, APlaylistJustSavedIsAcceptedWithoutReadingItBack)
+{
+    const auto Saved = [this](TDateTime Date) {
+        auto Playlist = std::make_unique<TResultModel>(Dialogs, Library);
+        Playlist->SetDay(Date);
+        for (int Song = 1; Song <= 4; ++Song)
+            EXPECT_TRUE(Playlist->AddResultItem({.SongId = Song,
+                                                 .Start = (Song - 1) * SixHours,
+                                                 .ItemId = 10,
+                                                 .SongCategory = 3,
+                                                 .Length = SixHours,
+                                                 .PlayLength = SixHours}));
+        EXPECT_TRUE(Playlist->SaveCurrentFile(DayFileName(dfCurrent, Date), true));
+        return Playlist;
+    };
+    auto First = Saved(Day(1));
+    TResultModel *Handed = First.get();
+    ASSERT_EQ(Model->ShowSavedDay(Day(1), std::move(First)), dvPending);
+    EXPECT_EQ(&Model->Playlist(), Handed);
+    EXPECT_EQ(Model->Playlist().FileName(), DayFileName(dfCurrent, Day(1)));
+    ASSERT_TRUE(Model->Accept());
+    EXPECT_EQ(Model->HistoryView().Lines().size(), 4);
+    EXPECT_FALSE(Exists(dfCurrent, Day(1)));
+    EXPECT_EQ(History->Plays(false).size(), 4);
+    EXPECT_EQ(History->Plays(false).last(), std::pair(4, MinuteOf(Day(1), 3 * SixHours)));
+
+    // Accepted already: the history page, not the playlist handed over.
+    EXPECT_EQ(Model->ShowSavedDay(Day(1), Saved(Day(2))), dvHistory);
+    EXPECT_EQ(Model->Playlist().LineCount(), 0);
+    EXPECT_EQ(Model->HistoryView().Lines().size(), 4);
+}
