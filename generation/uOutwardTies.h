@@ -25,8 +25,8 @@ public:
         size_t A = 0;
         size_t B = FBelowCount;
         for (int Rank = 0; A < FAboveCount || B > 0; ++Rank) {
-            const bool TakeAbove = A < FAboveCount && (B == 0 || FAbove[A] - FStart <= FStart - FBelow[B - 1]);
-            Visit(Rank, TakeAbove ? FAbove[A++] : FBelow[--B]);
+            const bool TakeAbove = A < FAboveCount && (B == 0 || Above()[A] - FStart <= FStart - Below()[B - 1]);
+            Visit(Rank, TakeAbove ? Above()[A++] : Below()[--B]);
         }
     }
 
@@ -35,10 +35,12 @@ private:
     int CountWithin(int Distance) const;
 
     int FStart = 0;
-    // Ascending positions below the start, and from the start on; only the first counts are in
-    // use (the buffers keep their size between draws).
-    std::vector<int> FBelow;
-    std::vector<int> FAbove;
+    // The ties below the split (at most Split of them) from the front of the buffer, and those
+    // from the split on from FSplit: one list-sized buffer, kept between draws, holds both.
+    std::vector<int> FBuffer;
+    size_t FSplit = 0;
     size_t FBelowCount = 0;
     size_t FAboveCount = 0;
+    const int *Below() const { return FBuffer.data(); }
+    const int *Above() const { return FBuffer.data() + FSplit; }
 };
