@@ -547,13 +547,10 @@ QList<int> TDemoStation::SendSongs(QList<QJsonObject> &Batch)
     QList<int> Result;
     if (Batch.isEmpty())
         return Result;
-    const std::optional<QJsonValue> Reply = SongsModule->SyncRequest(u"updateSongs"_s, ToArray(Batch));
-    const QJsonArray Ids = Reply ? Reply->toObject().value(u"ids"_s).toArray() : QJsonArray();
-    if (Ids.size() != Batch.size())
+    Result = AddSongRecords(*SongsModule, ToArray(Batch));
+    if (Result.isEmpty())
         throw EArError(u"Serwer bazy danych nie przyjął utworów."_s);
-    FSongsAdded += int(Ids.size());
-    for (const QJsonValue &Id : Ids)
-        Result.append(Id.toInt());
+    FSongsAdded += int(Result.size());
     Batch.clear();
     return Result;
 }
