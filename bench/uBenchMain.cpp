@@ -157,7 +157,8 @@ struct TBenchOptions
 // False with the reason in Error for anything but the known options with positive numbers.
 bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Error)
 {
-    for (qsizetype I = 0; I < Args.size(); ++I) {
+    // Every option takes a value: the names are at even places.
+    for (qsizetype I = 0; I < Args.size(); I += 2) {
         const QString &Name = Args.at(I);
         int *Target = Name == u"--songs"_s ? &Options.Songs
             : Name == u"--history"_s       ? &Options.History
@@ -176,7 +177,6 @@ bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Erro
             return false;
         }
         *Target = Value;
-        ++I;
     }
     return true;
 }
