@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -151,8 +152,11 @@ TEST_F(CheckCommandTest, ADayWithoutAPlaylistIsToldForThatDayAndTheOthersAreStil
 {
     Generate(2000, Today, false);
     const QDate Later = Today.addDays(2);
-    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Later), u"--on-empty"_s, u"continue"_s}), 0)
+    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(1)), u"--days"_s, u"2"_s, u"--on-empty"_s,
+                      u"continue"_s}),
+              0)
         << Err.toStdString();
+    ASSERT_TRUE(QFile::remove(DayFile(dfCurrent, Today.addDays(1))));
     const QString NoPlaylist = u"Brak play listy na dzień %1."_s.arg(DateArg(Today.addDays(1)));
 
     QJsonArray Days = CheckJson(Today, Later, 2);
