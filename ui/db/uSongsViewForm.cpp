@@ -262,7 +262,7 @@ void TSongsViewForm::CreateWidgets()
         grdSongs->setColumnWidth(I, std::max(Widths[I], grdSongs->horizontalHeader()->sectionSizeHint(I)));
     // Next to the song's time, where it is seen without scrolling.
     if (RulesColumn() >= 0) {
-        grdSongs->setColumnWidth(RulesColumn(), 240);
+        grdSongs->setColumnWidth(RulesColumn(), 300);
         grdSongs->horizontalHeader()->moveSection(RulesColumn(), 3);
     }
     connect(grdSongs->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int Section) {

@@ -14,12 +14,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -37,16 +39,22 @@ QList<int> MusicLines(const TResultModel &Playlist, int Count)
     return Lines;
 }
 
-// The picker of a line's replacement with its rule column. Filtered to one artist, so that songs
-// breaking rules there are in view, not only the clean ones the list offers first.
-void ShotPicker(TGallery &Gallery, TResultForm &Form, int Line, const QString &Artist)
+// The picker of a line's replacement with its rule column, scrolled to where the clean songs
+// the list offers first end and the songs breaking rules there begin.
+void ShotPicker(TGallery &Gallery, TResultForm &Form, int Line)
 {
     Form.RevealLine(Line);
-    QTimer::singleShot(0, [&Gallery, Artist] {
+    QTimer::singleShot(0, [&Gallery] {
         auto *Dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (auto *Picker = qobject_cast<TSongsViewForm *>(Dialog)) {
-            Picker->ChooseFilterColumn(u"Wykonawca"_s);
-            Picker->edtFilter->setText(Artist);
+        if (auto *Picker = qobject_cast<TSongsViewForm *>(Dialog); Picker && Picker->RulesColumn() >= 0) {
+            const QAbstractItemModel *Grid = Picker->grdSongs->model();
+            for (int Row = 0; Row < Grid->rowCount(); ++Row)
+                if (!Grid->index(Row, Picker->RulesColumn()).data().toString().isEmpty()) {
+                    const QModelIndex First = Grid->index(Row, 0);
+                    Picker->grdSongs->setCurrentIndex(First);
+                    Picker->grdSongs->scrollTo(First, QAbstractItemView::PositionAtCenter);
+                    break;
+                }
             Gallery.Shot(Picker, u"TSongsViewForm-picker-rules"_s, true);
         }
         if (Dialog)
@@ -79,16 +87,27 @@ void ShotWhyNot(TGallery &Gallery, TResultForm &Form, int Line)
         return;
     Form.Refresh();
     Form.RevealLine(Line);
+    Form.AuditPanel()->hide();
+    // Laid out at the picture's size first, so that the tip is placed where the picture has it.
+    MainForm->resize(1280, 800);
+    for (int I = 0; I < 5; ++I)
+        QApplication::processEvents();
     QTreeView *View = Form.View();
     const QModelIndex Cell = View->model()->index(Line, TResultModel::rcTitle);
+    View->scrollTo(Cell, QAbstractItemView::PositionAtCenter);
     auto *Tip = new QLabel(Cell.data(Qt::ToolTipRole).toString(), View->viewport());
     Tip->setObjectName(u"lblWhyNotTip"_s);
     Tip->setPalette(QToolTip::palette());
     Tip->setAutoFillBackground(true);
     Tip->setFrameShape(QFrame::Box);
     Tip->setMargin(4);
+    Tip->setWordWrap(true);
+    Tip->setMaximumWidth(View->viewport()->width() - 8);
     Tip->adjustSize();
-    Tip->move(View->visualRect(Cell).bottomLeft() + QPoint(24, 6));
+    const QRect Rect = View->visualRect(Cell);
+    const bool Below = Rect.bottom() + 6 + Tip->height() <= View->viewport()->height();
+    const int Left = std::max(4, std::min(Rect.left() + 24, View->viewport()->width() - Tip->width() - 4));
+    Tip->move(Left, Below ? Rect.bottom() + 6 : Rect.top() - 6 - Tip->height());
     Tip->show();
     Gallery.Shot(MainForm, u"TMainForm-audit-whynot"_s);
     delete Tip;
@@ -136,6 +155,6 @@ void GalleryAudit(TGallery &Gallery)
         Q_EMIT Form->AuditPanel()->List()->itemClicked(Finding, 0);
     Gallery.Shot(MainForm, u"TMainForm-audit-findings"_s);
 
-    ShotPicker(Gallery, *Form, Second, Original.ArtName);
+    ShotPicker(Gallery, *Form, Second);
     ShotWhyNot(Gallery, *Form, Music[2]);
 }
