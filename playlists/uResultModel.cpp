@@ -392,7 +392,7 @@ bool TResultModel::FillRow()
             FDialogs->ShowMessage(TDialogKind::Error, u"Nieznana kategoria."_s);
         return false;
     }
-    const std::optional<int> SongId = FDialogs ? FDialogs->PickSong(Item) : std::nullopt;
+    const std::optional<int> SongId = FDialogs ? FDialogs->PickSong(Item, TPickPlace{this, L}) : std::nullopt;
     if (!SongId)
         return false;
     // Loaded into a copy first: a song that vanished meanwhile must not cost the old play.
@@ -435,7 +435,7 @@ void TResultModel::InsertNewRow(std::unique_ptr<TResultSongData> NewRow)
 
 bool TResultModel::InsertSong()
 {
-    const std::optional<int> SongId = FDialogs ? FDialogs->PickSong(nullptr) : std::nullopt;
+    const std::optional<int> SongId = FDialogs ? FDialogs->PickSong(nullptr, {}) : std::nullopt;
     if (!SongId)
         return false;
     auto Row = std::make_unique<TResultSongData>();

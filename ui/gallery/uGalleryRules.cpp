@@ -61,7 +61,7 @@ class TGalleryDialogs : public IPlaylistDialogs
 public:
     bool AskYesNo(TDialogKind, const QString &) override { return false; }
     void ShowMessage(TDialogKind, const QString &) override {}
-    std::optional<int> PickSong(const TBaseClockObject *) override { return std::nullopt; }
+    std::optional<int> PickSong(const TBaseClockObject *, const TPickPlace &) override { return std::nullopt; }
 };
 
 QString FirstClock()

@@ -2,6 +2,7 @@
 
 #include "clocks/uCategory.h"
 #include "clocks/uClockObjList.h"
+#include "core/uEmptyPositionsFile.h"
 #include "rules/uArOptions.h"
 #include "songfiles/uSongPlayer.h"
 #include "generation/uDayGeneration.h"
@@ -10,6 +11,7 @@
 #include "ui/startup/uAppDialogs.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -109,8 +111,20 @@ QVariant TResultTableModel::headerData(int Section, Qt::Orientation Orientation,
 void TResultTableModel::Reset()
 {
     beginResetModel();
-    FEmptyNotes = FModel.Day() > 0 ? ReadEmptyPositions(FModel.Day()) : std::vector<TEmptyPositionReport>();
+    ReadEmptyNotes();
     endResetModel();
+}
+
+void TResultTableModel::ReadEmptyNotes()
+{
+    const TDateTime Day = FModel.Day();
+    // A new generation of the same day rewrites the file; acceptance removes it.
+    const QDateTime Stamp = Day > 0 ? QFileInfo(EmptyPositionsFileName(Day)).lastModified() : QDateTime();
+    if (Day == FNotesDay && Stamp == FNotesStamp)
+        return;
+    FNotesDay = Day;
+    FNotesStamp = Stamp;
+    FEmptyNotes = Day > 0 && Stamp.isValid() ? ReadEmptyPositions(Day) : std::vector<TEmptyPositionReport>();
 }
 
 // ---- Painting
@@ -199,12 +213,9 @@ TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent)
     acnRedo = FUndo->createRedoAction(this, u"&Ponów"_s);
     acnRedo->setObjectName(u"acnRedo"_s);
     acnRedo->setShortcut(QKeySequence(u"Ctrl+Shift+Z"_s));
-    acnCheckRules = new QAction(u"Sprawdź regułę dnia"_s, this);
-    acnCheckRules->setObjectName(u"acnCheckRules"_s);
-    acnCheckRules->setShortcut(QKeySequence(u"Ctrl+Shift+R"_s));
-    acnCheckRules->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    acnCheckRules = CheckRulesAction(this);
     connect(acnCheckRules, &QAction::triggered, this, &TResultForm::CheckRules);
-    addActions({acnPlay, acnCheckRules});
+    addAction(acnPlay);
 
     pmResult = new QMenu(this);
     pmResult->setObjectName(u"pmResult"_s);
@@ -232,7 +243,8 @@ TResultForm::~TResultForm()
 
 void TResultForm::CheckRules()
 {
-    const std::vector<TRuleFinding> Findings = CheckPlaylist(FModel, FModel.Day(), FAuditHistory, FAuditSongs);
+    const std::vector<TRuleFinding> Findings =
+        CheckPlaylist(FModel, FModel.Day(), FAuditPanel->History(), FAuditPanel->Songs());
     FAuditPanel->ShowFindings(Findings, AuditRows(FModel));
 }
 
