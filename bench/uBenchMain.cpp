@@ -33,6 +33,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QTextStream Out(stdout);
+// A figure that could not be made fails the run, like a command that failed.
+bool FiguresMissing = false;
 
 QString StatusField(const QString &Path, const QString &Key)
 {
@@ -69,11 +71,6 @@ void PrintLoad(const QString &When)
     Out << u"  obciążenie maszyny (%1): %2\n"_s.arg(When, Load) << Qt::flush;
 }
 
-double Since(const QElapsedTimer &T)
-{
-    return double(T.nsecsElapsed()) / 1e9;
-}
-
 quint16 FreePort()
 {
     QTcpServer Probe;
@@ -98,7 +95,14 @@ double BenchLoad(bool Query)
     Report(u"Ładowanie biblioteki (%1 utworów)"_s.arg(Module->SongCount()), Seconds, u"≤ 0,8 s"_s);
     Out << u"  RSS programu: przed %1, po %2 (cel ≤ 200 MB)\n"_s.arg(RssBefore,
                                                                      StatusField(u"/proc/self/status"_s, u"VmRSS:"_s));
-    ReportMb(u"Pamięć serwera po załadowaniu"_s, ResidentMegabytes(ChildProcessId(u"RotaplannerDB"_s)), u"≤ 100 MB"_s);
+    // Without the server's process its memory is unknown, never 0 MB within the target.
+    if (const qint64 Server = ChildProcessId(u"RotaplannerDB"_s); Server > 0) {
+        ReportMb(u"Pamięć serwera po załadowaniu"_s, ResidentMegabytes(Server), u"≤ 100 MB"_s);
+    } else {
+        Out << u"%1: nieznana, nie znaleziono procesu RotaplannerDB\n"_s.arg(u"Pamięć serwera po załadowaniu"_s, -48)
+            << Qt::flush;
+        FiguresMissing = true;
+    }
     SongsModule = std::move(Module);
 
     const ISongQueryPtr Category = BuildCategoryQuery(1, {}, {}, 1, {}, {}, {}, {}, {}, {});
@@ -157,7 +161,8 @@ struct TBenchOptions
 // False with the reason in Error for anything but the known options with positive numbers.
 bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Error)
 {
-    for (qsizetype I = 0; I < Args.size(); ++I) {
+    // Every option takes a value: the names are at even places.
+    for (qsizetype I = 0; I < Args.size(); I += 2) {
         const QString &Name = Args.at(I);
         int *Target = Name == u"--songs"_s ? &Options.Songs
             : Name == u"--history"_s       ? &Options.History
@@ -176,7 +181,6 @@ bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Erro
             return false;
         }
         *Target = Value;
-        ++I;
     }
     return true;
 }
@@ -303,7 +307,8 @@ int main(int argc, char **argv)
         return 1;
     Report(u"Jeden dzień po %1 dniach historii"_s.arg(History), Seconds, u"≤ 0,3 s"_s);
     Scaling[0].Day = Seconds;
-    BenchRuleAudit(Out, Io, Today);
+    if (!BenchRuleAudit(Io, Today, Report))
+        FiguresMissing = true;
 
     // The month as the command runs it: its own process, start-up and shutdown included.
     const TMeasuredRun MonthRun = GenerateProcess(Settings, Today, Month);
@@ -330,5 +335,5 @@ int main(int argc, char **argv)
     PrintScaling(Scaling, Songs);
     PrintLoad(u"na końcu"_s);
     FlushLog();
-    return Ok ? 0 : 1;
+    return Ok && !FiguresMissing ? 0 : 1;
 }

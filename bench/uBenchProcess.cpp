@@ -83,3 +83,8 @@ QList<double> DaySeconds(const QByteArray &Output)
         Result.append(It.next().captured(1).toDouble());
     return Result;
 }
+
+double Since(const QElapsedTimer &T)
+{
+    return double(T.nsecsElapsed()) / 1e9;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -20,5 +21,7 @@ TMeasuredRun RunMeasured(const QString &Program, const QStringList &Args, const 
 double ResidentMegabytes(qint64 Pid);
 // The child of this process started from the named executable, 0 when there is none.
 qint64 ChildProcessId(const QString &ExecutableName);
+// Seconds since T started.
+double Since(const QElapsedTimer &T);
 // The per-day generation times from the summary lines of "generate" ("..., czas 0.42 s").
 QList<double> DaySeconds(const QByteArray &Output);

@@ -2,13 +2,12 @@
 // plays before it included), and the picker's rule column for 5,000 candidates of a position.
 #include "bench/uBenchRuleAudit.h"
 
+#include "bench/uBenchProcess.h"
 #include "cli/uCliSession.h"
 #include "core/uArUtils.h"
 #include "db/uDBSongsModule.h"
 #include "generation/uRuleAudit.h"
 #include "playlists/uResultModel.h"
-
-#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -18,19 +17,64 @@ namespace {
 
 constexpr int PickerCandidates = 5000;
 
-void Report(QTextStream &Out, const QString &What, double Seconds, const QString &Limit)
+// Where the time of one check goes: reading the playlist, the plays before the day, the passes.
+void ReportPhases(TCliOutput &Io, TDateTime Day)
 {
-    Out << u"%1: %2 s (cel %3)\n"_s.arg(What, -48).arg(QString::number(Seconds, 'f', 3), Limit) << Qt::flush;
+    QElapsedTimer Phase;
+    Phase.start();
+    TResultModel Playlist;
+    if (!Playlist.LoadCurrentFile(ExistingDayFileName(dfCurrent, Day)))
+        return;
+    TRuleAudit Audit(Day);
+    Audit.SetRows(AuditRows(Playlist));
+    const double Read = Since(Phase);
+    Phase.restart();
+    Audit.LoadPlays();
+    const double Plays = Since(Phase);
+    Phase.restart();
+    Audit.Check();
+    Io.Out << u"  w tym: play lista %1 s, odtworzenia przed dniem %2 s, sprawdzenie %3 s\n"_s.arg(
+                  QString::number(Read, 'f', 3), QString::number(Plays, 'f', 3), QString::number(Since(Phase), 'f', 3))
+           << Qt::flush;
 }
 
-double Since(const QElapsedTimer &T)
+// What opening the picker on a music position in the middle of the day adds: the rest of the
+// day set up, then every candidate judged, ordered and given its column text.
+bool BenchPickerColumn(TDateTime Day, const TBenchReport &Report)
 {
-    return double(T.nsecsElapsed()) / 1e9;
+    auto Playlist = std::make_unique<TResultModel>();
+    if (!Playlist->LoadCurrentFile(ExistingDayFileName(dfCurrent, Day)))
+        return false;
+    Playlist->SetDay(Day);
+    int Line = Playlist->LineCount() / 2;
+    while (Line < Playlist->LineCount() && (Playlist->Line(Line)->Blank || Playlist->Line(Line)->Empty))
+        ++Line;
+    if (Line >= Playlist->LineCount())
+        return false;
+    std::vector<TDBSong> Songs;
+    SongsModule->ForEachSong([&Songs](TDBSong &Song) {
+        if (int(Songs.size()) < PickerCandidates && Song.Category == u"1"_s)
+            Songs.push_back(Song);
+    });
+    std::vector<const TDBSong *> Candidates;
+    for (const TDBSong &Song : Songs)
+        Candidates.push_back(&Song);
+
+    QElapsedTimer T;
+    T.start();
+    TPickerRules Rules(*Playlist, Line);
+    const std::vector<int> Order = Rules.Order(Candidates);
+    int Clean = 0;
+    for (const int I : Order)
+        Clean += Rules.Text(*Candidates[size_t(I)]).isEmpty() ? 1 : 0;
+    Report(u"Kolumna reguł wyboru utworu, %1 kandydatów (%2 bez naruszeń)"_s.arg(Candidates.size()).arg(Clean),
+           Since(T), u"≤ 0,200 s"_s);
+    return true;
 }
 
 } // namespace
 
-void BenchRuleAudit(QTextStream &Out, TCliOutput &Io, const QDate &Date)
+bool BenchRuleAudit(TCliOutput &Io, const QDate &Date, const TBenchReport &Report)
 {
     TCliSession Session(Io);
     const TDateTime Day = EncodeDate(Date);
@@ -44,43 +88,15 @@ void BenchRuleAudit(QTextStream &Out, TCliOutput &Io, const QDate &Date)
     }
     if (!Audit.Ok) {
         Io.Err << Audit.Error << u'\n';
-        return;
+        return false;
     }
-    Report(Out,
-           u"Sprawdzenie reguł dnia (%1 pozycji, %2 naruszeń, najlepszy z 3)"_s.arg(Audit.Rows.size())
+    Report(u"Sprawdzenie reguł dnia (%1 pozycji, %2 naruszeń, najlepszy z 3)"_s.arg(Audit.Rows.size())
                .arg(Audit.Findings.size()),
            Best, u"≤ 0,200 s"_s);
-
-    // Where the time goes: reading the playlist, the plays before the day, the two passes.
-    QElapsedTimer Phase;
-    Phase.start();
-    TResultModel Playlist;
-    if (!Playlist.LoadCurrentFile(ExistingDayFileName(dfCurrent, Day)))
-        return;
-    TRuleAudit Picker(Day);
-    Picker.SetRows(AuditRows(Playlist));
-    const double Read = Since(Phase);
-    Phase.restart();
-    Picker.LoadPlays();
-    const double Plays = Since(Phase);
-    Phase.restart();
-    Picker.Check();
-    Out << u"  w tym: play lista %1 s, odtworzenia przed dniem %2 s, sprawdzenie %3 s\n"_s.arg(
-        QString::number(Read, 'f', 3), QString::number(Plays, 'f', 3), QString::number(Since(Phase), 'f', 3));
-
-    // The picker for a music position in the middle of the day: the rest of the day is set up
-    // once, then every candidate is judged.
-    const int Row = int(Picker.Rows().size()) / 2;
-    std::vector<TDBSong> Candidates;
-    SongsModule->ForEachSong([&Candidates](TDBSong &Song) {
-        if (int(Candidates.size()) < PickerCandidates && Song.Category == u"1"_s)
-            Candidates.push_back(Song);
-    });
-    QElapsedTimer T;
-    T.start();
-    int Clean = 0;
-    for (const TDBSong &Song : Candidates)
-        Clean += Picker.CandidateRules(Row, Song).empty() ? 1 : 0;
-    Report(Out, u"Reguły %1 kandydatów w wyborze utworu (%2 bez naruszeń)"_s.arg(Candidates.size()).arg(Clean),
-           Since(T), u"≤ 0,200 s"_s);
+    ReportPhases(Io, Day);
+    if (!BenchPickerColumn(Day, Report)) {
+        Io.Err << u"Kolumna reguł wyboru utworu: play lista dnia bez pozycji z utworem\n"_s;
+        return false;
+    }
+    return true;
 }

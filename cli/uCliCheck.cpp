@@ -30,16 +30,10 @@ QString RuleKey(TRuleKind Kind)
     return {};
 }
 
-QString DateText(TDateTime Day)
-{
-    return DecodeDate(Day).toString(u"yyyy-MM-dd"_s);
-}
-
 QString OtherText(const TDayAudit &Audit, const TRuleFinding &F)
 {
-    if (F.OtherRow < 0)
-        return {};
-    return u" (z %1 %2)"_s.arg(MsToHHMMSSmmm(F.OtherStart), Audit.Rows.at(size_t(F.OtherRow)).Song);
+    const QString Other = OtherPlayText(F, Audit.Rows);
+    return Other.isEmpty() ? QString() : u" (z %1)"_s.arg(Other);
 }
 
 QJsonObject FindingJson(const TDayAudit &Audit, const TRuleFinding &F)
@@ -58,12 +52,30 @@ QJsonObject FindingJson(const TDayAudit &Audit, const TRuleFinding &F)
     return O;
 }
 
+QJsonObject DayJson(TDateTime Day, const TDayAudit &Audit)
+{
+    if (!Audit.Ok)
+        return QJsonObject{{u"date"_s, CliDateText(Day)}, {u"error"_s, Audit.Error}};
+    QJsonArray Findings;
+    for (const TRuleFinding &F : Audit.Findings)
+        Findings.append(FindingJson(Audit, F));
+    return QJsonObject{{u"date"_s, CliDateText(Day)},
+                       {u"accepted"_s, Audit.Accepted},
+                       {u"positions"_s, int(Audit.Rows.size())},
+                       {u"findings"_s, Findings}};
+}
+
 void PrintDay(TDateTime Day, const TDayAudit &Audit, TCliOutput &Io)
 {
+    if (!Audit.Ok) {
+        Io.Err << Audit.Error << u'\n';
+        return;
+    }
     for (const TRuleFinding &F : Audit.Findings)
-        Io.Out << u"%1 %2 %3: %4%5"_s.arg(DateText(Day), MsToHHMMSSmmm(F.Start), F.Song, F.Text(), OtherText(Audit, F))
+        Io.Out << u"%1 %2 %3: %4%5"_s.arg(CliDateText(Day), MsToHHMMSSmmm(F.Start), F.Song, F.Text(),
+                                          OtherText(Audit, F))
                << u'\n';
-    Io.Out << u"%1: %2, pozycje %3, naruszenia reguł %4"_s.arg(DateText(Day))
+    Io.Out << u"%1: %2, pozycje %3, naruszenia reguł %4"_s.arg(CliDateText(Day))
                   .arg(Audit.Accepted ? u"zatwierdzony"_s : u"bieżący"_s)
                   .arg(Audit.Rows.size())
                   .arg(Audit.Findings.size())
@@ -84,30 +96,27 @@ int RunCheck(const QStringList &Args, TCliOutput &Io)
 
     TCliSession Session(Io);
     bool Broken = false;
+    bool Unchecked = false;
     QJsonArray Days;
+    // A day that cannot be checked (no playlist yet, plays the server could not give) is told
+    // for that day; the other days of the range are still checked.
     for (QDate Date = *From; Date <= To; Date = Date.addDays(1)) {
         const TDateTime Day = EncodeDate(Date);
         const TDayAudit Audit = AuditDay(Day);
-        if (!Audit.Ok) {
-            Io.Err << Audit.Error << u'\n';
-            return ceUsage;
-        }
         Broken = Broken || !Audit.Findings.empty();
-        if (!Json) {
+        Unchecked = Unchecked || !Audit.Ok;
+        if (Json)
+            Days.append(DayJson(Day, Audit));
+        else
             PrintDay(Day, Audit, Io);
-            continue;
-        }
-        QJsonArray Findings;
-        for (const TRuleFinding &F : Audit.Findings)
-            Findings.append(FindingJson(Audit, F));
-        Days.append(QJsonObject{{u"date"_s, DateText(Day)},
-                                {u"accepted"_s, Audit.Accepted},
-                                {u"positions"_s, int(Audit.Rows.size())},
-                                {u"findings"_s, Findings}});
     }
     if (Json)
         Io.Out << QString::fromUtf8(QJsonDocument(QJsonObject{{u"days"_s, Days}}).toJson());
-    return Broken ? ceFailure : ceSuccess;
+    // A broken rule is the answer that matters most; a range that could not be checked in full
+    // is never reported clean.
+    if (Broken)
+        return ceFailure;
+    return Unchecked ? ceUsage : ceSuccess;
 }
 
 } // namespace
@@ -115,7 +124,8 @@ int RunCheck(const QStringList &Args, TCliOutput &Io)
 TCliCommand CheckCommand()
 {
     return {u"check"_s,
-            u"Sprawdza play listy dni (bieżące i zatwierdzone) z regułami; kod 1, gdy któraś reguła jest złamana."_s,
+            u"Sprawdza play listy dni (bieżące i zatwierdzone) z regułami; kod 1, gdy któraś reguła jest złamana, "
+            u"kod 2, gdy któregoś dnia nie można sprawdzić (np. brak play listy)."_s,
             u"  --date RRRR-MM-DD   pierwszy dzień\n"
             u"  --to RRRR-MM-DD     ostatni dzień (domyślnie --date)\n"
             u"  --json              wynik w postaci JSON\n"_s,

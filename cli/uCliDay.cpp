@@ -26,7 +26,7 @@ public:
     {
         (Kind == TDialogKind::Error ? FIo.Err : FIo.Out) << Lines(Text) << u'\n';
     }
-    std::optional<int> PickSong(const TBaseClockObject *) override { return std::nullopt; }
+    std::optional<int> PickSong(const TBaseClockObject *, const TPickPlace &) override { return std::nullopt; }
     // The MIX file is written from the program's window; here the day is accepted without it,
     // as when the save dialog is cancelled.
     bool ExportDayMix(TResultModel &, TDateTime) override

@@ -29,14 +29,9 @@ const QString FormatMix = u"mix"_s;
 const QString FormatText = u"txt"_s;
 const QString FormatSimian = u"simian"_s;
 
-QString DateText(TDateTime Day)
-{
-    return DecodeDate(Day).toString(u"yyyy-MM-dd"_s);
-}
-
 QString NoPlaylistText(TDateTime Day)
 {
-    return u"Brak play listy na dzień %1."_s.arg(DateText(Day));
+    return u"Brak play listy na dzień %1."_s.arg(CliDateText(Day));
 }
 
 QString SaveErrorText(const QString &FileName, const QString &Why)
@@ -121,7 +116,7 @@ public:
         return true;
     }
     void ShowMessage(TDialogKind, const QString &Text) override { FIo.Err << Text << u'\n' << Qt::flush; }
-    std::optional<int> PickSong(const TBaseClockObject *) override { return std::nullopt; }
+    std::optional<int> PickSong(const TBaseClockObject *, const TPickPlace &) override { return std::nullopt; }
 
 private:
     TCliOutput &FIo;
@@ -175,7 +170,7 @@ bool CheckSelected(const std::optional<QList<int>> &Selected, qsizetype LineCoun
 {
     if (!Selected || Selected->isEmpty() || Selected->last() < LineCount)
         return true;
-    Io.Err << u"Play lista dnia %1 ma %2 pozycji; nie ma pozycji %3."_s.arg(DateText(Day))
+    Io.Err << u"Play lista dnia %1 ma %2 pozycji; nie ma pozycji %3."_s.arg(CliDateText(Day))
                   .arg(LineCount)
                   .arg(Selected->last() + 1)
            << u'\n';
@@ -271,7 +266,7 @@ int ExportHistoryText(const QString &FileName, const TDayExport &Request, TCliOu
     if (!CheckSelected(Request.Selected, Rows.size(), Request.Day, Io))
         return ceFailure;
     Io.Err << u"Dzień %1 jest zatwierdzony: wykaz powstaje z historii emisji, bez nazw kategorii."_s.arg(
-                  DateText(Request.Day))
+                  CliDateText(Request.Day))
            << u'\n';
     return WriteListing(SelectRows(Rows, Request.Selected), Request, Io);
 }
@@ -287,7 +282,7 @@ int ExportOneDay(const TDayExport &Request, TCliOutput &Io)
             Io.Err << NoPlaylistText(Request.Day) << u'\n';
         else
             Io.Err << u"Dzień %1 jest zatwierdzony; jego historia emisji nie wystarcza do zapisu w formacie %2."_s.arg(
-                          DateText(Request.Day), Request.Format)
+                          CliDateText(Request.Day), Request.Format)
                    << u'\n';
         return ceFailure;
     }
@@ -303,7 +298,7 @@ void ReportRangeStop(TDateTime Day, TCliOutput &Io)
     if (ExistingDayFileName(dfCurrent, Day).isEmpty())
         Io.Err << NoPlaylistText(Day) << u'\n';
     else
-        Io.Err << u"Eksport dnia %1 został przerwany."_s.arg(DateText(Day)) << u'\n';
+        Io.Err << u"Eksport dnia %1 został przerwany."_s.arg(CliDateText(Day)) << u'\n';
 }
 
 int ExportMixRange(const QDate &First, const QDate &Last, bool ContinueOnOverrun, TShortenChoice Shorten,

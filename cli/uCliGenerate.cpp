@@ -35,7 +35,7 @@ public:
         return FYes;
     }
     void ShowMessage(TDialogKind, const QString &Text) override { FMessages->append(Text); }
-    std::optional<int> PickSong(const TBaseClockObject *) override { return std::nullopt; }
+    std::optional<int> PickSong(const TBaseClockObject *, const TPickPlace &) override { return std::nullopt; }
     bool AskOkCancel(const QString &Text) override
     {
         FMessages->append(Text);
@@ -48,14 +48,9 @@ private:
     bool FYes;
 };
 
-QString DateText(TDateTime Day)
-{
-    return DecodeDate(Day).toString(u"yyyy-MM-dd"_s);
-}
-
 QString SummaryLine(TDateTime Day, const TDayGenerationResult &R)
 {
-    return u"%1: pozycje %2, puste %3, odmowy reguł %4, czas %5 s"_s.arg(DateText(Day))
+    return u"%1: pozycje %2, puste %3, odmowy reguł %4, czas %5 s"_s.arg(CliDateText(Day))
         .arg(R.Positions)
         .arg(R.Empty)
         .arg(R.EmptyDraws)
@@ -87,11 +82,11 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
         if (Day.Accept) {
             QString Error;
             if (CompleteAcceptedDay(Date, &Error)) {
-                Io.Out << u"%1: zatwierdzony wcześniej\n"_s.arg(DateText(Date)) << Qt::flush;
+                Io.Out << u"%1: zatwierdzony wcześniej\n"_s.arg(CliDateText(Date)) << Qt::flush;
                 continue;
             }
             if (!Error.isEmpty()) {
-                Io.Err << u"%1: %2\n"_s.arg(DateText(Date), Error);
+                Io.Err << u"%1: %2\n"_s.arg(CliDateText(Date), Error);
                 return ceFailure;
             }
         }
@@ -100,7 +95,7 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
         Unattended.Messages->clear();
         const TDayGenerationResult R = Unattended.Generation->Run(Date, Day);
         if (!R.Ok) {
-            Io.Err << u"%1: %2\n"_s.arg(DateText(Date), R.Error);
+            Io.Err << u"%1: %2\n"_s.arg(CliDateText(Date), R.Error);
             for (const QString &Message : std::as_const(*Unattended.Messages))
                 Io.Err << u"  "_s << Message << u'\n';
             return ceFailure;

@@ -87,3 +87,8 @@ QStringList TCliOptions::Positionals() const
             throw ECliUsage(u"Nieznany argument: %1"_s.arg(Arg));
     return FArgs;
 }
+
+QString CliDateText(TDateTime Day)
+{
+    return DecodeDate(Day).toString(u"yyyy-MM-dd"_s);
+}

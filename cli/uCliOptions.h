@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uTDateTime.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -30,3 +32,6 @@ public:
 private:
     QStringList FArgs;
 };
+
+// A day as the commands write it, the form their options take: "YYYY-MM-DD".
+QString CliDateText(TDateTime Day);

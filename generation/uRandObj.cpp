@@ -98,11 +98,11 @@ void TRandObj::SetupRequirement()
     if (!FHasStart || !FHasCategory || SongCategory != 1)
         return;
     const int Hour = StartTime / MsPerHour;
-    int Kind = 0;
+    std::optional<TCharKind> Kind;
     int Value = -1;
     if (QuantitativeRequirements && QuantitativeRequirements->RequirementForHour(Hour, Kind, Value)) {
         HasRequirement = true;
-        RequirementKind = CharKindFromNumber(Kind);
+        RequirementKind = Kind;
         RequirementValue = Value;
     }
     if (!Registered && WatchDog) {

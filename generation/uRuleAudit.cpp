@@ -510,17 +510,63 @@ TDayAudit AuditDay(TDateTime Date, IPlayHistoryPtr History, ISongSourcePtr Songs
     return Result;
 }
 
-std::vector<TRuleFinding> CheckPlaylist(const TResultModel &Playlist, TDateTime Day, IPlayHistoryPtr History,
-                                        ISongSourcePtr Songs)
+namespace {
+
+// The playlist as the window holds it (edits not saved yet included), with the day's clock
+// found the way the generation finds it, and the plays before the day.
+std::unique_ptr<TRuleAudit> PlaylistAudit(const TResultModel &Playlist, TDateTime Day, IPlayHistoryPtr History,
+                                          ISongSourcePtr Songs)
 {
-    TRuleAudit Audit(Day, std::move(History), std::move(Songs));
+    auto Audit = std::make_unique<TRuleAudit>(Day, std::move(History), std::move(Songs));
     TClockModel Clock;
     QString ClockError;
     if (TDayGeneration::LoadClock(Clock, std::floor(Day), {}, ClockError))
-        Audit.SetClock(Clock.Positions());
-    Audit.SetRows(AuditRows(Playlist));
-    Audit.LoadPlays();
-    return Audit.Check();
+        Audit->SetClock(Clock.Positions());
+    Audit->SetRows(AuditRows(Playlist));
+    Audit->LoadPlays();
+    return Audit;
+}
+
+} // namespace
+
+std::vector<TRuleFinding> CheckPlaylist(const TResultModel &Playlist, TDateTime Day, IPlayHistoryPtr History,
+                                        ISongSourcePtr Songs)
+{
+    return PlaylistAudit(Playlist, Day, std::move(History), std::move(Songs))->Check();
+}
+
+TPickerRules::TPickerRules(const TResultModel &Playlist, int Line, IPlayHistoryPtr History, ISongSourcePtr Songs)
+    : TPickerRules(PlaylistAudit(Playlist, Playlist.Day(), std::move(History), std::move(Songs)), Line)
+{}
+
+TPickerRules::TPickerRules(std::unique_ptr<TRuleAudit> Audit, int Row) : FAudit(std::move(Audit)), FRow(Row)
+{}
+
+TPickerRules::~TPickerRules() = default;
+
+const std::vector<TRuleKind> &TPickerRules::Rules(const TDBSong &Song)
+{
+    const auto Known = FKnown.find(Song.Id);
+    if (Known != FKnown.end())
+        return Known->second;
+    return FKnown.emplace(Song.Id, FAudit->CandidateRules(FRow, Song)).first->second;
+}
+
+QString TPickerRules::Text(const TDBSong &Song)
+{
+    QStringList Names;
+    for (const TRuleKind Rule : Rules(Song))
+        Names << RuleKindText(Rule);
+    return Names.join(u", "_s);
+}
+
+std::vector<int> TPickerRules::Order(const std::vector<const TDBSong *> &Songs)
+{
+    std::vector<int> Order(Songs.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::stable_partition(Order.begin(), Order.end(),
+                          [&](int I) { return !Songs[size_t(I)] || Rules(*Songs[size_t(I)]).empty(); });
+    return Order;
 }
 
 QString OtherPlayText(const TRuleFinding &Finding, const std::vector<TAuditRow> &Rows)
@@ -528,6 +574,24 @@ QString OtherPlayText(const TRuleFinding &Finding, const std::vector<TAuditRow> 
     if (Finding.OtherRow < 0 || Finding.OtherRow >= int(Rows.size()))
         return {};
     return MsToHHMMSSmmm(Finding.OtherStart) + u' ' + Rows[size_t(Finding.OtherRow)].Song;
+}
+
+int HistoryLineOfPlay(const QList<TDayHistoryView::TLine> &Lines, const TAuditRow &Play)
+{
+    constexpr int Minute = 60000;
+    int Best = -1;
+    int BestGap = Minute;
+    for (int I = 0; I < int(Lines.size()); ++I) {
+        const TDayHistoryView::TLine &Line = Lines.at(I);
+        if (Line.Blank || Line.Artist + u" - "_s + Line.Title != Play.Song)
+            continue;
+        const int Gap = std::abs(TimeTextToMs(Line.Hour) - Play.Start);
+        if (Gap < BestGap) {
+            Best = I;
+            BestGap = Gap;
+        }
+    }
+    return Best;
 }
 
 const TEmptyPositionReport *EmptyLineReport(const TResultSongData &Line,

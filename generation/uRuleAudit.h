@@ -6,6 +6,7 @@
 #include "generation/uRandClassess.h"
 #include "generation/uRandTimer.h"
 #include "generation/uStatsCache.h"
+#include "playlists/uDayHistoryView.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TResultModel;
@@ -133,6 +135,34 @@ struct TDayAudit
 };
 TDayAudit AuditDay(TDateTime Day, IPlayHistoryPtr History = {}, ISongSourcePtr Songs = {});
 
+// The song picker's rule column for one line of a playlist: what each candidate would break in
+// place of the line's song, and the order that offers the songs breaking nothing first. The
+// rest of the day is set up once; each song is judged once and remembered by its id.
+class TPickerRules
+{
+public:
+    // Line: the playlist line being filled or replaced, judged at its position of the day's
+    // clock, against the playlist as the window holds it.
+    TPickerRules(const TResultModel &Playlist, int Line, IPlayHistoryPtr History = {}, ISongSourcePtr Songs = {});
+    // An audit with its rows and plays set; Row is the row being filled.
+    TPickerRules(std::unique_ptr<TRuleAudit> Audit, int Row);
+    ~TPickerRules();
+    TPickerRules(const TPickerRules &) = delete;
+    TPickerRules &operator=(const TPickerRules &) = delete;
+
+    const std::vector<TRuleKind> &Rules(const TDBSong &Song);
+    // "separacja wykonawcy, etykieta"; empty when the song breaks none.
+    QString Text(const TDBSong &Song);
+    // Indexes into Songs: the songs that break no rule first, then the others, each group in
+    // the order given (the picker's own, the longest unplayed first).
+    std::vector<int> Order(const std::vector<const TDBSong *> &Songs);
+
+private:
+    std::unique_ptr<TRuleAudit> FAudit;
+    int FRow = -1;
+    std::unordered_map<int, std::vector<TRuleKind>> FKnown;
+};
+
 // "Sprawdź regułę dnia" of the playlist window: the playlist as the window holds it (edits not
 // saved yet included) with the day's clock; each finding's Row is its line.
 std::vector<TRuleFinding> CheckPlaylist(const TResultModel &Playlist, TDateTime Day, IPlayHistoryPtr History = {},
@@ -140,6 +170,10 @@ std::vector<TRuleFinding> CheckPlaylist(const TResultModel &Playlist, TDateTime 
 // The other play of a finding as its line shows it: "10:38:00.000 Artysta - Tytuł"; empty when
 // there is none.
 QString OtherPlayText(const TRuleFinding &Finding, const std::vector<TAuditRow> &Rows);
+// The line of an accepted day's list that shows Play: the server knows a play by its song and
+// moment, the list by its texts and hour. The line of the same "artist - title" nearest in time,
+// within a minute; -1 when there is none.
+int HistoryLineOfPlay(const QList<TDayHistoryView::TLine> &Lines, const TAuditRow &Play);
 
 // Why an empty line stayed empty: the day's note of the same clock item nearest its start;
 // null when the generation left none.

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,35 @@ protected:
                   ExpectedExit)
             << Err.toStdString() << Out.toStdString();
         return QJsonDocument::fromJson(Out.toUtf8()).object().value(u"days"_s).toArray();
+    }
+
+    // Puts the song of the day's first music position into its next music position too; the
+    // rows of the two (-1 when the day has no two).
+    std::pair<int, int> RepeatFirstMusicSong(const QDate &Date, QString &SongId)
+    {
+        const QString File = DayFileName(dfCurrent, EncodeDate(Date));
+        QStringList Lines = FromCp1250(ReadFileBytes(File)).split(u"\r\n"_s);
+        static const QRegularExpression Music(u"<Item songId=\"(\\d+)\".* sCat=\"1\""_s);
+        int First = -1;
+        int Second = -1;
+        int Row = 0;
+        for (int I = 0; I < Lines.size() && Second < 0; ++I) {
+            if (!Lines[I].contains(u"<Item "_s))
+                continue;
+            const auto M = Music.match(Lines[I]);
+            if (M.hasMatch()) {
+                if (First < 0) {
+                    First = Row;
+                    SongId = M.captured(1);
+                } else {
+                    Second = Row;
+                    Lines[I].replace(QRegularExpression(u"songId=\"\\d+\""_s), u"songId=\"%1\""_s.arg(SongId));
+                }
+            }
+            ++Row;
+        }
+        WriteFileBytes(File, ToCp1250(Lines.join(u"\r\n"_s)));
+        return {First, Second};
     }
 
     const QDate Today = QDate::currentDate();
@@ -68,30 +98,9 @@ TEST_F(CheckCommandTest, GeneratedDaysHaveNoFindings)
 TEST_F(CheckCommandTest, AHandEditThatRepeatsASongIsFound)
 {
     Generate(2000, Today, false);
-    const QString File = DayFileName(dfCurrent, EncodeDate(Today));
-    QStringList Lines = FromCp1250(ReadFileBytes(File)).split(u"\r\n"_s);
-    static const QRegularExpression Music(u"<Item songId=\"(\\d+)\".* sCat=\"1\""_s);
-    int First = -1;
-    int Second = -1;
-    int Row = 0;
     QString SongId;
-    for (int I = 0; I < Lines.size() && Second < 0; ++I) {
-        if (!Lines[I].contains(u"<Item "_s))
-            continue;
-        const auto M = Music.match(Lines[I]);
-        if (M.hasMatch()) {
-            if (First < 0) {
-                First = Row;
-                SongId = M.captured(1);
-            } else {
-                Second = Row;
-                Lines[I].replace(QRegularExpression(u"songId=\"\\d+\""_s), u"songId=\"%1\""_s.arg(SongId));
-            }
-        }
-        ++Row;
-    }
+    const auto [First, Second] = RepeatFirstMusicSong(Today, SongId);
     ASSERT_GE(Second, 0);
-    WriteFileBytes(File, ToCp1250(Lines.join(u"\r\n"_s)));
 
     const QJsonArray Days = CheckJson(Today, Today, 1);
     ASSERT_EQ(Days.size(), 1);
@@ -134,4 +143,45 @@ TEST_F(CheckCommandTest, BadInputExitsWithTwo)
     BuildStation(50);
     EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Today)}), 2);
     EXPECT_TRUE(Err.contains(u"Brak play listy"_s)) << Err.toStdString();
+}
+
+// A day of the range without a playlist is told for that day, and the days after it are still
+// checked and printed. The range was not checked in full, so it exits 2 rather than 0; a broken
+// rule on another day still exits 1.
+TEST_F(CheckCommandTest, ADayWithoutAPlaylistIsToldForThatDayAndTheOthersAreStillChecked)
+{
+    Generate(2000, Today, false);
+    const QDate Later = Today.addDays(2);
+    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(1)), u"--days"_s, u"2"_s, u"--on-empty"_s,
+                      u"continue"_s}),
+              0)
+        << Err.toStdString();
+    ASSERT_TRUE(QFile::remove(DayFile(dfCurrent, Today.addDays(1))));
+    const QString NoPlaylist = u"Brak play listy na dzień %1."_s.arg(DateArg(Today.addDays(1)));
+
+    QJsonArray Days = CheckJson(Today, Later, 2);
+    ASSERT_EQ(Days.size(), 3);
+    for (const int Checked : {0, 2}) {
+        const QJsonObject Day = Days[Checked].toObject();
+        EXPECT_EQ(Day.value(u"date"_s).toString(), DateArg(Today.addDays(Checked)));
+        EXPECT_GT(Day.value(u"positions"_s).toInt(), 300);
+        EXPECT_TRUE(Day.value(u"findings"_s).toArray().isEmpty());
+        EXPECT_FALSE(Day.contains(u"error"_s));
+    }
+    const QJsonObject Missing = Days[1].toObject();
+    EXPECT_EQ(Missing.value(u"date"_s).toString(), DateArg(Today.addDays(1)));
+    EXPECT_EQ(Missing.value(u"error"_s).toString(), NoPlaylist);
+    EXPECT_FALSE(Missing.contains(u"findings"_s));
+
+    EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Today), u"--to"_s, DateArg(Later)}), 2);
+    EXPECT_TRUE(Err.contains(NoPlaylist)) << Err.toStdString();
+    for (const QDate &Checked : {Today, Later})
+        EXPECT_TRUE(Out.contains(u"%1: bieżący, pozycje "_s.arg(DateArg(Checked)))) << Out.toStdString();
+
+    QString SongId;
+    ASSERT_GE(RepeatFirstMusicSong(Today, SongId).second, 0);
+    Days = CheckJson(Today, Later, 1);
+    ASSERT_EQ(Days.size(), 3);
+    EXPECT_FALSE(Days[0].toObject().value(u"findings"_s).toArray().isEmpty());
+    EXPECT_EQ(Days[1].toObject().value(u"error"_s).toString(), NoPlaylist);
 }

@@ -3,6 +3,8 @@
 
 #include "clocks/uCategory.h"
 #include "clocks/uClockObjList.h"
+#include "core/uArUtils.h"
+#include "core/uFileUtils.h"
 #include "generation/uRuleAudit.h"
 
 using namespace Qt::StringLiterals;
@@ -285,4 +287,128 @@ TEST_F(RuleAuditTest, CandidateRulesListEveryRuleAgainstTheRestOfTheDay)
     EXPECT_EQ(Audit->CandidateRules(2, *Library->FindSong(20)),
               (std::vector<TRuleKind>{TRuleKind::Label, TRuleKind::ArtistSeparation}));
     EXPECT_TRUE(Audit->CandidateRules(7, Replacing).empty());
+}
+
+// The picker's rule column: each song's rules as the column shows them, and the songs breaking
+// none first, each part keeping the order the picker gave (the longest unplayed first).
+TEST_F(RuleAuditTest, PickerRulesOfferTheCleanSongsFirstAndNameWhatTheOthersBreak)
+{
+    ArtistGroup = AddGroup(1, fpHours);
+    ArDisabledLabels->Add(u"Zła"_s, 5);
+    Library->FindSong(20)->Label1_Id = 5;
+    auto Audit = MakeAudit();
+    Audit->SetRows({Row(At(10), 1), Row(At(10, 30), 2), Row(At(11), 3)});
+    Audit->LoadPlays();
+    TPickerRules Rules(std::move(Audit), 1);
+
+    // 20: a bad label, and the artist of 10:00; 3: the artist of 11:00; 2: the line's own song.
+    const std::vector<int> Given = {20, 4, 3, 2, 5};
+    std::vector<const TDBSong *> Songs;
+    for (const int Id : Given)
+        Songs.push_back(Library->FindSong(Id));
+    std::vector<int> Offered;
+    for (const int I : Rules.Order(Songs))
+        Offered.push_back(Given[size_t(I)]);
+    EXPECT_EQ(Offered, (std::vector<int>{4, 2, 5, 20, 3}));
+    EXPECT_EQ(Rules.Text(*Library->FindSong(20)), u"blokada etykiety, separacja wykonawcy"_s);
+    EXPECT_EQ(Rules.Text(*Library->FindSong(3)), u"separacja wykonawcy"_s);
+    EXPECT_EQ(Rules.Text(*Library->FindSong(2)), QString());
+    EXPECT_TRUE(Rules.Order({}).empty());
+}
+
+namespace {
+
+// The server's history that fails the questions an accepted day is read with.
+class TFailingDayPlays : public TFakePlayHistory
+{
+public:
+    bool FailPlayed = false;
+    bool FailMoments = false;
+
+    std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To, bool Total) override
+    {
+        if (FailPlayed)
+            return std::nullopt;
+        return TFakePlayHistory::PlayedStats(IsArtist, From, To, Total);
+    }
+    std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist, TDateTime From,
+                                                                 TDateTime To, bool Total) override
+    {
+        if (FailMoments)
+            return std::nullopt;
+        return TFakePlayHistory::ManyPlayMoments(Ids, IsArtist, From, To, Total);
+    }
+};
+
+} // namespace
+
+// An accepted day is read from the server's plays. When the server cannot give them the day is
+// an error, never a clean day with nothing to check.
+TEST_F(RuleAuditTest, AnAcceptedDayWhosePlaysTheServerCannotGiveIsAnError)
+{
+    ArFreqGroups->SetGlobSongGr(AddGroup(1, fpDays));
+    QString Error;
+    ASSERT_TRUE(WriteFileAtomically(DayFileName(dfHistory, Context.Day), "<PalyList>\r\n</PalyList>\r\n", &Error))
+        << Error.toStdString();
+    const QString DayText = DecodeDate(Context.Day).toString(u"yyyy-MM-dd"_s);
+    const struct
+    {
+        const char *Case;
+        bool FailPlayed;
+        bool FailMoments;
+    } Cases[] = {{"the server answers", false, false},
+                 {"which songs were played fails", true, false},
+                 {"when they were played fails", false, true}};
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Case);
+        auto Plays = std::make_shared<TFailingDayPlays>();
+        Plays->Add(4, false, Context.Day + 10.0 / 24);
+        Plays->Add(4, false, Context.Day + 11.0 / 24);
+        Plays->FailPlayed = C.FailPlayed;
+        Plays->FailMoments = C.FailMoments;
+        const TDayAudit Audit = AuditDay(Context.Day, Plays, Library);
+        EXPECT_TRUE(Audit.Accepted);
+        if (!C.FailPlayed && !C.FailMoments) {
+            EXPECT_TRUE(Audit.Ok);
+            EXPECT_EQ(Audit.Rows.size(), 2u);
+            ASSERT_EQ(Audit.Findings.size(), 1u);
+            EXPECT_EQ(Audit.Findings[0].Start, At(10));
+            continue;
+        }
+        EXPECT_FALSE(Audit.Ok);
+        EXPECT_EQ(Audit.Error, u"Nie można odczytać odtworzeń dnia %1 z bazy danych."_s.arg(DayText));
+        EXPECT_TRUE(Audit.Findings.empty());
+    }
+}
+
+// A finding of an accepted day names the server's play (song and moment); the history list
+// shows the same play by its texts and hour, which the server may round differently.
+TEST(HistoryLineOfPlayTest, FindsTheListLineOfThePlayBySongAndNearestTime)
+{
+    const auto Line = [](const char *Hour, const char *Artist, const char *Title, bool Blank = false) {
+        return TDayHistoryView::TLine{QString::fromUtf8(Hour), QString::fromUtf8(Artist), QString::fromUtf8(Title),
+                                      u"00:03:00.000"_s, Blank};
+    };
+    const QList<TDayHistoryView::TLine> Lines = {Line("10:00:00.000", "A", "X"), Line("10:30:00.000", "B", "Y"),
+                                                 Line("11:00:00.000", "A", "X"), Line("11:03:00.000", "A", "X", true)};
+    const struct
+    {
+        int Start;
+        const char *Song;
+        int Line;
+    } Cases[] = {
+        {At(10), "A - X", 0},       {At(11) + 400, "A - X", 2}, // the server's moment a little after the list's hour
+        {At(11) - 100, "A - X", 2},                             // and a little before, in the minute before
+        {At(11, 3), "A - X", -1},                               // a blank line is never the play
+        {At(10, 30), "A - X", -1},                              // the song is not at that time
+        {At(10), "C - Z", -1},                                  // nor is the song on the list
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Song);
+        SCOPED_TRACE(C.Start);
+        TAuditRow Play;
+        Play.Start = C.Start;
+        Play.Song = QString::fromUtf8(C.Song);
+        EXPECT_EQ(HistoryLineOfPlay(Lines, Play), C.Line);
+    }
 }

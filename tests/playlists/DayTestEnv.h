@@ -25,7 +25,7 @@ public:
     bool AskYesNo(TDialogKind, const QString &Text) override { return Answer(Text); }
     bool AskOkCancel(const QString &Text) override { return Answer(Text); }
     void ShowMessage(TDialogKind, const QString &Text) override { Messages.append(Text); }
-    std::optional<int> PickSong(const TBaseClockObject *) override { return std::nullopt; }
+    std::optional<int> PickSong(const TBaseClockObject *, const TPickPlace &) override { return std::nullopt; }
     bool ExportDayMix(TResultModel &Playlist, TDateTime Day) override
     {
         MixExports.append({Day, Playlist.LineCount()});

@@ -125,9 +125,10 @@ public:
         return Answer;
     }
     void ShowMessage(TDialogKind, const QString &Text) override { Messages.append(Text); }
-    std::optional<int> PickSong(const TBaseClockObject *Item) override
+    std::optional<int> PickSong(const TBaseClockObject *Item, const TPickPlace &Place) override
     {
         PickedFor.append(Item ? Item->Name() : QString());
+        PickedAt.push_back(Place);
         return Pick;
     }
 
@@ -135,6 +136,7 @@ public:
     QStringList Questions;
     QStringList Messages;
     QStringList PickedFor;
+    std::vector<TPickPlace> PickedAt;
     std::optional<int> Pick;
 };
 

@@ -116,11 +116,11 @@ TEST_F(ResultModel, HandOverMakesRowsFromSongsAndBlankPositions)
     EXPECT_EQ(Blank.CategoryName, u"Reklama"_s);
     EXPECT_EQ(Blank.MixedOverlap, -1);
 
-    EXPECT_EQ(Model->CellText(0, TResultModel::rcHour), u"00:00:01.000"_s);
-    EXPECT_EQ(Model->CellText(0, TResultModel::rcCategory), u"Muzyka"_s);
-    EXPECT_EQ(Model->CellText(0, TResultModel::rcMix), u"00:00:04.000"_s);
-    EXPECT_EQ(Model->CellText(1, TResultModel::rcMix), QString());
-    EXPECT_EQ(Model->CellText(1, TResultModel::rcTime), u"00:00:00.000"_s);
+    EXPECT_EQ(Model->CellText(0, TResultModel::TColumn::Hour), u"00:00:01.000"_s);
+    EXPECT_EQ(Model->CellText(0, TResultModel::TColumn::Category), u"Muzyka"_s);
+    EXPECT_EQ(Model->CellText(0, TResultModel::TColumn::Mix), u"00:00:04.000"_s);
+    EXPECT_EQ(Model->CellText(1, TResultModel::TColumn::Mix), QString());
+    EXPECT_EQ(Model->CellText(1, TResultModel::TColumn::Time), u"00:00:00.000"_s);
 }
 
 TEST_F(ResultModel, NextStartFollowsTheMixTable)
@@ -285,6 +285,10 @@ TEST_F(ResultModel, ReplacingByAShorterSongMovesTheFollowingEarlier)
 
     ASSERT_TRUE(Model->FillRow());
     EXPECT_EQ(Dialogs->PickedFor, QStringList{u"Przeboje"_s});
+    // The picker is told the line, so it can judge each song against the rest of the day.
+    ASSERT_EQ(Dialogs->PickedAt.size(), 1u);
+    EXPECT_EQ(Dialogs->PickedAt[0].Playlist, Model.get());
+    EXPECT_EQ(Dialogs->PickedAt[0].Line, 0);
     EXPECT_EQ(SongIds(), (QList<int>{8, 9, 10}));
     EXPECT_EQ(Model->Line(0)->DbTime, 50000);
     EXPECT_EQ(Model->Line(0)->Title, u"T8"_s);
@@ -360,6 +364,8 @@ TEST_F(ResultModel, InsertingInTheMiddleCompletesTheDay)
     Dialogs->Pick = 8; // 50 s of category 3
 
     ASSERT_TRUE(Model->InsertSong());
+    ASSERT_EQ(Dialogs->PickedAt.size(), 1u);
+    EXPECT_EQ(Dialogs->PickedAt[0].Playlist, nullptr) << "an inserted song replaces no line";
     EXPECT_EQ(SongIds(), (QList<int>{7, 8, 9}));
     EXPECT_EQ(Hours(), (QList<int>{0, T("12:00:00"), T("12:00:50")}));
     EXPECT_EQ(Model->FocusedLine(), 1);

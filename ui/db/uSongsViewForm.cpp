@@ -12,6 +12,7 @@
 #include "songfiles/uSongPlayer.h"
 #include "ui/db/uLibraryUserIO.h"
 #include "ui/db/uSongProperties.h"
+#include "ui/db/uSongsViewPicker.h"
 #include "ui/songfiles/uSynchronizeSongsForm.h"
 
 #include <QAction>
@@ -119,6 +120,9 @@ TSongsViewForm::TSongsViewForm(TSongsViewOptions Options, QWidget *Parent)
     FDataSet->SetColumns(GridColumns());
     if (SongsModule)
         FDataSet->SetLibraryLock(&SongsModule->LibraryLock());
+    if (FOptions.Rules && FOptions.Mode != TSongsViewMode::Library)
+        FRulesModel =
+            new TPickerRulesModel(FDataSet, FOptions.Rules, SongsModule ? &SongsModule->LibraryLock() : nullptr, this);
     CreateActions();
     CreateWidgets();
     ReadLayout();
@@ -141,13 +145,40 @@ TSongsViewForm::TSongsViewForm(TSongsViewOptions Options, QWidget *Parent)
     if (FOptions.Mode == TSongsViewMode::QuickPicker)
         SetStatsVisible(false);
     if (FDataSet->rowCount() > 0)
-        grdSongs->setCurrentIndex(FDataSet->index(0, 0));
+        grdSongs->setCurrentIndex(GridModel()->index(0, 0));
     UpdateActions();
     UpdateStats();
     resize(1100, 650);
 }
 
 TSongsViewForm::~TSongsViewForm() = default;
+
+QAbstractItemModel *TSongsViewForm::GridModel() const
+{
+    return FRulesModel ? static_cast<QAbstractItemModel *>(FRulesModel) : FDataSet;
+}
+
+int TSongsViewForm::RulesColumn() const
+{
+    return FRulesModel ? FRulesModel->RulesColumn() : -1;
+}
+
+int TSongsViewForm::DataRow(const QModelIndex &Index) const
+{
+    if (!Index.isValid())
+        return -1;
+    return FRulesModel ? FRulesModel->SourceRow(Index.row()) : Index.row();
+}
+
+QModelIndex TSongsViewForm::GridIndex(int DataRow) const
+{
+    return GridModel()->index(FRulesModel ? FRulesModel->RowOfSource(DataRow) : DataRow, 0);
+}
+
+const TDBSong *TSongsViewForm::CurrentSong() const
+{
+    return FDataSet->SongAt(DataRow(grdSongs->currentIndex()));
+}
 
 void TSongsViewForm::CreateActions()
 {
@@ -212,7 +243,7 @@ void TSongsViewForm::CreateWidgets()
 
     grdSongs = new QTableView(this);
     grdSongs->setObjectName(u"grdSongs"_s);
-    grdSongs->setModel(FDataSet);
+    grdSongs->setModel(GridModel());
     grdSongs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSongs->setSelectionBehavior(QAbstractItemView::SelectRows);
     const bool Multi = FOptions.Mode == TSongsViewMode::Library || FOptions.MultiSelect;
@@ -229,7 +260,15 @@ void TSongsViewForm::CreateWidgets()
     const int Widths[] = {160, 170, 90, 130, 120, 110, 100, 160, 120, 150};
     for (int I = 0; I < 10; ++I)
         grdSongs->setColumnWidth(I, std::max(Widths[I], grdSongs->horizontalHeader()->sectionSizeHint(I)));
+    // Next to the song's time, where it is seen without scrolling.
+    if (RulesColumn() >= 0) {
+        grdSongs->setColumnWidth(RulesColumn(), 300);
+        grdSongs->horizontalHeader()->moveSection(RulesColumn(), 3);
+    }
     connect(grdSongs->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int Section) {
+        // The rule column already leads the order.
+        if (Section >= GridColumns().size())
+            return;
         const bool SameColumn = FDataSet->SortField() && FDataSet->ColumnOf(*FDataSet->SortField()) == Section;
         const bool Ascending = SameColumn ? !FDataSet->SortAscending() : true;
         const int Current = CurrentSongId();
@@ -278,15 +317,15 @@ void TSongsViewForm::CreateWidgets()
     connect(cmbFilterBy, &QComboBox::currentIndexChanged, this, &TSongsViewForm::FilterColumnChanged);
     connect(edtFilter, &QLineEdit::textChanged, this, &TSongsViewForm::ApplyFilter);
     connect(cmbFilterList, &QComboBox::currentIndexChanged, this, &TSongsViewForm::ApplyFilter);
-    connect(FDataSet, &QAbstractItemModel::modelReset, this, &TSongsViewForm::UpdateCount);
-    connect(FDataSet, &QAbstractItemModel::rowsInserted, this, &TSongsViewForm::UpdateCount);
-    connect(FDataSet, &QAbstractItemModel::rowsRemoved, this, &TSongsViewForm::UpdateCount);
+    connect(GridModel(), &QAbstractItemModel::modelReset, this, &TSongsViewForm::UpdateCount);
+    connect(GridModel(), &QAbstractItemModel::rowsInserted, this, &TSongsViewForm::UpdateCount);
+    connect(GridModel(), &QAbstractItemModel::rowsRemoved, this, &TSongsViewForm::UpdateCount);
     connect(grdSongs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         UpdateActions();
         UpdateStats();
     });
     connect(grdSongs->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateStats(); });
-    connect(FDataSet, &QAbstractItemModel::modelReset, this, [this] {
+    connect(GridModel(), &QAbstractItemModel::modelReset, this, [this] {
         UpdateActions();
         UpdateStats();
     });
@@ -350,7 +389,7 @@ QList<TSongField> TSongsViewForm::VisibleColumns() const
     const QHeaderView *Header = grdSongs->horizontalHeader();
     for (int Visual = 0; Visual < Header->count(); ++Visual) {
         const int Logical = Header->logicalIndex(Visual);
-        if (!Header->isSectionHidden(Logical))
+        if (Logical < GridColumns().size() && !Header->isSectionHidden(Logical))
             Columns << GridColumns().at(Logical);
     }
     return Columns;
@@ -435,7 +474,7 @@ void TSongsViewForm::ApplyFilter()
         FDataSet->SetFilter(Field, Text);
     GoToSong(Current);
     if (grdSongs->currentIndex().row() < 0 && FDataSet->rowCount() > 0)
-        grdSongs->setCurrentIndex(FDataSet->index(0, 0));
+        grdSongs->setCurrentIndex(GridModel()->index(0, 0));
 }
 
 void TSongsViewForm::UpdateCount()
@@ -447,7 +486,7 @@ void TSongsViewForm::UpdateCount()
 
 int TSongsViewForm::CurrentSongId() const
 {
-    return FDataSet->SongIdAt(grdSongs->currentIndex().row());
+    return FDataSet->SongIdAt(DataRow(grdSongs->currentIndex()));
 }
 
 QList<int> TSongsViewForm::SelectedSongIds() const
@@ -458,7 +497,7 @@ QList<int> TSongsViewForm::SelectedSongIds() const
     std::sort(Rows.begin(), Rows.end());
     QList<int> Ids;
     for (int Row : std::as_const(Rows))
-        Ids << FDataSet->SongIdAt(Row);
+        Ids << FDataSet->SongIdAt(DataRow(GridModel()->index(Row, 0)));
     if (Ids.isEmpty() && CurrentSongId() >= 0)
         Ids << CurrentSongId();
     return Ids;
@@ -466,19 +505,19 @@ QList<int> TSongsViewForm::SelectedSongIds() const
 
 QString TSongsViewForm::CurrentArtist() const
 {
-    const TDBSong *Song = FDataSet->SongAt(grdSongs->currentIndex().row());
+    const TDBSong *Song = CurrentSong();
     return Song ? Song->Art_Name : QString();
 }
 
 QString TSongsViewForm::CurrentTitle() const
 {
-    const TDBSong *Song = FDataSet->SongAt(grdSongs->currentIndex().row());
+    const TDBSong *Song = CurrentSong();
     return Song ? Song->Title : QString();
 }
 
 int TSongsViewForm::CurrentPlayTime() const
 {
-    const TDBSong *Song = FDataSet->SongAt(grdSongs->currentIndex().row());
+    const TDBSong *Song = CurrentSong();
     return Song ? Song->Song_Time : -1;
 }
 
@@ -487,7 +526,7 @@ void TSongsViewForm::GoToSong(int Id)
     const int Row = Id < 0 ? -1 : FDataSet->RowOfSong(Id);
     if (Row < 0)
         return;
-    const QModelIndex Index = FDataSet->index(Row, 0);
+    const QModelIndex Index = GridIndex(Row);
     grdSongs->setCurrentIndex(Index);
     grdSongs->selectionModel()->select(Index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     grdSongs->scrollTo(Index);
@@ -548,7 +587,7 @@ void TSongsViewForm::UpdateStats()
         lblStats->setText(u"Szybki podgląd nieaktywny w multiselekcji"_s);
         return;
     }
-    const TDBSong *Song = FDataSet->SongAt(grdSongs->currentIndex().row());
+    const TDBSong *Song = CurrentSong();
     if (!Song) {
         lblStats->clear();
         return;
@@ -623,7 +662,7 @@ void TSongsViewForm::DeleteSongs()
 
 void TSongsViewForm::PlaySong()
 {
-    const TDBSong *Song = FDataSet->SongAt(grdSongs->currentIndex().row());
+    const TDBSong *Song = CurrentSong();
     if (!Song)
         return;
     TSongPlayer Player([this](const QString &Text) { LibraryUserIO().Error(this, Text); });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemModel;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -17,6 +18,8 @@ class QSplitter;
 class QTableView;
 class QToolBar;
 class QWidget;
+class TPickerRules;
+class TPickerRulesModel;
 
 enum class TSongsViewMode { Library, Picker, QuickPicker, PresetFilter };
 
@@ -32,6 +35,8 @@ struct TSongsViewOptions
     // the id shown.
     QString PresetCaption;
     int PresetValue = -1;
+    // A picker for a playlist line: the rule column, and the songs that break no rule first.
+    std::shared_ptr<TPickerRules> Rules;
 };
 
 // "Utwory": the library in a grid with filtering, sorting, statistics, editing, deletion,
@@ -53,6 +58,10 @@ public:
     int CurrentPlayTime() const;
 
     TSongsDataSet *DataSet() const { return FDataSet; }
+    // What the grid shows: the dataset, or the dataset with the rule column of a picker.
+    QAbstractItemModel *GridModel() const;
+    // The grid's column of the rules; -1 when there is none.
+    int RulesColumn() const;
     // The grid's columns in their default order.
     static const QList<TSongField> &GridColumns();
     // Moves the cursor to the song's row (when it is shown).
@@ -105,6 +114,10 @@ private:
     void SetStatsVisible(bool Visible);
     std::optional<TSongField> ChosenFilterField() const;
     QList<TSongField> VisibleColumns() const;
+    // The dataset's row of a grid index and the grid index of a dataset row.
+    int DataRow(const QModelIndex &Index) const;
+    QModelIndex GridIndex(int DataRow) const;
+    const TDBSong *CurrentSong() const;
 
     void NewSong();
     void EditSongs();
@@ -118,6 +131,7 @@ private:
 
     TSongsViewOptions FOptions;
     TSongsDataSet *FDataSet = nullptr;
+    TPickerRulesModel *FRulesModel = nullptr;
     bool FLayoutWritten = false;
 };
 

@@ -61,7 +61,7 @@ class TGalleryDialogs : public IPlaylistDialogs
 public:
     bool AskYesNo(TDialogKind, const QString &) override { return false; }
     void ShowMessage(TDialogKind, const QString &) override {}
-    std::optional<int> PickSong(const TBaseClockObject *) override { return std::nullopt; }
+    std::optional<int> PickSong(const TBaseClockObject *, const TPickPlace &) override { return std::nullopt; }
 };
 
 QString FirstClock()
@@ -241,7 +241,7 @@ void ShotOtherRules(TGallery &Gallery)
         Options.lbOptions->setCurrentRow(0);
     Gallery.Shot(&Options, u"TSongCharOptForm"_s, true);
     Options.hide();
-    TNewCharPropForm Years(5);
+    TNewCharPropForm Years(TCharKind::Years);
     Years.chbRange->setChecked(true);
     Gallery.Shot(&Years, u"TNewCharPropForm-years"_s, true);
     Years.hide();

@@ -1,6 +1,7 @@
 #include "ui/playlists/uAuditPanel.h"
 
 #include "core/uArUtils.h"
+#include "ui/core/uDialogParts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,4 +64,15 @@ void TAuditPanel::ShowFindings(const std::vector<TRuleFinding> &Findings, const 
     if (!Findings.empty())
         lvFindings->setCurrentItem(lvFindings->topLevelItem(0));
     show();
+}
+
+void TAuditPanel::SetSources(IPlayHistoryPtr History, ISongSourcePtr Songs)
+{
+    FHistory = std::move(History);
+    FSongs = std::move(Songs);
+}
+
+QAction *CheckRulesAction(QWidget *Owner)
+{
+    return KeyAction(Owner, u"acnCheckRules"_s, u"Sprawdź regułę dnia"_s, QKeySequence(u"Ctrl+Shift+R"_s));
 }

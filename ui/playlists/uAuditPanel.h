@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QTreeWidget;
 
@@ -17,6 +18,10 @@ public:
     explicit TAuditPanel(QWidget *Parent = nullptr);
 
     void ShowFindings(const std::vector<TRuleFinding> &Findings, const std::vector<TAuditRow> &Rows);
+    // Where the check reads plays and songs; the server and the library when empty.
+    void SetSources(IPlayHistoryPtr History, ISongSourcePtr Songs);
+    const IPlayHistoryPtr &History() const { return FHistory; }
+    const ISongSourcePtr &Songs() const { return FSongs; }
     QTreeWidget *List() const { return lvFindings; }
     QLabel *Summary() const { return lblSummary; }
 
@@ -26,4 +31,9 @@ Q_SIGNALS:
 private:
     QLabel *lblSummary = nullptr;
     QTreeWidget *lvFindings = nullptr;
+    IPlayHistoryPtr FHistory;
+    ISongSourcePtr FSongs;
 };
+
+// "Sprawdź regułę dnia" (Ctrl+Shift+R) of a day's window, an action of Owner.
+QAction *CheckRulesAction(QWidget *Owner);

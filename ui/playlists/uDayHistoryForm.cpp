@@ -47,12 +47,8 @@ TDayHistoryForm::TDayHistoryForm(QWidget *Parent) : QWidget(Parent)
     lblMissing->setObjectName(u"lblMissing"_s);
     lblMissing->setAlignment(Qt::AlignCenter);
     lblMissing->hide();
-    acnCheckRules = new QAction(u"Sprawdź regułę dnia"_s, this);
-    acnCheckRules->setObjectName(u"acnCheckRules"_s);
-    acnCheckRules->setShortcut(QKeySequence(u"Ctrl+Shift+R"_s));
-    acnCheckRules->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    acnCheckRules = CheckRulesAction(this);
     connect(acnCheckRules, &QAction::triggered, this, &TDayHistoryForm::CheckRules);
-    addAction(acnCheckRules);
     lvHistory->addAction(acnCheckRules);
     lvHistory->setContextMenuPolicy(Qt::ActionsContextMenu);
     FAuditPanel = new TAuditPanel(this);
@@ -69,7 +65,7 @@ void TDayHistoryForm::CheckRules()
 {
     if (FDay <= 0)
         return;
-    const TDayAudit Audit = AuditDay(FDay, FAuditHistory, FAuditSongs);
+    const TDayAudit Audit = AuditDay(FDay, FAuditPanel->History(), FAuditPanel->Songs());
     FAuditRows = Audit.Rows;
     FAuditPanel->ShowFindings(Audit.Findings, Audit.Rows);
     // A day that could not be checked must not read as a clean one.
@@ -77,20 +73,13 @@ void TDayHistoryForm::CheckRules()
         FAuditPanel->Summary()->setText(Audit.Error);
 }
 
-// The server knows a play by its song and minute; the list shows the same play by its texts.
 void TDayHistoryForm::SelectPlay(int Row)
 {
     if (Row < 0 || Row >= int(FAuditRows.size()))
         return;
-    const TAuditRow &Play = FAuditRows[size_t(Row)];
-    for (int I = 0; I < lvHistory->topLevelItemCount(); ++I) {
-        QTreeWidgetItem *Item = lvHistory->topLevelItem(I);
-        if (TimeTextToMs(Item->text(0)) / 60000 == Play.Start / 60000 &&
-            Item->text(1) + u" - "_s + Item->text(2) == Play.Song) {
-            lvHistory->setCurrentItem(Item);
-            lvHistory->scrollToItem(Item);
-            return;
-        }
+    if (QTreeWidgetItem *Item = lvHistory->topLevelItem(HistoryLineOfPlay(FLines, FAuditRows[size_t(Row)]))) {
+        lvHistory->setCurrentItem(Item);
+        lvHistory->scrollToItem(Item);
     }
 }
 
@@ -104,6 +93,7 @@ void TDayHistoryForm::ShowHistory(const TDayHistoryView &View, bool Loaded, cons
     lvHistory->clear();
     FAuditPanel->hide();
     FDay = FileNameToDate(QFileInfo(View.FileName()).fileName());
+    FLines = View.Lines();
     QList<QTreeWidgetItem *> Items;
     for (const TDayHistoryView::TLine &Line : View.Lines()) {
         auto *Item = new THistoryItem(QStringList{Line.Hour, Line.Artist, Line.Title, Line.Time});
@@ -124,6 +114,7 @@ void TDayHistoryForm::Clear()
     lvHistory->clear();
     FAuditPanel->hide();
     FDay = 0;
+    FLines.clear();
     lblMissing->hide();
     lvHistory->show();
 }

@@ -32,12 +32,6 @@ public:
     void CheckRules();
     TAuditPanel *AuditPanel() const { return FAuditPanel; }
     QAction *acnCheckRules = nullptr;
-    // Where the check reads plays and songs; the server and the library when empty.
-    void SetAuditSources(IPlayHistoryPtr History, ISongSourcePtr Songs)
-    {
-        FAuditHistory = std::move(History);
-        FAuditSongs = std::move(Songs);
-    }
 
 private:
     void SelectPlay(int Row);
@@ -47,6 +41,5 @@ private:
     TAuditPanel *FAuditPanel = nullptr;
     TDateTime FDay = 0;
     std::vector<TAuditRow> FAuditRows;
-    IPlayHistoryPtr FAuditHistory;
-    ISongSourcePtr FAuditSongs;
+    QList<TDayHistoryView::TLine> FLines;
 };

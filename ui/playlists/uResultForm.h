@@ -6,6 +6,7 @@
 #include "ui/playlists/uResultCommands.h"
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -35,8 +36,13 @@ public:
 
 private:
     TResultModel &FModel;
-    // Why the empty lines stayed empty, as the day's generation noted it.
+    void ReadEmptyNotes();
+
+    // Why the empty lines stayed empty, as the day's generation noted it; read again only when
+    // the day or its file changes, not on every edit.
     std::vector<TEmptyPositionReport> FEmptyNotes;
+    TDateTime FNotesDay = 0;
+    QDateTime FNotesStamp;
 };
 
 // Paints the playlist's lines: every second line grey, lines of a coloured song category with a
@@ -82,12 +88,6 @@ public:
     // "Sprawdź regułę dnia": the day's findings into the panel below the list.
     void CheckRules();
     TAuditPanel *AuditPanel() const { return FAuditPanel; }
-    // Where the check reads plays and songs; the server and the library when empty.
-    void SetAuditSources(IPlayHistoryPtr History, ISongSourcePtr Songs)
-    {
-        FAuditHistory = std::move(History);
-        FAuditSongs = std::move(Songs);
-    }
 
     // Recomputes the enabling of the window's own actions.
     void UpdateActions();
@@ -129,8 +129,6 @@ private:
     QVBoxLayout *FLayout = nullptr;
     QWidget *FBottom = nullptr;
     TAuditPanel *FAuditPanel = nullptr;
-    IPlayHistoryPtr FAuditHistory;
-    ISongSourcePtr FAuditSongs;
     QUndoStack *FUndo = nullptr;
     TResultEditRecorder FRecorder;
     TResultEditCommand::TQueue FQueue;

@@ -39,7 +39,8 @@ ISongPickerPtr SongPicker()
     return CurrentPicker();
 }
 
-std::optional<int> TPlainSongPicker::PickSong(QWidget *Parent, const TBaseClockObject *Item)
+// The plain list stands in when the library windows are absent; it offers no rule column.
+std::optional<int> TPlainSongPicker::PickSong(QWidget *Parent, const TBaseClockObject *Item, const TPickPlace &)
 {
     QDialog Dialog(Parent);
     Dialog.setObjectName(u"TSongPickerForm"_s);

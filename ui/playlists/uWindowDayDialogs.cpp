@@ -62,9 +62,9 @@ void TWindowDayDialogs::ShowMessage(TDialogKind Kind, const QString &Text)
     Box.exec();
 }
 
-std::optional<int> TWindowDayDialogs::PickSong(const TBaseClockObject *Item)
+std::optional<int> TWindowDayDialogs::PickSong(const TBaseClockObject *Item, const TPickPlace &Place)
 {
-    return SongPicker()->PickSong(FParent, Item);
+    return SongPicker()->PickSong(FParent, Item, Place);
 }
 
 bool TWindowDayDialogs::AskOkCancel(const QString &Text)

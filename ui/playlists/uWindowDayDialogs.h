@@ -22,7 +22,7 @@ public:
 
     bool AskYesNo(TDialogKind Kind, const QString &Text) override;
     void ShowMessage(TDialogKind Kind, const QString &Text) override;
-    std::optional<int> PickSong(const TBaseClockObject *Item) override;
+    std::optional<int> PickSong(const TBaseClockObject *Item, const TPickPlace &Place) override;
     bool AskOkCancel(const QString &Text) override;
     bool ExportDayMix(TResultModel &Playlist, TDateTime Day) override;
 

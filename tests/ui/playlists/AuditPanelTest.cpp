@@ -92,7 +92,7 @@ protected:
         AddLine(At(10, 40), -1, true);
         AddLine(At(11), 1);
         Form = std::make_unique<TResultForm>(Model);
-        Form->SetAuditSources(std::make_shared<TNoPlays>(), Songs);
+        Form->AuditPanel()->SetSources(std::make_shared<TNoPlays>(), Songs);
         Form->resize(900, 600);
         Form->show();
     }
@@ -206,7 +206,7 @@ TEST_F(AuditPanelTest, HistoryViewChecksTheAcceptedPlays)
     TDayHistoryView View;
     ASSERT_TRUE(View.LoadHistoryView(DayFileName(dfHistory, Day)));
     TDayHistoryForm History;
-    History.SetAuditSources(Plays, Songs);
+    History.AuditPanel()->SetSources(Plays, Songs);
     History.ShowHistory(View, true, {});
     History.resize(900, 600);
     History.show();
