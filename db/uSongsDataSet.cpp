@@ -557,7 +557,8 @@ void TSongsDataSet::RankRows(TSongField Field, const std::vector<TDBSong *> &Row
 
 void TSongsDataSet::PrepareTextRanks()
 {
-    for (const TSongField Field : {TSongField::Title, TSongField::Album_Title}) {
+    // Only titles: the other text columns share their texts among many songs and rank quickly.
+    for (const TSongField Field : {TSongField::Title}) {
         if (!FColumns.contains(Field) || FTextRanks.count(Field) || FAll.size() < 2)
             continue;
         QStringList Texts;

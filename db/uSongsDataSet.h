@@ -142,7 +142,7 @@ private:
     // Keys[I] becomes the rank of the text of Rows[I]: from the kept table when it knows every
     // text, else from a new one that is kept instead.
     void RankRows(TSongField Field, const std::vector<TDBSong *> &Rows, std::vector<double> &Keys) const;
-    // Ranks the longest text columns on a worker thread, so that the first sort by title does
+    // Ranks the titles on a worker thread, so that the first sort by title does
     // not pay for collating every title while the user waits.
     void PrepareTextRanks();
     void ApplyFilter();

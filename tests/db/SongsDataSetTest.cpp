@@ -179,7 +179,7 @@ QList<int> CollatedIds(TMemorySongSource &Library, QList<int> Ids, TSongField Fi
 
 } // namespace
 
-// Titles and albums are ranked once and the ranks kept between sorts (the titles even before the
+// Text columns are ranked once and the ranks kept between sorts (the titles even before the
 // first sort): a kept rank must never give another order than the collation, also after songs
 // changed under it.
 TEST_F(SongsDataSetTest, KeptTextRanksSortAsTheCollationAfterEdits)
