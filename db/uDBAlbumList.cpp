@@ -6,13 +6,14 @@ bool TDBAlbumList::Add(std::unique_ptr<TDBAlbum> Album)
     if (Slot && !Slot->Title.isEmpty())
         return false;
     Slot = std::move(Album);
+    FById[Slot->Id] = Slot.get();
     return true;
 }
 
 TDBAlbum *TDBAlbumList::Find(int Id) const
 {
-    const auto It = FItems.find(Id);
-    return It == FItems.end() ? nullptr : It->second.get();
+    const auto It = FById.find(Id);
+    return It == FById.end() ? nullptr : It->second;
 }
 
 int TDBAlbumList::FindId(const QString &Title, int ArtistId) const
@@ -34,10 +35,12 @@ QList<TDBAlbum> TDBAlbumList::OfArtist(int ArtistId) const
 
 void TDBAlbumList::RemoveOfArtist(int ArtistId)
 {
+    std::erase_if(FById, [ArtistId](const auto &Entry) { return Entry.second->ArtistId == ArtistId; });
     std::erase_if(FItems, [ArtistId](const auto &Entry) { return Entry.second->ArtistId == ArtistId; });
 }
 
 bool TDBAlbumList::Remove(int Id)
 {
+    FById.erase(Id);
     return FItems.erase(Id) > 0;
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 struct TDBAlbum
 {
@@ -27,8 +28,14 @@ public:
     void RemoveOfArtist(int ArtistId);
     bool Remove(int Id);
     int Count() const { return int(FItems.size()); }
-    void Clear() { FItems.clear(); }
+    void Clear()
+    {
+        FItems.clear();
+        FById.clear();
+    }
 
 private:
-    std::map<int, std::unique_ptr<TDBAlbum>> FItems;
+    std::map<int, std::unique_ptr<TDBAlbum>> FItems; // in id order, which the title look-ups need
+    // Every song of a library load finds its album: a hash answers without walking the tree.
+    std::unordered_map<int, TDBAlbum *> FById;
 };

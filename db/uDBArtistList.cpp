@@ -27,13 +27,17 @@ QJsonObject TDBArtistData::ToJSON(bool WithId) const
 bool TDBArtistList::Add(std::unique_ptr<TDBArtistData> Artist)
 {
     const int Id = Artist->Id;
-    return FItems.try_emplace(Id, std::move(Artist)).second;
+    TDBArtistData *Added = Artist.get();
+    if (!FItems.try_emplace(Id, std::move(Artist)).second)
+        return false;
+    FById[Id] = Added;
+    return true;
 }
 
 TDBArtistData *TDBArtistList::Find(int Id) const
 {
-    const auto It = FItems.find(Id);
-    return It == FItems.end() ? nullptr : It->second.get();
+    const auto It = FById.find(Id);
+    return It == FById.end() ? nullptr : It->second;
 }
 
 int TDBArtistList::FindIdByName(const QString &Name) const
@@ -46,6 +50,7 @@ int TDBArtistList::FindIdByName(const QString &Name) const
 
 bool TDBArtistList::Remove(int Id)
 {
+    FById.erase(Id);
     return FItems.erase(Id) > 0;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 struct TDBArtistData
 {
@@ -36,8 +37,14 @@ public:
     void ClearAliasesTo(int Id);
     void ForEach(const std::function<void(const TDBArtistData &)> &Callback) const;
     int Count() const { return int(FItems.size()); }
-    void Clear() { FItems.clear(); }
+    void Clear()
+    {
+        FItems.clear();
+        FById.clear();
+    }
 
 private:
-    std::map<int, std::unique_ptr<TDBArtistData>> FItems;
+    std::map<int, std::unique_ptr<TDBArtistData>> FItems; // in id order, which the name look-ups need
+    // Every song of a library load finds its artist: a hash answers without walking the tree.
+    std::unordered_map<int, TDBArtistData *> FById;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -178,6 +179,60 @@ bool ContainsFolded(QStringView Value, QStringView Lower)
     return false;
 }
 
+// Texts are ranked once among their distinct values, which the locale's collation orders
+// (songs share artist, album and category texts, so there are far fewer distinct texts than rows).
+std::shared_ptr<QHash<QString, int>> RankTexts(const QStringList &Texts, const QLocale &Locale)
+{
+    auto Index = std::make_shared<QHash<QString, int>>();
+    QStringList Distinct;
+    for (const QString &Text : Texts) {
+        if (Index->contains(Text))
+            continue;
+        Index->insert(Text, int(Distinct.size()));
+        Distinct << Text;
+    }
+    QCollator Collator{Locale};
+    Collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<int> Order(size_t(Distinct.size()));
+    std::iota(Order.begin(), Order.end(), 0);
+    std::vector<QCollatorSortKey> SortKeys;
+    SortKeys.reserve(Order.size());
+    // Folded first: not every collation backend honours case insensitivity (the C locale's
+    // compares code points).
+    for (const QString &Text : std::as_const(Distinct))
+        SortKeys.push_back(Collator.sortKey(Text.toCaseFolded()));
+    std::sort(Order.begin(), Order.end(),
+              [&SortKeys](int A, int B) { return SortKeys[size_t(A)].compare(SortKeys[size_t(B)]) < 0; });
+    // Texts the collation holds equal share their rank, so they keep their earlier order.
+    std::vector<int> Rank(Order.size());
+    int Current = 0;
+    for (size_t R = 0; R < Order.size(); ++R) {
+        if (R > 0 && SortKeys[size_t(Order[R - 1])].compare(SortKeys[size_t(Order[R])]) != 0)
+            ++Current;
+        Rank[size_t(Order[R])] = Current;
+    }
+    for (auto It = Index->begin(); It != Index->end(); ++It)
+        It.value() = Rank[size_t(It.value())];
+    return Index;
+}
+
+QStringList TextsOf(const std::vector<TDBSong *> &Rows, TSongField Field)
+{
+    QStringList Texts;
+    Texts.reserve(qsizetype(Rows.size()));
+    for (const TDBSong *Song : Rows)
+        Texts << TextOf(*Song, Field);
+    return Texts;
+}
+
+template <typename T>
+std::shared_future<T> ReadyFuture(T Value)
+{
+    std::promise<T> Promise;
+    Promise.set_value(std::move(Value));
+    return Promise.get_future().share();
+}
+
 } // namespace
 
 QList<TSongField> AllSongFields()
@@ -315,6 +370,7 @@ void TSongsDataSet::Fill(ISongSource &Source, const ISongQueryPtr &Query)
     }
     ApplyFilter();
     endResetModel();
+    PrepareTextRanks();
 }
 
 void TSongsDataSet::Clear()
@@ -449,46 +505,12 @@ void TSongsDataSet::SortRows(std::vector<TDBSong *> &Rows) const
     if (!FSortField || Rows.size() < 2)
         return;
     const TSongField Field = *FSortField;
-    // One number per row, so that the sort itself compares numbers only: texts are ranked
-    // once among their distinct values, which the locale's collation orders (songs share
-    // artist, album and category texts, so there are far fewer distinct texts than rows).
+    // One number per row, so that the sort itself compares numbers only: texts by their
+    // collation rank.
     std::vector<double> Keys(Rows.size());
     switch (SongFieldType(Field)) {
     case TSongFieldType::Text: {
-        QHash<QString, int> Index;
-        QStringList Distinct;
-        std::vector<int> RowValue(Rows.size());
-        for (size_t I = 0; I < Rows.size(); ++I) {
-            const QString Text = TextOf(*Rows[I], Field);
-            auto It = Index.constFind(Text);
-            if (It == Index.constEnd()) {
-                It = Index.insert(Text, int(Distinct.size()));
-                Distinct << Text;
-            }
-            RowValue[I] = It.value();
-        }
-        QCollator Collator{QLocale()};
-        Collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<int> Order(size_t(Distinct.size()));
-        std::iota(Order.begin(), Order.end(), 0);
-        std::vector<QCollatorSortKey> SortKeys;
-        SortKeys.reserve(Order.size());
-        // Folded first: not every collation backend honours case insensitivity (the C locale's
-        // compares code points).
-        for (const QString &Text : std::as_const(Distinct))
-            SortKeys.push_back(Collator.sortKey(Text.toCaseFolded()));
-        std::sort(Order.begin(), Order.end(),
-                  [&SortKeys](int A, int B) { return SortKeys[size_t(A)].compare(SortKeys[size_t(B)]) < 0; });
-        // Texts the collation holds equal share their rank, so they keep their earlier order.
-        std::vector<int> Rank(Order.size());
-        int Current = 0;
-        for (size_t R = 0; R < Order.size(); ++R) {
-            if (R > 0 && SortKeys[size_t(Order[R - 1])].compare(SortKeys[size_t(Order[R])]) != 0)
-                ++Current;
-            Rank[size_t(Order[R])] = Current;
-        }
-        for (size_t I = 0; I < Rows.size(); ++I)
-            Keys[I] = Rank[size_t(RowValue[I])];
+        RankRows(Field, Rows, Keys);
         break;
     }
     case TSongFieldType::Integer:
@@ -511,6 +533,54 @@ void TSongsDataSet::SortRows(std::vector<TDBSong *> &Rows) const
     for (size_t I = 0; I < Order.size(); ++I)
         Sorted[I] = Rows[Order[I]];
     Rows.swap(Sorted);
+}
+
+void TSongsDataSet::RankRows(TSongField Field, const std::vector<TDBSong *> &Rows, std::vector<double> &Keys) const
+{
+    const auto Fill = [&](const TTextRanks &Ranks) {
+        for (size_t I = 0; I < Rows.size(); ++I) {
+            const auto It = Ranks.constFind(TextOf(*Rows[I], Field));
+            if (It == Ranks.constEnd())
+                return false;
+            Keys[I] = It.value();
+        }
+        return true;
+    };
+    // A text edited or added since the table was made is missing from it: rank afresh.
+    if (auto It = FTextRanks.find(Field); It != FTextRanks.end())
+        if (const TTextRanksPtr Ranks = It->second.get(); Ranks && Fill(*Ranks))
+            return;
+    const TTextRanksPtr Ranks = RankTexts(TextsOf(Rows, Field), QLocale());
+    FTextRanks[Field] = ReadyFuture(Ranks);
+    Fill(*Ranks);
+}
+
+void TSongsDataSet::PrepareTextRanks()
+{
+    // Only titles: the other text columns share their texts among many songs and rank quickly.
+    for (const TSongField Field : {TSongField::Title}) {
+        if (!FColumns.contains(Field) || FTextRanks.count(Field) || FAll.size() < 2)
+            continue;
+        QStringList Texts;
+        {
+            auto Guard = LockLibrary();
+            Texts = TextsOf(FAll, Field);
+        }
+        // The worker owns its texts and locale, so songs may change meanwhile; a text that
+        // changed is missing from its table, which the sort then notices.
+        const auto Rank = [Texts = std::move(Texts), Locale = QLocale()]() -> TTextRanksPtr {
+            try {
+                return RankTexts(Texts, Locale);
+            } catch (const std::exception &) {
+                return nullptr; // the sort ranks them itself
+            }
+        };
+        try {
+            FTextRanks[Field] = std::async(std::launch::async, Rank).share();
+        } catch (const std::system_error &) {
+            // No thread to spare: the first sort by the field ranks its texts.
+        }
+    }
 }
 
 void TSongsDataSet::Refresh()

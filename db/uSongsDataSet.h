@@ -4,9 +4,13 @@
 #include "db/uDBSongQuery.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <future>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -129,7 +133,18 @@ public:
     void sort(int Column, Qt::SortOrder Order = Qt::AscendingOrder) override;
 
 private:
+    // The collation rank of each text a text field had when it was ranked: equal ranks for texts
+    // the collation holds equal. A rank table of more texts orders a subset just the same.
+    using TTextRanks = QHash<QString, int>;
+    using TTextRanksPtr = std::shared_ptr<const TTextRanks>;
+
     void SortRows(std::vector<TDBSong *> &Rows) const;
+    // Keys[I] becomes the rank of the text of Rows[I]: from the kept table when it knows every
+    // text, else from a new one that is kept instead.
+    void RankRows(TSongField Field, const std::vector<TDBSong *> &Rows, std::vector<double> &Keys) const;
+    // Ranks the titles on a worker thread, so that the first sort by title does
+    // not pay for collating every title while the user waits.
+    void PrepareTextRanks();
     void ApplyFilter();
     std::unique_lock<std::recursive_mutex> LockLibrary() const;
 
@@ -142,4 +157,5 @@ private:
     bool FFiltered = false;
     std::optional<TSongField> FSortField;
     bool FSortAscending = true;
+    mutable std::map<TSongField, std::shared_future<TTextRanksPtr>> FTextRanks;
 };

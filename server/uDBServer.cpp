@@ -125,6 +125,7 @@ void TDBServer::StartSession(QTcpSocket *Socket, QByteArray Rest)
     FEnding = false;
     connect(Socket, &QTcpSocket::readyRead, this, &TDBServer::OnReadyRead);
     connect(Socket, &QTcpSocket::disconnected, this, &TDBServer::OnDisconnected);
+    connect(Socket, &QTcpSocket::bytesWritten, this, &TDBServer::PrepareNextPage);
     SendLine(GreetingReply);
     OnReadyRead();
 }
@@ -173,7 +174,17 @@ void TDBServer::HandleLine(const QByteArray &Line)
     if (FHandler.CloseRequested()) {
         FClosing = true;
         EndSession();
+        return;
     }
+    // After the event loop has had its turn, so that a request already waiting is answered first.
+    QTimer::singleShot(0, this, &TDBServer::PrepareNextPage);
+}
+
+void TDBServer::PrepareNextPage()
+{
+    // A reply still leaving would wait behind the page; bytesWritten comes back here.
+    if (FSession && FSession->bytesToWrite() == 0 && !FClosing)
+        FHandler.PrepareNextPage();
 }
 
 void TDBServer::SendLine(const QByteArray &Line)

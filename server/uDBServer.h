@@ -45,6 +45,7 @@ private:
     void OnDisconnected();
     void HandleLine(const QByteArray &Line);
     void SendLine(const QByteArray &Line);
+    void PrepareNextPage();
     void EndSession();
 
     TRequestHandler &FHandler;

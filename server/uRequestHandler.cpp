@@ -302,6 +302,10 @@ QByteArray TRequestHandler::Handle(const QByteArray &Line)
     const auto It = Handlers().constFind(Name.toString());
     if (It == Handlers().constEnd())
         return ErrorReply(QStringLiteral("Nieznane żądanie \"%1\".").arg(Name.toString()));
+    const THandler Handler = It.value();
+    if (Handler != &TRequestHandler::GetNextArtists && Handler != &TRequestHandler::GetNextAlbums &&
+        Handler != &TRequestHandler::GetNextLabels && Handler != &TRequestHandler::GetNextSongs)
+        FNextPage.reset();
     try {
         return (this->*It.value())(Request.value(QStringLiteral("params")));
     } catch (const ERequestError &E) {
@@ -336,10 +340,26 @@ QByteArray TRequestHandler::GetStatus(const QJsonValue &)
                {QStringLiteral("lastError"), FLoadError}});
 }
 
+namespace {
+
+int PageSize(TRecordKind Kind)
+{
+    return Kind == TRecordKind::Songs ? TRequestHandler::SongPageSize : TRequestHandler::RecordPageSize;
+}
+
+} // namespace
+
 QByteArray TRequestHandler::NextPage(TRecordKind Kind, const QJsonValue &Params)
 {
     const int PrevId = RequireInt(RequireObject(Params), QStringLiteral("prevId"));
-    const TPage Page = FStorage.Page(Kind, PrevId, Kind == TRecordKind::Songs ? SongPageSize : RecordPageSize);
+    TPage Page;
+    if (FNextPage && FNextPage->Page && FNextPage->Kind == Kind && FNextPage->PrevId == PrevId)
+        Page = std::move(*FNextPage->Page);
+    else
+        Page = FStorage.Page(Kind, PrevId, PageSize(Kind));
+    FNextPage.reset();
+    if (!Page.Eof)
+        FNextPage = TPageAhead{Kind, Page.LastId, std::nullopt};
     // Built in place: a page of songs is a megabyte and every extra copy shows in a full load.
     QByteArray Reply;
     Reply.reserve(Page.Content.size() + 100);
@@ -351,6 +371,18 @@ QByteArray TRequestHandler::NextPage(TRecordKind Kind, const QJsonValue &Params)
         .append(Page.Eof ? "true" : "false")
         .append("}}");
     return Reply;
+}
+
+void TRequestHandler::PrepareNextPage()
+{
+    if (!FNextPage || FNextPage->Page)
+        return;
+    try {
+        FNextPage->Page = FStorage.Page(FNextPage->Kind, FNextPage->PrevId, PageSize(FNextPage->Kind));
+    } catch (const std::exception &) {
+        // The request itself builds the page again and answers with the error.
+        FNextPage.reset();
+    }
 }
 
 QByteArray TRequestHandler::GetNextArtists(const QJsonValue &Params)

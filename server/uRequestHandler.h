@@ -2,6 +2,8 @@
 
 #include "server/uDBStorage.h"
 
+#include <optional>
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonValue>
@@ -25,7 +27,19 @@ public:
 
     static QByteArray ErrorReply(const QString &Reason);
 
+    // Builds the page that follows the last one answered, to be called while the client reads
+    // that one: a library load then waits for the database only once. Any other request
+    // forgets the built page, since it may change what the page would hold.
+    void PrepareNextPage();
+
 private:
+    struct TPageAhead
+    {
+        TRecordKind Kind;
+        qint64 PrevId;
+        std::optional<TPage> Page; // unset while only due
+    };
+
     using THandler = QByteArray (TRequestHandler::*)(const QJsonValue &Params);
     static const QHash<QString, THandler> &Handlers();
 
@@ -70,4 +84,5 @@ private:
     TDBStorage &FStorage;
     QString FLoadError;
     bool FCloseRequested = false;
+    std::optional<TPageAhead> FNextPage;
 };

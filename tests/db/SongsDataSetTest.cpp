@@ -4,8 +4,11 @@
 #include "db/uSongsDataSet.h"
 
 #include <QAbstractItemModelTester>
+#include <QCollator>
 #include <QLocale>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -156,4 +159,68 @@ TEST_F(SongsDataSetTest, RemovingAndAddingSongsKeepsTheLibraryIntact)
     EXPECT_EQ(ShownIds(), (QList<int>{1, 7}));
     Model.SetFilterText(u"ab"_s);
     EXPECT_EQ(ShownIds(), QList<int>{1});
+}
+
+namespace {
+
+// The order a plain collation gives: case-insensitive Polish collation of the whole text, texts
+// the collation holds equal in their earlier order. The grid's sort must give exactly this.
+QList<int> CollatedIds(TMemorySongSource &Library, QList<int> Ids, TSongField Field, bool Ascending)
+{
+    QCollator Collator{QLocale()};
+    Collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto Text = [&](int Id) { return SongFieldValue(*Library.FindSong(Id), Field).toString().toCaseFolded(); };
+    std::stable_sort(Ids.begin(), Ids.end(), [&](int A, int B) {
+        const int Order = Collator.compare(Text(A), Text(B));
+        return Ascending ? Order < 0 : Order > 0;
+    });
+    return Ids;
+}
+
+} // namespace
+
+// Text columns are ranked once and the ranks kept between sorts (the titles even before the
+// first sort): a kept rank must never give another order than the collation, also after songs
+// changed under it.
+TEST_F(SongsDataSetTest, KeptTextRanksSortAsTheCollationAfterEdits)
+{
+    const QStringList Titles{u"Łódź"_s,   u"lody"_s,   u"Lody"_s, u"łza"_s,     u"Zażółć"_s, u"źdźbło"_s,
+                             u"Żaba"_s,   u"zebra"_s,  u"Ćma"_s,  u"ciasto"_s,  u"Ąb"_s,     u"ab"_s,
+                             u"10 lat"_s, u"2 lata"_s, QString(), u" spacja"_s, u"ęka"_s,    u"Ela"_s,
+                             u"Éclair"_s, u"eclair"_s, u"ÓSMY"_s, u"osa"_s,     u"LODY"_s,   u"Śnieg"_s};
+    Library.Songs.clear();
+    for (int I = 0; I < Titles.size(); ++I) {
+        TDBSong &Song = Add(100 + I, u"Wykonawca"_s, Titles[I], u"1"_s, 1000 * (Titles.size() - I));
+        Song.Album_Title = Titles[(I * 7) % Titles.size()];
+    }
+    Model.Fill(Library);
+    QAbstractItemModelTester Tester(&Model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto Check = [&](TSongField Field, bool Ascending) {
+        Model.Sort(TSongField::Song_Time, true);
+        const QList<int> Before = ShownIds();
+        Model.Sort(Field, Ascending);
+        EXPECT_EQ(ShownIds(), CollatedIds(Library, Before, Field, Ascending))
+            << qPrintable(SongFieldName(Field)) << (Ascending ? " ascending" : " descending");
+    };
+
+    // An edit before the first sort: the ranks made when the window filled lack the new title.
+    Library.FindSong(100)->Title = u"Aaa"_s;
+    for (const TSongField Field : {TSongField::Title, TSongField::Album_Title})
+        for (const bool Ascending : {true, false})
+            Check(Field, Ascending);
+
+    // Edits after ranked sorts: to a new text, to the text of another song, to an empty one,
+    // and a song added.
+    Library.FindSong(101)->Title = u"Łabędź"_s;
+    Library.FindSong(102)->Title = u"osa"_s;
+    Library.FindSong(103)->Album_Title = QString();
+    Model.AddSong(&Add(200, u"Nowy"_s, u"ŁÓDŹ"_s, u"1"_s, 5));
+    Model.Refresh();
+    for (const TSongField Field : {TSongField::Title, TSongField::Album_Title})
+        for (const bool Ascending : {true, false})
+            Check(Field, Ascending);
+
+    // A new fill of the same library keeps the ranks and still sorts the same.
+    Model.Fill(Library);
+    Check(TSongField::Title, true);
 }
