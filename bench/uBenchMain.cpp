@@ -161,7 +161,8 @@ struct TBenchOptions
 // False with the reason in Error for anything but the known options with positive numbers.
 bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Error)
 {
-    for (qsizetype I = 0; I < Args.size(); ++I) {
+    // Each option takes its value with it.
+    for (qsizetype I = 0; I < Args.size(); I += 2) {
         const QString &Name = Args.at(I);
         int *Target = Name == u"--songs"_s ? &Options.Songs
             : Name == u"--history"_s       ? &Options.History
@@ -180,7 +181,6 @@ bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Erro
             return false;
         }
         *Target = Value;
-        ++I;
     }
     return true;
 }
