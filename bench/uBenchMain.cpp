@@ -161,7 +161,7 @@ struct TBenchOptions
 // False with the reason in Error for anything but the known options with positive numbers.
 bool ParseOptions(const QStringList &Args, TBenchOptions &Options, QString &Error)
 {
-    // Each option takes its value with it.
+    // Every option takes a value: the names are at even places.
     for (qsizetype I = 0; I < Args.size(); I += 2) {
         const QString &Name = Args.at(I);
         int *Target = Name == u"--songs"_s ? &Options.Songs

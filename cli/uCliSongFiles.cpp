@@ -30,11 +30,11 @@ public:
         if (FAutoCut)
             Text = CutTextToLimit(Text, Limit);
     }
-    TUnknownAnswer UnknownOption(int Kind, const QString &Value) override
+    TUnknownAnswer UnknownOption(TCharKind Kind, const QString &Value) override
     {
         FIo.Out << u"Nieznana opcja: %1: %2 - %3\n"_s.arg(CharKindName(Kind), Value,
                                                           FAddUnknown ? u"dodano do listy"_s : u"zignorowano"_s);
-        return {FAddUnknown ? uaAddToList : uaIgnore, {}, false};
+        return {FAddUnknown ? TUnknownAction::AddToList : TUnknownAction::Ignore, {}, false};
     }
     void SongAlreadyInLibrary(const QString &Text) override
     {
@@ -220,11 +220,11 @@ int ApplyAll(TSongsSynchronizer &Synchronizer, TSongsSynchronizer::TTarget Targe
         if (Song.NoFile() || Captions.isEmpty())
             continue;
         QString Error;
-        const bool Ok = Target == TSongsSynchronizer::stLibrary ? Synchronizer.UpdateLibrary(I, Captions, Error)
-                                                                : Synchronizer.UpdateDatFile(I, Captions);
+        const bool Ok = Target == TSongsSynchronizer::TTarget::Library ? Synchronizer.UpdateLibrary(I, Captions, Error)
+                                                                       : Synchronizer.UpdateDatFile(I, Captions);
         if (!Ok) {
             ++Failed;
-            Io.Err << (Target == TSongsSynchronizer::stLibrary
+            Io.Err << (Target == TSongsSynchronizer::TTarget::Library
                            ? LibraryWriteErrorText(Song, Error).replace(u'\r', u' ')
                            : u"Błąd zapisu do pliku DAT: \"%1\""_s.arg(Song.DatFileName()))
                    << u'\n';
@@ -260,7 +260,8 @@ int RunSync(const QStringList &Arguments, TCliOutput &Io)
         for (int I = 0; I < Synchronizer.Count(); ++I)
             PrintSong(Synchronizer.Song(I), Io);
     else
-        Failed = ApplyAll(Synchronizer, ToLibrary ? TSongsSynchronizer::stLibrary : TSongsSynchronizer::stDatFile, Io);
+        Failed = ApplyAll(Synchronizer,
+                          ToLibrary ? TSongsSynchronizer::TTarget::Library : TSongsSynchronizer::TTarget::DatFile, Io);
     const bool Closed = Session.Close();
     return Failed == 0 && Closed ? ceSuccess : ceFailure;
 }

@@ -186,22 +186,22 @@ void AddAttributionNodes(TTagNode *DnCat)
 {
     struct TAttributionRow
     {
-        int Kind;
+        TClockObjType Kind;
         const char16_t *Descr;
         QList<int> Items;
     };
     const TAttributionRow Rows[] = {
-        {otCategory,
+        {TClockObjType::Category,
          u"Kategorie muzyczne",
          {TDemoStation::dcGold, TDemoStation::dcHits, TDemoStation::dcNew, TDemoStation::dcRecurrent,
           TDemoStation::dcLibrary}},
-        {otDetailPlayList, u"Listy stałe", {TDemoStation::dcJingles, TDemoStation::dcGold}},
-        {otBlank, u"Pozycje puste", {TArSongCategories::ServiceCategoryId, TDemoStation::dcJingles}},
+        {TClockObjType::DetailPlayList, u"Listy stałe", {TDemoStation::dcJingles, TDemoStation::dcGold}},
+        {TClockObjType::Blank, u"Pozycje puste", {TArSongCategories::ServiceCategoryId, TDemoStation::dcJingles}},
     };
     TTagNode *Attribution = DnCat->AddTag(u"attribution"_s);
     for (const TAttributionRow &Row : Rows) {
         TTagNode *Cat = Attribution->AddTag(u"Cat"_s);
-        Cat->SetAttrInt(u"id"_s, Row.Kind);
+        Cat->SetAttrInt(u"id"_s, ClockObjTypeNumber(Row.Kind));
         Cat->SetAttr(u"descr"_s, QString::fromUtf16(Row.Descr));
         Cat->SetAttrInt(u"defItem"_s, Row.Items.first());
         for (int Id : Row.Items) {
@@ -455,7 +455,7 @@ void TDemoStation::WriteRequirements()
     // A Polish station plays Polish songs by day; the library holds a bit more than asked.
     TQuantitativeRequirements Requirements;
     TQRequirementEdit *Polish = Requirements.Add();
-    Polish->SetKind(4);
+    Polish->SetKind(TCharKind::Language);
     Polish->SetValue(FIds.Polish);
     Polish->SetPercent(35);
     Polish->SetBegin(6);
@@ -547,13 +547,10 @@ QList<int> TDemoStation::SendSongs(QList<QJsonObject> &Batch)
     QList<int> Result;
     if (Batch.isEmpty())
         return Result;
-    const std::optional<QJsonValue> Reply = SongsModule->SyncRequest(u"updateSongs"_s, ToArray(Batch));
-    const QJsonArray Ids = Reply ? Reply->toObject().value(u"ids"_s).toArray() : QJsonArray();
-    if (Ids.size() != Batch.size())
+    Result = AddSongRecords(*SongsModule, ToArray(Batch));
+    if (Result.isEmpty())
         throw EArError(u"Serwer bazy danych nie przyjął utworów."_s);
-    FSongsAdded += int(Ids.size());
-    for (const QJsonValue &Id : Ids)
-        Result.append(Id.toInt());
+    FSongsAdded += int(Result.size());
     Batch.clear();
     return Result;
 }

@@ -171,10 +171,10 @@ TBroadcastItem *TBroadcast::AddFromEditor(const TClockObjData &Position)
     P.any = Position.Any;
     P.lab1 = Copy->Properties().lab1;
     P.lab2 = Copy->Properties().lab2;
-    for (int Column = ccMood; Column <= ccType; ++Column)
-        if (Position.Overridden.at(Column)) {
+    for (TClockColumn Column : ConditionColumns)
+        if (Position.Overridden[Column]) {
             const TCharKind Kind = *ColumnCharKind(Column);
-            P.List(Kind) = ConditionIds(Position.Conditions.at(Column), Kind);
+            P.List(Kind) = ConditionIds(Position.Conditions[Column], Kind);
         }
     TBroadcastItem *Added = Item.get();
     AddItem(std::move(Item), QString::number(Position.Start));
@@ -333,7 +333,7 @@ TBroadcast *TBroadcastList::Add(std::unique_ptr<TBroadcast> Broadcast)
     TBroadcast *Added = Broadcast.get();
     Added->SetId(++FLastId);
     FItems.emplace_back(QString::number(Added->Id()), std::move(Broadcast));
-    Notify(ocAdded, Added);
+    Notify(TObjectChange::Added, Added);
     Added->SetOwner(this);
     FModified = true;
     return Added;
@@ -346,7 +346,7 @@ bool TBroadcastList::RemoveById(int Id)
         return false;
     auto Broadcast = std::move(FItems[Index].second);
     FItems.erase(FItems.begin() + Index);
-    Notify(ocRemoved, Broadcast.get());
+    Notify(TObjectChange::Removed, Broadcast.get());
     FModified = true;
     return true;
 }
@@ -380,17 +380,17 @@ void TBroadcastList::RemoveListener(const INotifyListener *Listener)
     RemoveListenerFrom(FListeners, Listener);
 }
 
-void TBroadcastList::Notify(int Kind, TBaseClockObject *Item)
+void TBroadcastList::Notify(TObjectChange Change, TBaseClockObject *Item)
 {
     const auto Listeners = FListeners;
     for (const auto &L : Listeners)
-        L->ObjectChanged(Kind, Item);
+        L->ObjectChanged(Change, Item);
 }
 
 void TBroadcastList::ItemChanged(TBaseClockObject *Item)
 {
     FModified = true;
-    Notify(ocChanged, Item);
+    Notify(TObjectChange::Changed, Item);
 }
 
 void InitBroadcasts()

@@ -28,7 +28,7 @@ public:
     // With begin and end set, the whole seconds between them; otherwise the computed length.
     int GetPlayTime() const override;
     void SetPlayTime(int Seconds) override { FPlayTime = Seconds; }
-    int ObjType() const override { return otBroadcast; }
+    TClockObjType ObjType() const override { return TClockObjType::Broadcast; }
     std::unique_ptr<TBaseClockObject> Clone() const override;
     void LoadFromNode(const TTagNode *Node) override;
     void SaveToNode(TTagNode *Node) const override;
@@ -121,7 +121,7 @@ public:
 
 private:
     void ReadFile(const QString &Path);
-    void Notify(int Kind, TBaseClockObject *Item);
+    void Notify(TObjectChange Change, TBaseClockObject *Item);
 
     std::vector<std::pair<QString, std::unique_ptr<TBroadcast>>> FItems;
     int FLastId = FirstBroadcastId - 1;

@@ -48,17 +48,24 @@ void WritePlainAttr(TTagNode *Node, const QString &Name, const QString &Value)
     Node->SetAttr(Name, NeedsEscape ? EscapeXmlText(Value) : Value);
 }
 
-QString ClockObjTypeDescription(int Kind)
+std::optional<TClockObjType> ClockObjTypeFromNumber(int Number)
 {
-    switch (Kind) {
-    case otCategory: return u"Kategoria ta obejmuje wszystkie utwory o zdefiniowanej charakterystyce."_s;
-    case otDetailPlayList:
+    if (Number < 0 || Number > ClockObjTypeNumber(TClockObjType::BroadcastItem))
+        return std::nullopt;
+    return TClockObjType(Number);
+}
+
+QString ClockObjTypeDescription(TClockObjType Type)
+{
+    switch (Type) {
+    case TClockObjType::Category: return u"Kategoria ta obejmuje wszystkie utwory o zdefiniowanej charakterystyce."_s;
+    case TClockObjType::DetailPlayList:
         return u"Lista ściśle zdefiniowanych utworów.\r\nUwaga! Usunięcie utworu z bazy danych "
                u"spowoduje usunięcie go z tej kategorii, jeśli tu występował."_s;
-    case otBlank:
+    case TClockObjType::Blank:
         return u"Kategoria ta powinna mieć ściśle zdefiniowany czas. W audycji będzie to cisza o "
                u"określonym czasie."_s;
-    case otBroadcast:
+    case TClockObjType::Broadcast:
         return u"Audycja składa się z uprzednio zdefiniowanych kategorii, ułożonych sekwencyjnie. "
                u"Podane czasy należy zawsze traktować jako względne."_s;
     default: return u"Niezdefiniowana kategoria"_s;
@@ -229,7 +236,7 @@ void TBaseClockObject::LoadFromNode(const TTagNode *Node)
 
 void TBaseClockObject::SaveToNode(TTagNode *Node) const
 {
-    Node->SetAttrInt(u"objType"_s, ObjType());
+    Node->SetAttrInt(u"objType"_s, ClockObjTypeNumber(ObjType()));
     Node->SetAttrText(u"objName"_s, FName);
     Node->SetAttrBool(u"exTime"_s, FExTime);
     Node->SetAttrInt(u"id"_s, FId);
@@ -420,7 +427,8 @@ void TBroadcastItem::LoadFromNode(const TTagNode *Node)
     FHour = ReadClockSeconds(Node, u"hour"_s, -1, -1);
     FOwnHour = Node->AttrBool(u"ownHour"_s, false);
     FOwnTime = Node->AttrBool(u"ownTime"_s, false);
-    FMstType = Node->AttrInt(u"mstType"_s, otBroadcastItem);
+    // A number that names no kind reads as the default, as a missing attribute does.
+    FMstType = ClockObjTypeFromNumber(Node->AttrInt(u"mstType"_s, -1)).value_or(TClockObjType::BroadcastItem);
     Properties().LoadFromNode(Node);
 }
 
@@ -432,7 +440,7 @@ void TBroadcastItem::SaveToNode(TTagNode *Node) const
     Node->SetAttrInt(u"hour"_s, FHour);
     Node->SetAttrBool(u"ownHour"_s, FOwnHour);
     Node->SetAttrBool(u"ownTime"_s, FOwnTime);
-    Node->SetAttrInt(u"mstType"_s, FMstType);
+    Node->SetAttrInt(u"mstType"_s, ClockObjTypeNumber(FMstType));
     Properties().SaveToNode(Node);
 }
 
@@ -463,24 +471,25 @@ void TBroadcastItem::MasterChanged(const TBaseClockObject &Master)
 
 // ---- Factory ----------------------------------------------------------------------------
 
-std::unique_ptr<TBaseClockObject> NewClockObject(int ObjType, bool AllowBroadcast)
+std::unique_ptr<TBaseClockObject> NewClockObject(TClockObjType Type, bool AllowBroadcast)
 {
-    switch (ObjType) {
-    case otCategory: return std::make_unique<TCategory>();
-    case otDetailPlayList: return std::make_unique<TDetailPlayList>();
-    case otBlank: return std::make_unique<TBlankCategory>();
-    case otBroadcast:
+    switch (Type) {
+    case TClockObjType::Category: return std::make_unique<TCategory>();
+    case TClockObjType::DetailPlayList: return std::make_unique<TDetailPlayList>();
+    case TClockObjType::Blank: return std::make_unique<TBlankCategory>();
+    case TClockObjType::Broadcast:
         if (AllowBroadcast)
             return std::make_unique<TBroadcast>();
         return nullptr;
-    case otBroadcastItem: return std::make_unique<TBroadcastItem>();
+    case TClockObjType::BroadcastItem: return std::make_unique<TBroadcastItem>();
     default: return nullptr;
     }
 }
 
 std::unique_ptr<TBaseClockObject> ReadClockObject(const TTagNode *Node, bool AllowBroadcast)
 {
-    auto Item = NewClockObject(Node->AttrInt(u"objType"_s, -1), AllowBroadcast);
+    const std::optional<TClockObjType> Type = ClockObjTypeFromNumber(Node->AttrInt(u"objType"_s, -1));
+    auto Item = Type ? NewClockObject(*Type, AllowBroadcast) : nullptr;
     if (Item)
         Item->LoadFromNode(Node);
     return Item;

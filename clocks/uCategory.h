@@ -7,20 +7,27 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class TTagNode;
 class TBroadcastItem;
 class TBaseClockObject;
 
-// Kind numbers as stored in "objType"; 1 was never used.
-enum TClockObjType : int {
-    otCategory = 0,
-    otUndefined = 1,
-    otDetailPlayList = 2,
-    otBlank = 3,
-    otBroadcast = 4,
-    otBroadcastItem = 5
+// Kinds of clock objects. The numbers are what "objType" and "mstType" store; 1 was never used.
+enum class TClockObjType : quint8 {
+    Category = 0,
+    Undefined = 1,
+    DetailPlayList = 2,
+    Blank = 3,
+    Broadcast = 4,
+    BroadcastItem = 5
 };
+inline int ClockObjTypeNumber(TClockObjType Type)
+{
+    return int(Type);
+}
+// Nothing for numbers that name no kind.
+std::optional<TClockObjType> ClockObjTypeFromNumber(int Number);
 
 // Id ranges: definitions below 9900, built-in items 9900..9999, broadcasts from 10001.
 inline constexpr int FirstPredefinedId = 9900;
@@ -34,8 +41,8 @@ inline constexpr int DefaultClockPlayTime = 210;
 inline constexpr int MaxClockSeconds = 86400;
 int ReadClockSeconds(const TTagNode *Node, const QString &Name, int Default, int Low = 0);
 
-// Kinds of INotifyListener::ObjectChanged.
-enum TObjectChange : int { ocAdded = 0, ocRemoved = 1, ocChanged = 2 };
+// What happened to the object INotifyListener::ObjectChanged is told of.
+enum class TObjectChange : quint8 { Added, Removed, Changed };
 
 // Told when a definition or broadcast is added, removed or changed. Called on the thread that
 // made the change, never while the list's lock is held, so a listener may call back into it.
@@ -43,7 +50,7 @@ class INotifyListener
 {
 public:
     virtual ~INotifyListener() = default;
-    virtual void ObjectChanged(int Kind, TBaseClockObject *Item) = 0;
+    virtual void ObjectChanged(TObjectChange Change, TBaseClockObject *Item) = 0;
 };
 
 // The list holding a definition; a definition's setters report changes through it.
@@ -55,7 +62,7 @@ public:
 };
 
 // Text of the "Opis" shown when a definition of Kind is created.
-QString ClockObjTypeDescription(int Kind);
+QString ClockObjTypeDescription(TClockObjType Type);
 // Element names of the six condition lists, indexed by characteristic kind.
 QString ConditionElementName(TCharKind Kind);
 // Names of the ids in List looked up in the options of CharKind, joined with ","; unknown ids
@@ -100,7 +107,7 @@ public:
     virtual QString GetName() const { return FName; }
     virtual int GetPlayTime() const = 0;
     virtual void SetPlayTime(int Seconds) = 0;
-    virtual int ObjType() const = 0;
+    virtual TClockObjType ObjType() const = 0;
     // A new object of the same class with this one's settings.
     virtual std::unique_ptr<TBaseClockObject> Clone() const = 0;
     virtual void LoadFromNode(const TTagNode *Node);
@@ -166,7 +173,7 @@ class TCategory : public TBaseClockObject
 public:
     int GetPlayTime() const override { return FPlayTime; }
     void SetPlayTime(int Seconds) override;
-    int ObjType() const override { return otCategory; }
+    TClockObjType ObjType() const override { return TClockObjType::Category; }
     std::unique_ptr<TBaseClockObject> Clone() const override;
     void LoadFromNode(const TTagNode *Node) override;
     void SaveToNode(TTagNode *Node) const override;
@@ -182,7 +189,7 @@ class TDetailPlayList : public TBaseClockObject
 public:
     int GetPlayTime() const override { return FPlayTime; }
     void SetPlayTime(int Seconds) override;
-    int ObjType() const override { return otDetailPlayList; }
+    TClockObjType ObjType() const override { return TClockObjType::DetailPlayList; }
     std::unique_ptr<TBaseClockObject> Clone() const override;
     void LoadFromNode(const TTagNode *Node) override;
     void SaveToNode(TTagNode *Node) const override;
@@ -211,7 +218,7 @@ public:
     TBlankCategory() { SetExTime(true); }
     int GetPlayTime() const override { return FPlayTime; }
     void SetPlayTime(int Seconds) override;
-    int ObjType() const override { return otBlank; }
+    TClockObjType ObjType() const override { return TClockObjType::Blank; }
     std::unique_ptr<TBaseClockObject> Clone() const override;
     void LoadFromNode(const TTagNode *Node) override;
     void SaveToNode(TTagNode *Node) const override;
@@ -235,7 +242,7 @@ public:
     ~TBroadcastItem() override;
     int GetPlayTime() const override { return FPlayTime; }
     void SetPlayTime(int Seconds) override;
-    int ObjType() const override { return otBroadcastItem; }
+    TClockObjType ObjType() const override { return TClockObjType::BroadcastItem; }
     std::unique_ptr<TBaseClockObject> Clone() const override;
     void LoadFromNode(const TTagNode *Node) override;
     void SaveToNode(TTagNode *Node) const override;
@@ -243,8 +250,8 @@ public:
 
     int MasterId() const { return FMasterId; }
     void SetMasterId(int Value) { FMasterId = Value; }
-    int MstType() const { return FMstType; }
-    void SetMstType(int Value) { FMstType = Value; }
+    TClockObjType MstType() const { return FMstType; }
+    void SetMstType(TClockObjType Value) { FMstType = Value; }
     int Hour() const { return FHour; }
     void SetHour(int Value) { FHour = Value; }
     bool OwnHour() const { return FOwnHour; }
@@ -261,7 +268,7 @@ public:
 
 private:
     int FMasterId = -1;
-    int FMstType = otBroadcastItem;
+    TClockObjType FMstType = TClockObjType::BroadcastItem;
     int FPlayTime = -1;
     int FHour = -1;
     bool FOwnHour = false;
@@ -275,7 +282,7 @@ private:
 QString ReadPlainAttr(const TTagNode *Node, const QString &Name);
 void WritePlainAttr(TTagNode *Node, const QString &Name, const QString &Value);
 
-// The object of an "objType"; nullptr for 1, unknown kinds and, unless AllowBroadcast, 4.
-std::unique_ptr<TBaseClockObject> NewClockObject(int ObjType, bool AllowBroadcast = false);
+// The object of a kind; nullptr for Undefined and, unless AllowBroadcast, Broadcast.
+std::unique_ptr<TBaseClockObject> NewClockObject(TClockObjType Type, bool AllowBroadcast = false);
 // Reads Node's "objType" and the object; nullptr when the kind cannot be created.
 std::unique_ptr<TBaseClockObject> ReadClockObject(const TTagNode *Node, bool AllowBroadcast = false);

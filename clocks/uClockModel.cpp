@@ -22,9 +22,9 @@ int ItemAny(const TBaseClockObject *Item)
     return Item ? Item->Properties().any : true;
 }
 
-bool IsConditionKind(int Kind)
+bool IsConditionKind(std::optional<TClockObjType> Kind)
 {
-    return Kind != otDetailPlayList && Kind != otBlank && Kind != otBroadcast;
+    return Kind != TClockObjType::DetailPlayList && Kind != TClockObjType::Blank && Kind != TClockObjType::Broadcast;
 }
 
 // The definition a broadcast item refers to, when it still exists.
@@ -70,28 +70,35 @@ QString PluralText(int N, const QString &One, const QString &Few, const QString 
 
 } // namespace
 
-std::optional<TCharKind> ColumnCharKind(int Column)
+std::optional<TClockColumn> ClockColumnAt(int Number)
+{
+    if (Number < 0 || Number >= ClockColumnCount)
+        return std::nullopt;
+    return TClockColumn(Number);
+}
+
+std::optional<TCharKind> ColumnCharKind(TClockColumn Column)
 {
     switch (Column) {
-    case ccMood: return TCharKind::Atmosphere;
-    case ccTempo: return TCharKind::Tempo;
-    case ccLanguage: return TCharKind::Language;
-    case ccVocal: return TCharKind::Vocal;
-    case ccYears: return TCharKind::Years;
-    case ccType: return TCharKind::Type;
+    case TClockColumn::Mood: return TCharKind::Atmosphere;
+    case TClockColumn::Tempo: return TCharKind::Tempo;
+    case TClockColumn::Language: return TCharKind::Language;
+    case TClockColumn::Vocal: return TCharKind::Vocal;
+    case TClockColumn::Years: return TCharKind::Years;
+    case TClockColumn::Type: return TCharKind::Type;
     default: return std::nullopt;
     }
 }
 
-QString ColumnElementName(int Column)
+QString ColumnElementName(TClockColumn Column)
 {
     const std::optional<TCharKind> Kind = ColumnCharKind(Column);
     return Kind ? ConditionElementName(*Kind) : QString();
 }
 
-QString AnyConditionText(int Column)
+QString AnyConditionText(TClockColumn Column)
 {
-    return Column == ccTempo || Column == ccYears ? u"dowolne"_s : u"dowolny"_s;
+    return Column == TClockColumn::Tempo || Column == TClockColumn::Years ? u"dowolne"_s : u"dowolny"_s;
 }
 
 QString TotalTimeText(int Seconds)
@@ -116,7 +123,7 @@ TBroadcast *TClockObjData::Broadcast() const
     return dynamic_cast<TBroadcast *>(Item.get());
 }
 
-int TClockObjData::DisplayKind() const
+std::optional<TClockObjType> TClockObjData::DisplayKind() const
 {
     if (auto *B = dynamic_cast<const TBroadcastItem *>(Item.get()))
         return B->MstType();
@@ -128,9 +135,9 @@ bool TClockObjData::HasConditions() const
     return Item && IsConditionKind(Item->ObjType()) && IsConditionKind(DisplayKind());
 }
 
-QList<int> TClockObjData::ConditionIdList(int Column) const
+QList<int> TClockObjData::ConditionIdList(TClockColumn Column) const
 {
-    const QString &Text = Conditions.at(Column);
+    const QString &Text = Conditions[Column];
     if (Text.startsWith(u"dowoln"_s))
         return {};
     const std::optional<TCharKind> Kind = ColumnCharKind(Column);
@@ -140,16 +147,16 @@ QList<int> TClockObjData::ConditionIdList(int Column) const
 int TClockObjData::Changes() const
 {
     int Bits = 0;
-    for (int Column = ccMood; Column <= ccLink; ++Column)
-        if (Overridden.at(Column))
-            Bits |= 1 << Column;
+    for (TClockColumn Column : OverridableColumns)
+        if (Overridden[Column])
+            Bits |= 1 << ClockColumnNumber(Column);
     return Bits;
 }
 
 void TClockObjData::SetChanges(int Bits)
 {
-    for (int Column = ccMood; Column <= ccLink; ++Column)
-        Overridden.at(Column) = Bits & (1 << Column);
+    for (TClockColumn Column : OverridableColumns)
+        Overridden[Column] = Bits & (1 << ClockColumnNumber(Column));
 }
 
 QString TClockObjData::ItemName() const
@@ -166,8 +173,8 @@ std::unique_ptr<TClockObjData> NewPositionFromItem(const TBaseClockObject &Item)
     if (auto *B = dynamic_cast<const TBroadcastItem *>(&Item))
         P->OwnPlayTime = B->OwnTime();
     if (P->HasConditions()) {
-        for (int Column = ccMood; Column <= ccType; ++Column)
-            P->Conditions.at(Column) =
+        for (TClockColumn Column : ConditionColumns)
+            P->Conditions[Column] =
                 ConditionText(Item.Properties().List(*ColumnCharKind(Column)), *ColumnCharKind(Column));
         P->Any = Item.Properties().any;
     }
@@ -246,7 +253,7 @@ std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) c
         P->Item->SetUserInfo(ReadPlainAttr(Node, u"UserInfo"_s));
     }
     P->Any = Node->AttrBool(u"any"_s, ItemAny(P->Item.get()));
-    P->Overridden.at(ccLink) = P->Item && P->Any != bool(ItemAny(P->Item.get()));
+    P->Overridden[TClockColumn::Link] = P->Item && P->Any != bool(ItemAny(P->Item.get()));
     P->PlayTime = P->Item ? P->Item->GetPlayTime() : 0;
     if (!Node->Attr(u"clPlayTime"_s).isEmpty()) {
         P->PlayTime = ReadClockSeconds(Node, u"clPlayTime"_s, P->PlayTime);
@@ -254,13 +261,13 @@ std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) c
     }
     P->OwnStart = Node->AttrBool(u"ownHour"_s, false);
     P->Start = ReadClockSeconds(Node, u"clHour"_s, 0);
-    for (int Column = ccMood; Column <= ccType; ++Column) {
+    for (TClockColumn Column : ConditionColumns) {
         const TCharKind CharKind = *ColumnCharKind(Column);
         if (const TTagNode *Element = FindChildTag(Node, ColumnElementName(Column))) {
-            P->Overridden.at(Column) = true;
-            P->Conditions.at(Column) = ConditionText(ReadValIds(Element), CharKind);
+            P->Overridden[Column] = true;
+            P->Conditions[Column] = ConditionText(ReadValIds(Element), CharKind);
         } else if (P->HasConditions()) {
-            P->Conditions.at(Column) = ConditionText(P->Item->Properties().List(CharKind), CharKind);
+            P->Conditions[Column] = ConditionText(P->Item->Properties().List(CharKind), CharKind);
         }
     }
     if (!HasChildren)
@@ -276,9 +283,9 @@ std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) c
         C->SetChanges(Child->AttrInt(u"changes"_s, 0));
         // Columns the position does not override show what the master asks for.
         const TBaseClockObject *Master = MasterOf(Item.get());
-        for (int Column = ccMood; Column <= ccType && Master && C->HasConditions(); ++Column)
-            if (!C->Overridden.at(Column))
-                C->Conditions.at(Column) =
+        for (TClockColumn Column : ConditionColumns)
+            if (Master && C->HasConditions() && !C->Overridden[Column])
+                C->Conditions[Column] =
                     ConditionText(Master->Properties().List(*ColumnCharKind(Column)), *ColumnCharKind(Column));
         P->Children.push_back(std::move(C));
     }
@@ -317,8 +324,8 @@ void TClockModel::WritePosition(TTagNode *Clock, const TClockObjData &P) const
     Node->SetAttrBool(u"ownHour"_s, P.OwnStart);
     if (P.OwnPlayTime || (Item && Item->UExTime()))
         Node->SetAttrInt(u"clPlayTime"_s, P.PlayTime);
-    for (int Column = ccMood; Column <= ccType; ++Column) {
-        if (!P.Overridden.at(Column))
+    for (TClockColumn Column : ConditionColumns) {
+        if (!P.Overridden[Column])
             continue;
         TTagNode *Element = Node->AddTag(ColumnElementName(Column));
         for (int Id : P.ConditionIdList(Column))
@@ -336,8 +343,8 @@ void TClockModel::WritePosition(TTagNode *Clock, const TClockObjData &P) const
         if (!C->Item)
             continue;
         auto Copy = C->Item->Clone();
-        for (int Column = ccMood; Column <= ccType; ++Column)
-            if (C->Overridden.at(Column))
+        for (TClockColumn Column : ConditionColumns)
+            if (C->Overridden[Column])
                 Copy->Properties().List(*ColumnCharKind(Column)) = C->ConditionIdList(Column);
         Copy->Properties().any = C->Any;
         TTagNode *Child = Node->AddTag(u"brObj"_s);
@@ -447,7 +454,7 @@ TClockObjData *TClockModel::DropItem(const TBaseClockObject &Item, int Index, QS
         P->OwnStart = true;
     } else if (Prev) {
         P->Start = Prev->End();
-    } else if (FMode == cmBroadcast && FUserBegin) {
+    } else if (FMode == TMode::Broadcast && FUserBegin) {
         P->Start = *FUserBegin;
         P->OwnStart = true;
     }
@@ -621,15 +628,15 @@ void TClockModel::SetPlayTime(int Index, int PlayTime, bool ExactTime)
     FModified = true;
 }
 
-void TClockModel::SetCondition(int Index, int Column, const QString &Text, int Child)
+void TClockModel::SetCondition(int Index, TClockColumn Column, const QString &Text, int Child)
 {
     TClockObjData *P = Row(Index, Child);
     if (!P || !ColumnCharKind(Column))
         return;
     const QString Stored = Text.startsWith(u"dowoln"_s) ? QString() : Text;
-    if (P->Conditions.at(Column) != Stored)
-        P->Overridden.at(Column) = true;
-    P->Conditions.at(Column) = Stored;
+    if (P->Conditions[Column] != Stored)
+        P->Overridden[Column] = true;
+    P->Conditions[Column] = Stored;
     FModified = true;
 }
 
@@ -640,7 +647,7 @@ void TClockModel::SetAny(int Index, bool Any, int Child)
         return;
     P->Any = Any;
     // A broadcast row compares with its master, which the copy of the item stands for.
-    P->Overridden.at(ccLink) = Any != bool(ItemAny(P->Item.get()));
+    P->Overridden[TClockColumn::Link] = Any != bool(ItemAny(P->Item.get()));
     FModified = true;
 }
 
@@ -651,20 +658,21 @@ int TClockModel::TotalSeconds() const
     return FPositions.back()->End() - FPositions.front()->Start;
 }
 
-void TClockModel::ObjectChanged(int Kind, const TBaseClockObject *Item)
+void TClockModel::ObjectChanged(TObjectChange Change, const TBaseClockObject *Item)
 {
-    const bool IsBroadcast = Item->ObjType() == otBroadcast;
+    const bool IsBroadcast = Item->ObjType() == TClockObjType::Broadcast;
     auto Follow = [&](TClockObjData &P) {
         if (!P.Item)
             return;
         auto *B = dynamic_cast<TBroadcastItem *>(P.Item.get());
-        const bool Uses = B ? !IsBroadcast && B->MasterId() == Item->Id()
-                            : (P.Item->ObjType() == otBroadcast) == IsBroadcast && P.Item->Id() == Item->Id();
+        const bool Uses = B
+            ? !IsBroadcast && B->MasterId() == Item->Id()
+            : (P.Item->ObjType() == TClockObjType::Broadcast) == IsBroadcast && P.Item->Id() == Item->Id();
         if (!Uses)
             return;
-        if (Kind == ocRemoved && !B) {
+        if (Change == TObjectChange::Removed && !B) {
             P.Item->SetName(u"Nieznana"_s);
-        } else if (Kind == ocChanged) {
+        } else if (Change == TObjectChange::Changed) {
             P.Item->SetName(Item->Name());
             P.Item->SetSCat(Item->SCat());
             P.Item->SetRest(Item->Rest());
@@ -681,7 +689,7 @@ void TClockModel::ObjectChanged(int Kind, const TBaseClockObject *Item)
         for (auto &C : P->Children)
             Follow(*C);
     }
-    if (Kind == ocChanged) {
+    if (Change == TObjectChange::Changed) {
         for (int I = 0; I < Count(); ++I)
             PropagateStarts(FPositions, I);
     }

@@ -16,25 +16,43 @@
 class TBroadcast;
 class TTagNode;
 
-// Columns of the clock view; the numbers are also the bits of "changes" in clock files.
-enum TClockColumn : int {
-    ccStart = 0,
-    ccName = 1,
-    ccPlayTime = 2,
-    ccMood = 3,
-    ccTempo = 4,
-    ccLanguage = 5,
-    ccVocal = 6,
-    ccYears = 7,
-    ccType = 8,
-    ccLink = 9
-};
+// Columns of the clock view. Their numbers are the view's column numbers and the bits of
+// "changes" in clock files.
+enum class TClockColumn : quint8 { Start, Name, PlayTime, Mood, Tempo, Language, Vocal, Years, Type, Link };
 inline constexpr int ClockColumnCount = 10;
+inline constexpr int ClockColumnNumber(TClockColumn Column)
+{
+    return int(Column);
+}
+// Nothing outside the view's columns.
+std::optional<TClockColumn> ClockColumnAt(int Number);
+// The characteristic columns, in view order.
+inline constexpr std::array<TClockColumn, 6> ConditionColumns = {TClockColumn::Mood,     TClockColumn::Tempo,
+                                                                 TClockColumn::Language, TClockColumn::Vocal,
+                                                                 TClockColumn::Years,    TClockColumn::Type};
+// The columns a position may override (the characteristics and the link), which the view
+// menu can hide.
+inline constexpr std::array<TClockColumn, 7> OverridableColumns = {
+    TClockColumn::Mood,  TClockColumn::Tempo, TClockColumn::Language, TClockColumn::Vocal,
+    TClockColumn::Years, TClockColumn::Type,  TClockColumn::Link};
 
-std::optional<TCharKind> ColumnCharKind(int Column); // the kind of a condition column (3..8)
-QString ColumnElementName(int Column);
+// One value per clock column.
+template <typename T>
+struct TClockColumnArray
+{
+    std::array<T, ClockColumnCount> Values{};
+    constexpr T &operator[](TClockColumn Column) { return Values.at(size_t(Column)); }
+    constexpr const T &operator[](TClockColumn Column) const { return Values.at(size_t(Column)); }
+    auto begin() { return Values.begin(); }
+    auto end() { return Values.end(); }
+    auto begin() const { return Values.begin(); }
+    auto end() const { return Values.end(); }
+};
+
+std::optional<TCharKind> ColumnCharKind(TClockColumn Column); // nothing for the other columns
+QString ColumnElementName(TClockColumn Column);
 // "dowolny" or "dowolne": what a condition cell without a condition shows.
-QString AnyConditionText(int Column);
+QString AnyConditionText(TClockColumn Column);
 // Polish total "1 dzień 2 godziny 5 minut 1 sekunda " of a length in seconds.
 QString TotalTimeText(int Seconds);
 
@@ -47,22 +65,22 @@ struct TClockObjData
     bool OwnStart = false;
     int PlayTime = 0; // seconds
     bool OwnPlayTime = false;
-    std::array<bool, ClockColumnCount> Overridden{};  // columns 3..9
-    std::array<QString, ClockColumnCount> Conditions; // option names joined with ",", 3..8
+    TClockColumnArray<bool> Overridden;    // the overridable columns
+    TClockColumnArray<QString> Conditions; // option names joined with ","; condition columns
     bool Any = true;
-    int Kind = -1;
+    std::optional<TClockObjType> Kind; // nothing when the definition is gone
     std::vector<std::unique_ptr<TClockObjData>> Children;
 
     int End() const { return Start + PlayTime; }
-    bool IsBroadcast() const { return Kind == otBroadcast; }
+    bool IsBroadcast() const { return Kind == TClockObjType::Broadcast; }
     TBroadcast *Broadcast() const;
     // The position's kind, or its master's for a broadcast item.
-    int DisplayKind() const;
+    std::optional<TClockObjType> DisplayKind() const;
     // Category items and broadcast items of category masters carry conditions.
     bool HasConditions() const;
     // Option ids of a condition column; a "dowoln..." text means none.
-    QList<int> ConditionIdList(int Column) const;
-    // Override bits 3..9 as stored in "changes".
+    QList<int> ConditionIdList(TClockColumn Column) const;
+    // Override bits of the overridable columns as stored in "changes".
     int Changes() const;
     void SetChanges(int Bits);
     QString ItemName() const; // "Nieznana" without item
@@ -79,11 +97,12 @@ std::unique_ptr<TClockObjData> NewPositionFromItem(const TBaseClockObject &Item)
 class TClockModel
 {
 public:
-    enum TMode { cmClock = 1, cmBroadcast = 2 };
+    // A day's clock, or the positions of one broadcast.
+    enum class TMode : quint8 { Clock = 1, Broadcast = 2 };
 
-    explicit TClockModel(int Mode = cmClock) : FMode(Mode) {}
+    explicit TClockModel(TMode Mode = TMode::Clock) : FMode(Mode) {}
 
-    int Mode() const { return FMode; }
+    TMode Mode() const { return FMode; }
     const QString &Name() const { return FName; }
     void SetName(const QString &Value);
     const QString &FileName() const { return FFileName; }
@@ -128,15 +147,15 @@ public:
     QString SetStart(int Index, int Start, bool OwnStart);
     void SetPlayTime(int Index, int PlayTime, bool ExactTime);
     // Child >= 0 addresses a row of the broadcast at Index.
-    void SetCondition(int Index, int Column, const QString &Text, int Child = -1);
+    void SetCondition(int Index, TClockColumn Column, const QString &Text, int Child = -1);
     void SetAny(int Index, bool Any, int Child = -1);
     // The row at Index, or its broadcast's row Child.
     TClockObjData *Row(int Index, int Child = -1) const;
     // Whether the cell may be edited: never read-only, never a row without item, and by kind.
-    bool CanEdit(int Index, int Child, int Column) const;
+    bool CanEdit(int Index, int Child, TClockColumn Column) const;
     // What the characteristic dialog offers for a cell: a category item may only narrow its
     // definition's list (all options when it has none); a broadcast's row may use any option.
-    QStringList ConditionCandidates(int Index, int Child, int Column) const;
+    QStringList ConditionCandidates(int Index, int Child, TClockColumn Column) const;
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value) { FReadOnly = Value; }
     // The title the "Reklama o" item puts on its position.
@@ -168,7 +187,7 @@ public:
 
     int TotalSeconds() const;
     // A definition or broadcast changed or went; positions that use it follow.
-    void ObjectChanged(int Kind, const TBaseClockObject *Item);
+    void ObjectChanged(TObjectChange Change, const TBaseClockObject *Item);
 
 private:
     void ReadClock(const QString &Path);
@@ -179,7 +198,7 @@ private:
 
     void AfterStartEdit(int Index);
 
-    int FMode;
+    TMode FMode;
     bool FReadOnly = false;
     bool FEndExact = false;
     int FEnd = 0;

@@ -16,23 +16,24 @@ TClockObjData *TClockModel::Row(int Index, int Child) const
     return Child < int(P->Children.size()) ? P->Children[Child].get() : nullptr;
 }
 
-bool TClockModel::CanEdit(int Index, int Child, int Column) const
+bool TClockModel::CanEdit(int Index, int Child, TClockColumn Column) const
 {
     const TClockObjData *P = Row(Index, Child);
-    if (FReadOnly || !P || !P->Item || Column == ccName || Column < 0 || Column >= ClockColumnCount)
+    if (FReadOnly || !P || !P->Item || Column == TClockColumn::Name)
         return false;
-    const bool WithoutBegin = FMode == cmBroadcast && !FUserBegin;
+    const bool WithoutBegin = FMode == TMode::Broadcast && !FUserBegin;
     if (Child >= 0)
-        return !WithoutBegin && Column >= ccMood && P->HasConditions();
+        return !WithoutBegin && Column >= TClockColumn::Mood && P->HasConditions();
     switch (P->Item->ObjType()) {
-    case otCategory: return true;
-    case otDetailPlayList:
-    case otBlank: return !WithoutBegin && (Column == ccStart || Column == ccPlayTime);
+    case TClockObjType::Category: return true;
+    case TClockObjType::DetailPlayList:
+    case TClockObjType::Blank:
+        return !WithoutBegin && (Column == TClockColumn::Start || Column == TClockColumn::PlayTime);
     default: return false;
     }
 }
 
-QStringList TClockModel::ConditionCandidates(int Index, int Child, int Column) const
+QStringList TClockModel::ConditionCandidates(int Index, int Child, TClockColumn Column) const
 {
     const TClockObjData *P = Row(Index, Child);
     const std::optional<TCharKind> Kind = ColumnCharKind(Column);
@@ -83,7 +84,7 @@ void TClockModel::SetBroadcastLength(int Index, int Begin, int Minutes)
 // every row, taking it moves the begin picker.
 void TClockModel::AfterStartEdit(int Index)
 {
-    if (FMode != cmBroadcast || Index != 0 || FPositions.empty())
+    if (FMode != TMode::Broadcast || Index != 0 || FPositions.empty())
         return;
     TClockObjData &First = *FPositions.front();
     if (First.OwnStart) {
@@ -165,15 +166,15 @@ void TClockModel::LoadBroadcast(const TBroadcast &Broadcast)
             P->Item->SetUExTime(Item->UExTime());
             P->Item->SetUserInfo(Item->UserInfo());
             if (P->HasConditions()) {
-                for (int Column = ccMood; Column <= ccType; ++Column) {
+                for (TClockColumn Column : ConditionColumns) {
                     const TCharKind CharKind = *ColumnCharKind(Column);
                     if (Item->Properties().List(CharKind).isEmpty())
                         continue;
-                    P->Overridden.at(Column) = true;
-                    P->Conditions.at(Column) = ConditionText(Item->Properties().List(CharKind), CharKind);
+                    P->Overridden[Column] = true;
+                    P->Conditions[Column] = ConditionText(Item->Properties().List(CharKind), CharKind);
                 }
                 P->Any = Item->Properties().any;
-                P->Overridden.at(ccLink) = P->Any != Master->Properties().any;
+                P->Overridden[TClockColumn::Link] = P->Any != Master->Properties().any;
             }
         } else {
             P->Kind = Item->MstType();

@@ -27,7 +27,7 @@ QVariant TClockObjChoiceModel::data(const QModelIndex &Index, int Role) const
     switch (Role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: return E.Name;
-    case KindRole: return E.Kind;
+    case KindRole: return ClockObjTypeNumber(E.Kind);
     case IdRole: return E.Id;
     default: return {};
     }
@@ -89,8 +89,9 @@ void TClockObjChoiceModel::Rebuild()
     if (ClockObjList) {
         for (int I = 0; I < ClockObjList->Count(); ++I) {
             const TBaseClockObject *Item = ClockObjList->ItemAt(I);
-            const int Kind = Item->ObjType();
-            if (Kind == otCategory || Kind == otDetailPlayList || Kind == otBlank)
+            const TClockObjType Kind = Item->ObjType();
+            if (Kind == TClockObjType::Category || Kind == TClockObjType::DetailPlayList ||
+                Kind == TClockObjType::Blank)
                 Take(Item, false);
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clocks/uCategory.h"
+
 #include <QAbstractListModel>
 
 #include <vector>
@@ -14,6 +16,7 @@ class TClockObjChoiceModel : public QAbstractListModel
     Q_OBJECT
 
 public:
+    // KindRole holds the kind number of the row's object.
     enum TRole { KindRole = Qt::UserRole + 1, IdRole };
 
     explicit TClockObjChoiceModel(bool WithBroadcasts, QObject *Parent = nullptr);
@@ -40,7 +43,7 @@ private:
     {
         int Id;
         bool Broadcast;
-        int Kind;
+        TClockObjType Kind;
         QString Name;
     };
 

@@ -157,7 +157,7 @@ TBaseClockObject *TClockObjList::Add(std::unique_ptr<TBaseClockObject> Item, int
         Added = Item.get();
         Store(std::move(Item));
     }
-    Notify(ocAdded, Added);
+    Notify(TObjectChange::Added, Added);
     Added->SetOwner(this);
     FModified = true;
     return Added;
@@ -216,7 +216,7 @@ bool TClockObjList::RemoveById(int Id)
     if (!Item)
         return false;
     // Listeners still see the definition; it goes when this scope ends.
-    Notify(ocRemoved, Item.get());
+    Notify(TObjectChange::Removed, Item.get());
     FModified = true;
     return true;
 }
@@ -226,7 +226,7 @@ void TClockObjList::Delete(int Index)
     auto Item = Take(Index);
     if (!Item)
         return;
-    Notify(ocRemoved, Item.get());
+    Notify(TObjectChange::Removed, Item.get());
     FModified = true;
 }
 
@@ -259,7 +259,7 @@ void TClockObjList::RemoveListener(const INotifyListener *Listener)
     RemoveListenerFrom(FListeners, Listener);
 }
 
-void TClockObjList::Notify(int Kind, TBaseClockObject *Item)
+void TClockObjList::Notify(TObjectChange Change, TBaseClockObject *Item)
 {
     std::vector<std::shared_ptr<INotifyListener>> Listeners;
     {
@@ -267,13 +267,13 @@ void TClockObjList::Notify(int Kind, TBaseClockObject *Item)
         Listeners = FListeners;
     }
     for (const auto &L : Listeners)
-        L->ObjectChanged(Kind, Item);
+        L->ObjectChanged(Change, Item);
 }
 
 void TClockObjList::ItemChanged(TBaseClockObject *Item)
 {
     FModified = true;
-    Notify(ocChanged, Item);
+    Notify(TObjectChange::Changed, Item);
 }
 
 void TClockObjList::RegisterUser(int MasterId, TBroadcastItem *Item)

@@ -72,7 +72,7 @@ private:
     // Inserts at the place of Key's text; false when the key is taken. Caller holds the lock.
     bool Store(std::unique_ptr<TBaseClockObject> Item);
     std::unique_ptr<TBaseClockObject> Take(int Index);
-    void Notify(int Kind, TBaseClockObject *Item);
+    void Notify(TObjectChange Change, TBaseClockObject *Item);
 
     mutable QRecursiveMutex FLock;
     std::vector<TEntry> FItems;

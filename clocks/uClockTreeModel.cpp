@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 QByteArray ClockItemMimeData(const TBaseClockObject &Item)
 {
-    const char *Kind = Item.ObjType() == otBroadcast ? "B " : "D ";
+    const char *Kind = Item.ObjType() == TClockObjType::Broadcast ? "B " : "D ";
     return QByteArray(Kind) + QByteArray::number(Item.Id());
 }
 
@@ -80,51 +80,60 @@ TClockObjData *TClockTreeModel::RowAt(const QModelIndex &Index) const
     return FClock.Row(Position, Child);
 }
 
-QString TClockTreeModel::ColumnCaption(int Column)
+QString TClockTreeModel::ColumnCaption(TClockColumn Column)
 {
     static const std::array<QString, ClockColumnCount> Captions = {
         u"Godzina"_s, u"Kategoria"_s, u"Czas"_s, u"Nastrój"_s, u"Tempo"_s,
         u"Język"_s,   u"Wokal"_s,     u"Lata"_s, u"Typ"_s,     u"Łącznik"_s};
-    return Column >= 0 && Column < ClockColumnCount ? Captions.at(Column) : QString();
+    return Captions.at(size_t(Column));
 }
 
-QString TClockTreeModel::CellText(const TClockObjData &Row, int Column) const
+QModelIndex TClockTreeModel::CellIndex(int Row, TClockColumn Column, const QModelIndex &Parent) const
+{
+    return index(Row, ClockColumnNumber(Column), Parent);
+}
+
+QString TClockTreeModel::CellText(const TClockObjData &Row, TClockColumn Column) const
 {
     switch (Column) {
-    case ccStart: return SecondsToHMS(Row.Start);
-    case ccName: return Row.ItemName();
-    case ccPlayTime: return SecondsToHMS(Row.PlayTime);
-    case ccLink: return Row.HasConditions() ? (Row.Any ? u"AND"_s : u"OR"_s) : QString();
+    case TClockColumn::Start: return SecondsToHMS(Row.Start);
+    case TClockColumn::Name: return Row.ItemName();
+    case TClockColumn::PlayTime: return SecondsToHMS(Row.PlayTime);
+    case TClockColumn::Link: return Row.HasConditions() ? (Row.Any ? u"AND"_s : u"OR"_s) : QString();
     default:
         if (!Row.HasConditions())
             return {};
-        return Row.Conditions.at(Column).isEmpty() ? AnyConditionText(Column) : Row.Conditions.at(Column);
+        return Row.Conditions[Column].isEmpty() ? AnyConditionText(Column) : Row.Conditions[Column];
     }
 }
 
 QVariant TClockTreeModel::data(const QModelIndex &Index, int Role) const
 {
     const TClockObjData *Row = RowAt(Index);
-    if (!Row)
+    const std::optional<TClockColumn> At = ClockColumnAt(Index.column());
+    if (!Row || !At)
         return {};
-    const int Column = Index.column();
+    const TClockColumn Column = *At;
     switch (Role) {
     case Qt::DisplayRole: return CellText(*Row, Column);
     case Qt::ToolTipRole:
-        if (Column >= ccMood && Column <= ccType)
+        if (Column >= TClockColumn::Mood && Column <= TClockColumn::Type)
             return CellText(*Row, Column);
         return {};
-    case KindRole: return Row->DisplayKind();
+    case KindRole: {
+        const std::optional<TClockObjType> Kind = Row->DisplayKind();
+        return Kind ? ClockObjTypeNumber(*Kind) : -1;
+    }
     case BoldRole:
-        if (Column == ccStart)
+        if (Column == TClockColumn::Start)
             return Row->OwnStart;
-        if (Column == ccPlayTime)
+        if (Column == TClockColumn::PlayTime)
             return Row->OwnPlayTime;
-        return Column >= ccMood && Row->Overridden.at(Column);
+        return Column >= TClockColumn::Mood && Row->Overridden[Column];
     case VioletRole:
-        if (Column == ccStart)
+        if (Column == TClockColumn::Start)
             return Row->OwnStart;
-        return Column == ccPlayTime && Row->Item && Row->Item->ExTime();
+        return Column == TClockColumn::PlayTime && Row->Item && Row->Item->ExTime();
     case BroadcastRowRole: return Index.internalId() != 0;
     default: return {};
     }
@@ -134,7 +143,8 @@ QVariant TClockTreeModel::headerData(int Section, Qt::Orientation Orientation, i
 {
     if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
         return {};
-    return ColumnCaption(Section);
+    const std::optional<TClockColumn> Column = ClockColumnAt(Section);
+    return Column ? ColumnCaption(*Column) : QString();
 }
 
 Qt::ItemFlags TClockTreeModel::flags(const QModelIndex &Index) const
@@ -143,7 +153,8 @@ Qt::ItemFlags TClockTreeModel::flags(const QModelIndex &Index) const
         return FClock.ReadOnly() ? Qt::NoItemFlags : Qt::ItemIsDropEnabled;
     Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const auto [Position, Child] = Locate(Index);
-    if (FClock.CanEdit(Position, Child, Index.column()))
+    const std::optional<TClockColumn> Column = ClockColumnAt(Index.column());
+    if (Column && FClock.CanEdit(Position, Child, *Column))
         Flags |= Qt::ItemIsEditable;
     if (Child < 0 && !FClock.ReadOnly())
         Flags |= Qt::ItemIsDropEnabled;
@@ -302,7 +313,7 @@ void TClockTreeModel::SetPlayTime(const QModelIndex &Index, int PlayTime, bool E
     AllChanged();
 }
 
-void TClockTreeModel::SetCondition(const QModelIndex &Index, int Column, const QString &Text)
+void TClockTreeModel::SetCondition(const QModelIndex &Index, TClockColumn Column, const QString &Text)
 {
     const auto [Position, Child] = Locate(Index);
     FClock.SetCondition(Position, Column, Text, Child);
@@ -384,8 +395,8 @@ void TClockTreeModel::ResetWith(const std::function<void()> &Change)
     Q_EMIT ClockChanged();
 }
 
-void TClockTreeModel::ObjectChanged(int Kind, const TBaseClockObject *Item)
+void TClockTreeModel::ObjectChanged(TObjectChange Change, const TBaseClockObject *Item)
 {
-    FClock.ObjectChanged(Kind, Item);
+    FClock.ObjectChanged(Change, Item);
     AllChanged();
 }

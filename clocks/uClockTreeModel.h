@@ -23,10 +23,11 @@ class TClockTreeModel : public QAbstractItemModel
 
 public:
     enum TRole {
-        KindRole = Qt::UserRole + 1, // the icon's kind: the item's, or a broadcast row's master's
-        BoldRole,                    // the cell's flag is set (own start, own time, override)
-        VioletRole,                  // a fixed start, or the play time of an exact-time item
-        BroadcastRowRole             // a row of a broadcast
+        // The number of the icon's kind (the item's, or a broadcast row's master's); -1 without item.
+        KindRole = Qt::UserRole + 1,
+        BoldRole,        // the cell's flag is set (own start, own time, override)
+        VioletRole,      // a fixed start, or the play time of an exact-time item
+        BroadcastRowRole // a row of a broadcast
     };
 
     explicit TClockTreeModel(TClockModel &Clock, QObject *Parent = nullptr);
@@ -35,6 +36,7 @@ public:
     const TClockModel &Clock() const { return FClock; }
 
     QModelIndex index(int Row, int Column, const QModelIndex &Parent = QModelIndex()) const override;
+    QModelIndex CellIndex(int Row, TClockColumn Column, const QModelIndex &Parent = QModelIndex()) const;
     QModelIndex parent(const QModelIndex &Index) const override;
     int rowCount(const QModelIndex &Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &Parent = QModelIndex()) const override;
@@ -49,11 +51,11 @@ public:
     bool dropMimeData(const QMimeData *Data, Qt::DropAction Action, int Row, int Column,
                       const QModelIndex &Parent) override;
 
-    static QString ColumnCaption(int Column);
+    static QString ColumnCaption(TClockColumn Column);
     // The position index and the child index (-1 for a top-level row) of a view index.
     static std::pair<int, int> Locate(const QModelIndex &Index);
     TClockObjData *RowAt(const QModelIndex &Index) const;
-    QString CellText(const TClockObjData &Row, int Column) const;
+    QString CellText(const TClockObjData &Row, TClockColumn Column) const;
 
     // Where a drop at (Row, Parent) puts the new position; -1 where nothing may be dropped.
     int DropIndex(int Row, const QModelIndex &Parent) const;
@@ -67,7 +69,7 @@ public:
     QModelIndex Delete(const QModelIndex &Index);
     QString SetStart(const QModelIndex &Index, int Start, bool OwnStart);
     void SetPlayTime(const QModelIndex &Index, int PlayTime, bool ExactTime);
-    void SetCondition(const QModelIndex &Index, int Column, const QString &Text);
+    void SetCondition(const QModelIndex &Index, TClockColumn Column, const QString &Text);
     void SetAny(const QModelIndex &Index, bool Any);
     void SetUserInfo(const QModelIndex &Index, const QString &Text);
     void SetBroadcastLength(const QModelIndex &Index, int Begin, int Minutes);
@@ -81,7 +83,7 @@ public:
     // Any other change of the whole clock (a day's clock, a new mode).
     void ResetWith(const std::function<void()> &Change);
     // A definition or broadcast changed or went.
-    void ObjectChanged(int Kind, const TBaseClockObject *Item);
+    void ObjectChanged(TObjectChange Change, const TBaseClockObject *Item);
 
 Q_SIGNALS:
     // After every change of the clock, for the totals, the pickers and the modified mark.

@@ -9,12 +9,12 @@
 class TNotifyForwarder : public INotifyListener
 {
 public:
-    using THandler = std::function<void(int Kind, TBaseClockObject *Item)>;
+    using THandler = std::function<void(TObjectChange Change, TBaseClockObject *Item)>;
     explicit TNotifyForwarder(THandler Handler) : FHandler(std::move(Handler)) {}
-    void ObjectChanged(int Kind, TBaseClockObject *Item) override
+    void ObjectChanged(TObjectChange Change, TBaseClockObject *Item) override
     {
         if (FHandler)
-            FHandler(Kind, Item);
+            FHandler(Change, Item);
     }
 
 private:

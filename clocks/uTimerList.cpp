@@ -100,18 +100,18 @@ QString TTimerList::NameOf(const QString &Path) const
     return Index >= 0 ? FFiles[Index].Name : QString();
 }
 
-std::vector<TTimerChoice> TTimerList::FillChoiceList(int Flags) const
+std::vector<TTimerChoice> TTimerList::FillChoiceList(TTimerChoiceFlags Flags) const
 {
     std::vector<TTimerChoice> List;
-    if (Flags & tcFromFile)
+    if (Flags.testFlag(TTimerChoiceFlag::FromFile))
         List.push_back({TimerFromFileKey, u"Załaduj z pliku"_s, true, false});
-    if (Flags & tcCreateNew)
+    if (Flags.testFlag(TTimerChoiceFlag::CreateNew))
         List.push_back({TimerCreateNewKey, u"Utwórz nowy"_s, true, false});
     for (const TTimerFile &F : FFiles)
-        List.push_back({F.Path, F.Name, false, bool(Flags & tcAltIcon)});
-    if (Flags & tcEmptyClock)
+        List.push_back({F.Path, F.Name, false, Flags.testFlag(TTimerChoiceFlag::AltIcon)});
+    if (Flags.testFlag(TTimerChoiceFlag::EmptyClock))
         List.push_back({QString(), u"Pusty zegar"_s, true, false});
-    else if (Flags & tcNoClock)
+    else if (Flags.testFlag(TTimerChoiceFlag::NoClock))
         List.push_back({QString(), u"Brak zegara"_s, true, false});
     return List;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFlags>
 #include <QString>
 
 #include <vector>
@@ -25,8 +26,10 @@ struct TTimerChoice
     bool AltIcon = false;
 };
 
-// Flags of FillChoiceList.
-enum TTimerChoiceFlag : int { tcEmptyClock = 1, tcCreateNew = 2, tcFromFile = 4, tcAltIcon = 8, tcNoClock = 16 };
+// What FillChoiceList offers besides the clock files.
+enum class TTimerChoiceFlag { EmptyClock = 1, CreateNew = 2, FromFile = 4, AltIcon = 8, NoClock = 16 };
+Q_DECLARE_FLAGS(TTimerChoiceFlags, TTimerChoiceFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TTimerChoiceFlags)
 
 inline const QString TimerFromFileKey = QStringLiteral("_tio_from__file__");
 inline const QString TimerCreateNewKey = QStringLiteral("_tio_create__new__");
@@ -48,7 +51,7 @@ public:
     QString NameOf(const QString &Path) const; // empty when not listed
     int Count() const { return int(FFiles.size()); }
     const TTimerFile &At(int Index) const { return FFiles.at(Index); }
-    std::vector<TTimerChoice> FillChoiceList(int Flags) const;
+    std::vector<TTimerChoice> FillChoiceList(TTimerChoiceFlags Flags) const;
 
 private:
     int IndexOfPath(const QString &Path) const;

@@ -1,5 +1,6 @@
 // The library operations of TDBSongsModule: songs, play history, artists, albums and labels.
 #include "db/uDBSongsModule.h"
+#include "db/uLibraryBatch.h"
 
 #include "core/uTDateTime.h"
 #include "db/uSongData.h"
@@ -497,10 +498,7 @@ int TDBSongsModule::FindAlbumId(const QString &Title, int ArtistId, bool Create)
 int TDBSongsModule::AddAlbum(const QString &Title, int ArtistId, int Year)
 {
     std::lock_guard Guard(FLock);
-    QJsonObject Params{{Key(u"title"), Title}, {Key(u"id"), -1}, {Key(u"artistId"), ArtistId}};
-    if (Year != -1)
-        Params.insert(Key(u"year"), Year);
-    const int Id = ReplyId(SyncRequest(Key(u"updateAlbum"), Params));
+    const int Id = ReplyId(SyncRequest(Key(u"updateAlbum"), NewAlbumRecord(TDBAlbum{-1, Title, ArtistId, Year})));
     if (Id < 0)
         return -1;
     FAlbums.Add(std::make_unique<TDBAlbum>(TDBAlbum{Id, Title, ArtistId, Year}));

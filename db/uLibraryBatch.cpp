@@ -32,13 +32,22 @@ QList<int> AddArtistRecords(TDBSongsModule &Module, const QList<TDBArtistData> &
 QList<int> AddAlbumRecords(TDBSongsModule &Module, const QList<TDBAlbum> &Albums)
 {
     QJsonArray Params;
-    for (const TDBAlbum &Album : Albums) {
-        QJsonObject Object{{QStringLiteral("title"), Album.Title},
-                           {QStringLiteral("id"), -1},
-                           {QStringLiteral("artistId"), Album.ArtistId}};
-        if (Album.Year != -1)
-            Object.insert(QStringLiteral("year"), Album.Year);
-        Params.append(Object);
-    }
+    for (const TDBAlbum &Album : Albums)
+        Params.append(NewAlbumRecord(Album));
     return ReplyIds(Module.SyncRequest(QStringLiteral("updateAlbums"), Params), Albums.size());
+}
+
+QList<int> AddSongRecords(TDBSongsModule &Module, const QJsonArray &Songs)
+{
+    return ReplyIds(Module.SyncRequest(QStringLiteral("updateSongs"), Songs), Songs.size());
+}
+
+QJsonObject NewAlbumRecord(const TDBAlbum &Album)
+{
+    QJsonObject Object{{QStringLiteral("title"), Album.Title},
+                       {QStringLiteral("id"), -1},
+                       {QStringLiteral("artistId"), Album.ArtistId}};
+    if (Album.Year != -1)
+        Object.insert(QStringLiteral("year"), Album.Year);
+    return Object;
 }

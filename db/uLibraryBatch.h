@@ -3,6 +3,8 @@
 #include "db/uDBAlbumList.h"
 #include "db/uDBArtistList.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 
 class TDBSongsModule;
@@ -13,3 +15,7 @@ class TDBSongsModule;
 // take them all.
 QList<int> AddArtistRecords(TDBSongsModule &Module, const QList<TDBArtistData> &Artists);
 QList<int> AddAlbumRecords(TDBSongsModule &Module, const QList<TDBAlbum> &Albums);
+QList<int> AddSongRecords(TDBSongsModule &Module, const QJsonArray &Songs);
+
+// What the server needs to create an album: a year only when one is known.
+QJsonObject NewAlbumRecord(const TDBAlbum &Album);

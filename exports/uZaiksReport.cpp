@@ -4,6 +4,7 @@
 #include "core/uArError.h"
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
+#include "core/uTimeUnits.h"
 #include "exports/uTextExport.h"
 #include "db/uDBSong.h"
 #include "db/uDBSongsModule.h"
@@ -202,7 +203,7 @@ int TZaiksReport::HistorySongId(const QString &Artist, const QString &Title, TDa
     // Two songs of the same names (versions, or one in two categories): acceptance recorded
     // the aired one's play at the minute of its row. Well inside a minute, so that neighbouring
     // rows never count.
-    constexpr double Margin = 20.0 / 86400.0;
+    constexpr double Margin = 20.0 / SecondsPerDay;
     for (auto It = First; It != Last; ++It) {
         if (SongsModule && SongsModule->CountPlays(It->second, false, Moment - Margin, Moment + Margin, false) > 0)
             return It->second;

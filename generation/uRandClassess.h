@@ -30,6 +30,7 @@ inline int SlotSecondsToMs(qint64 Seconds)
 }
 
 class TStatsCache;
+class TOutwardTies;
 class IRequirementWatchDog;
 class ISongCharacteristics;
 struct TArFreqGroup;
@@ -324,9 +325,10 @@ private:
     std::unique_ptr<TAllowedSong> DrawNearest(TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
                                               bool SubtractMix);
     TDateTime LastPlayOf(int SongId) const;
-    // Each entry's plays in the fortnight before the day plus its draws in this generation.
-    void RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const;
-    int PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List);
+    // Each entry's plays in the fortnight before the day plus its draws in this generation, in
+    // the first List.Count() places of Counts; the lowest of them.
+    int RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const;
+    int PickTie(const TOutwardTies &Ties, const TDoubleIntegerList &List);
     std::unique_ptr<TAllowedSong> DrawAnyAccepted(const TDoubleIntegerList &List, int Start, int Minute,
                                                   bool SubtractMix);
     int NearLengthIndex(int Length, bool Longer);

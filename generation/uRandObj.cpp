@@ -1,5 +1,7 @@
 #include "generation/uRandClassess.h"
 
+#include "generation/uOutwardTies.h"
+
 #include "core/uTimeUnits.h"
 #include "generation/uRequirementWatchDog.h"
 #include "generation/uSongCache.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -26,21 +29,6 @@ QStringList IdTexts(const QList<int> &Ids)
     for (int Id : Ids)
         Texts.append(QString::number(Id));
     return Texts;
-}
-
-// Calls Visit with the positions of a list of Count entries in the order start, start + 1,
-// start - 1, start + 2, ...
-template <class TVisit>
-void ForEachOutward(int Start, int Count, TVisit &&Visit)
-{
-    for (int Step = 0;; ++Step) {
-        if (Start + Step >= Count && Start - Step < 0)
-            return;
-        if (Start + Step < Count)
-            Visit(Start + Step);
-        if (Step > 0 && Start - Step >= 0)
-            Visit(Start - Step);
-    }
 }
 
 } // namespace
@@ -110,11 +98,11 @@ void TRandObj::SetupRequirement()
     if (!FHasStart || !FHasCategory || SongCategory != 1)
         return;
     const int Hour = StartTime / MsPerHour;
-    int Kind = 0;
+    std::optional<TCharKind> Kind;
     int Value = -1;
     if (QuantitativeRequirements && QuantitativeRequirements->RequirementForHour(Hour, Kind, Value)) {
         HasRequirement = true;
-        RequirementKind = CharKindFromNumber(Kind);
+        RequirementKind = Kind;
         RequirementValue = Value;
     }
     if (!Registered && WatchDog) {
@@ -360,7 +348,7 @@ TDateTime TRandObj::LastPlayOf(int SongId) const
     return 0;
 }
 
-void TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const
+int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int> &Counts) const
 {
     // A few hundred draws so far against tens of thousands of candidates: counted once here
     // instead of searched for each candidate, in a table by song id (ids are handed out from 1
@@ -381,41 +369,49 @@ void TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, std::vector<int>
     }
     // The fourteen days before the generated day, up to 23:59:59 of the day before.
     const TDateTime To = Day() - 1.0 / SecondsPerDay;
-    Counts.resize(size_t(List.Count()));
+    const TDateTime From = To - RecentDays;
+    const size_t DrawnIds = Drawn.size();
+    // Grown only: shrinking and growing again between lists of different sizes would clear
+    // the whole buffer on every draw.
+    if (Counts.size() < size_t(List.Count()))
+        Counts.resize(size_t(List.Count()));
+    int Lowest = std::numeric_limits<int>::max();
     for (int Index = 0; Index < List.Count(); ++Index) {
         const int SongId = List.Values(Index);
         int Count = 0;
-        if (SongId >= 0 && size_t(SongId) < Drawn.size())
+        if (size_t(SongId) < DrawnIds)
             Count = Drawn[size_t(SongId)];
         else if (!DrawnElsewhere.empty())
             if (const auto It = DrawnElsewhere.find(SongId); It != DrawnElsewhere.end())
                 Count = It->second;
         if (Stats)
-            Count += Stats->SongPlayCount(SongId, true, To - RecentDays, To);
+            Count += Stats->MemoSongPlayCount(SongId, From, To);
         Counts[size_t(Index)] = Count;
+        Lowest = std::min(Lowest, Count);
     }
     for (int Index = 0; Index < Draws; ++Index)
         if (const int SongId = Timer->SongHistory.Keys(Index); SongId >= 0 && SongId < DenseIds)
             Drawn[size_t(SongId)] = 0;
+    return Lowest;
 }
 
-int TRandObj::PickTie(const std::vector<int> &Ties, const TDoubleIntegerList &List)
+int TRandObj::PickTie(const TOutwardTies &Ties, const TDoubleIntegerList &List)
 {
-    if (Ties.size() > 1 && RandDrawCounter % 4 == 0 && Stats) {
+    if (Ties.Size() > 1 && RandDrawCounter % 4 == 0 && Stats) {
         TDateTime Oldest = 0;
-        if (Stats->LastSongPlay(List.Values(Ties.front()), Oldest)) {
+        if (Stats->LastSongPlay(List.Values(Ties.At(0)), Oldest)) {
             int Best = 0;
-            for (int T = 1; T < int(Ties.size()); ++T) {
+            Ties.ForEach([&](int Rank, int Position) {
                 TDateTime Moment = 0;
-                if (Stats->LastSongPlay(List.Values(Ties.at(size_t(T))), Moment) && Moment < Oldest) {
+                if (Rank > 0 && Stats->LastSongPlay(List.Values(Position), Moment) && Moment < Oldest) {
                     Oldest = Moment;
-                    Best = T;
+                    Best = Rank;
                 }
-            }
+            });
             return Best;
         }
     }
-    return Timer ? Timer->RandomIndex(int(Ties.size())) : 0;
+    return Timer ? Timer->RandomIndex(Ties.Size()) : 0;
 }
 
 std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &List, int Target, TNearSide Side,
@@ -424,29 +420,20 @@ std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &L
     const int Start = List.NearIndex(Target, Side, true);
     if (Start < 0)
         return nullptr;
-    const int N = List.Count();
     // Every draw goes over the whole list; buffers kept between draws spare the allocator
-    // (and fresh pages) three list-sized blocks per draw. Draws never nest.
+    // (and fresh pages) list-sized blocks per draw. Draws never nest.
     thread_local std::vector<int> Counts;
-    thread_local std::vector<int> Ties;
-    RecentPlayCounts(List, Counts);
+    thread_local TOutwardTies Ties;
+    int Level = RecentPlayCounts(List, Counts);
 
     ++RandDrawCounter;
-    for (int Level = *std::min_element(Counts.begin(), Counts.end());;) {
-        int NextLevel = -1;
-        Ties.clear();
-        ForEachOutward(Start, N, [&](int Index) {
-            const int Count = Counts[size_t(Index)];
-            if (Count == Level)
-                Ties.push_back(Index);
-            else if (Count > Level && (NextLevel < 0 || Count < NextLevel))
-                NextLevel = Count;
-        });
-        while (!Ties.empty()) {
+    for (;;) {
+        const int NextLevel = Ties.Collect(Counts.data(), List.Count(), Start, Level);
+        while (Ties.Size() > 0) {
             const int Pick = PickTie(Ties, List);
-            if (auto Song = TryCandidate(List.Values(Ties.at(size_t(Pick))), Minute, SubtractMix))
+            if (auto Song = TryCandidate(List.Values(Ties.At(Pick)), Minute, SubtractMix))
                 return Song;
-            Ties.erase(Ties.begin() + Pick);
+            Ties.Erase(Pick);
         }
         if (NextLevel < 0)
             break;

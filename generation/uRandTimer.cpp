@@ -207,12 +207,12 @@ bool TRandTimer::AddPositionSlot(const TClockObjData &Position)
     } else if (dynamic_cast<const TCategory *>(Definition)) {
         auto S = std::make_unique<TRandObj>(WatchDog);
         S->PlayTime = SlotSecondsToMs(Position.PlayTime);
-        S->Vocals = Position.ConditionIdList(ccVocal);
-        S->Atmospheres = Position.ConditionIdList(ccMood);
-        S->Tempos = Position.ConditionIdList(ccTempo);
-        S->Languages = Position.ConditionIdList(ccLanguage);
-        S->Types = Position.ConditionIdList(ccType);
-        S->Years = Position.ConditionIdList(ccYears);
+        S->Vocals = Position.ConditionIdList(TClockColumn::Vocal);
+        S->Atmospheres = Position.ConditionIdList(TClockColumn::Mood);
+        S->Tempos = Position.ConditionIdList(TClockColumn::Tempo);
+        S->Languages = Position.ConditionIdList(TClockColumn::Language);
+        S->Types = Position.ConditionIdList(TClockColumn::Type);
+        S->Years = Position.ConditionIdList(TClockColumn::Years);
         S->AllConditions = Position.Any;
         S->Label1 = Item.Properties().lab1;
         S->Label2 = Item.Properties().lab2;

@@ -96,7 +96,7 @@ void TCalcRequirementsTask::DoExecute()
     for (TQRequirementStat &Stat : FStats) {
         if (FCancelled)
             return;
-        const std::optional<TCharKind> Kind = CharKindFromNumber(Stat.Kind());
+        const std::optional<TCharKind> Kind = Stat.Kind();
         if (!Kind)
             continue;
         const TYearRange Years = *Kind == TCharKind::Years ? TYearRange::OfOption(Stat.Value()) : TYearRange();

@@ -163,6 +163,14 @@ public:
     bool ArtistPlayedBetween(int Id, TDateTime From, TDateTime To);
     int CountCachedPlays(int Id, bool BySong, TDateTime From, TDateTime To) const;
     int SongPlayCount(int SongId, bool UseMemo, TDateTime From, TDateTime To) override;
+    // SongPlayCount with the memo, answered inline once remembered: a draw asks it for every
+    // one of tens of thousands of candidates.
+    int MemoSongPlayCount(int SongId, TDateTime From, TDateTime To)
+    {
+        if (const int *Memo = FPlayCounts.Find(SongId))
+            return *Memo;
+        return SongPlayCount(SongId, true, From, To);
+    }
     int ArtistPlayCount(int Id, TDateTime From, TDateTime To);
     bool PlayedInDailyWindow(int SongId, int Days, TDateTime Day, TDateTime TimeFrom, TDateTime TimeTo);
     bool LastSongPlay(int SongId, TDateTime &Moment) override;

@@ -16,7 +16,7 @@ QStringList IdTexts(const QList<int> &Ids)
 
 IQueryConditionPtr ItemQuery(const TBaseClockObject &Item)
 {
-    if (Item.ObjType() != otCategory)
+    if (Item.ObjType() != TClockObjType::Category)
         return std::make_shared<TCategoryQuery>(QString::number(Item.SCat()));
     const TObjProperties &P = Item.Properties();
     // Characteristic kinds: 0 type, 1 mood, 2 tempo, 3 vocal, 4 language, 5 years.

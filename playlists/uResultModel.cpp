@@ -668,34 +668,41 @@ void TResultModel::Restore(const TSnapshot &Snapshot)
 
 // ---- Display
 
-QString TResultModel::ColumnTitle(int Column)
+std::optional<TResultModel::TColumn> TResultModel::ColumnAt(int Number)
 {
-    static const QStringList Titles = {u"Godzina"_s, u"Kategoria muzyczna"_s, u"Wykonawca"_s, u"Tytuł"_s, u"Czas"_s,
-                                       u"Mix"_s,     u"Kategoria zegara"_s};
-    return Titles.value(Column);
+    if (Number < 0 || Number >= ColumnCount)
+        return std::nullopt;
+    return TColumn(Number);
 }
 
-int TResultModel::ColumnWidth(int Column)
+QString TResultModel::ColumnTitle(TColumn Column)
 {
-    static constexpr int Widths[rcColumnCount] = {90, 90, 150, 200, 90, 80, 150};
-    return Column >= 0 && Column < rcColumnCount ? Widths[Column] : 0;
+    static const std::array<QString, ColumnCount> Titles = {
+        u"Godzina"_s, u"Kategoria muzyczna"_s, u"Wykonawca"_s, u"Tytuł"_s, u"Czas"_s, u"Mix"_s, u"Kategoria zegara"_s};
+    return Titles.at(size_t(Column));
 }
 
-QString TResultModel::CellText(int Line, int Column) const
+int TResultModel::ColumnWidth(TColumn Column)
+{
+    static constexpr std::array<int, ColumnCount> Widths = {90, 90, 150, 200, 90, 80, 150};
+    return Widths.at(size_t(Column));
+}
+
+QString TResultModel::CellText(int Line, TColumn Column) const
 {
     const TResultSongData *Row = this->Line(Line);
     if (!Row)
         return {};
     switch (Column) {
-    case rcHour: return MsToHHMMSSmmm(Row->Hour);
-    case rcCategory: return ArOptions ? ArOptions->Categories().NameOf(CategoryIdOf(*Row)) : QString();
-    case rcArtist: return Row->ArtName;
-    case rcTitle: return Row->Title;
-    case rcTime: return MsToHHMMSSmmm(Row->DbTime);
-    case rcMix: return Row->MixedOverlap == -1 ? QString() : MsToHHMMSSmmm(Row->MixedOverlap);
-    case rcClockCategory: return Row->CategoryName;
-    default: return {};
+    case TColumn::Hour: return MsToHHMMSSmmm(Row->Hour);
+    case TColumn::Category: return ArOptions ? ArOptions->Categories().NameOf(CategoryIdOf(*Row)) : QString();
+    case TColumn::Artist: return Row->ArtName;
+    case TColumn::Title: return Row->Title;
+    case TColumn::Time: return MsToHHMMSSmmm(Row->DbTime);
+    case TColumn::Mix: return Row->MixedOverlap == -1 ? QString() : MsToHHMMSSmmm(Row->MixedOverlap);
+    case TColumn::ClockCategory: return Row->CategoryName;
     }
+    return {};
 }
 
 // ---- Plumbing

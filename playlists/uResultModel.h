@@ -55,7 +55,10 @@ struct TStatLists
 class TResultModel
 {
 public:
-    enum TColumn { rcHour, rcCategory, rcArtist, rcTitle, rcTime, rcMix, rcClockCategory, rcColumnCount };
+    // Columns of the playlist view, in view order.
+    enum class TColumn : quint8 { Hour, Category, Artist, Title, Time, Mix, ClockCategory };
+    static constexpr int ColumnCount = 7;
+    static std::optional<TColumn> ColumnAt(int Number); // nothing outside the view's columns
 
     // Where play-history tasks go (the general task processor in the program).
     using TTaskSink = std::function<void(const ITaskDataPtr &Task)>;
@@ -180,9 +183,9 @@ public:
     void Restore(const TSnapshot &Snapshot);
 
     // ---- Display
-    QString CellText(int Line, int Column) const;
-    static QString ColumnTitle(int Column);
-    static int ColumnWidth(int Column);
+    QString CellText(int Line, TColumn Column) const;
+    static QString ColumnTitle(TColumn Column);
+    static int ColumnWidth(TColumn Column);
 
 private:
     TResultSongData *Focused() const;

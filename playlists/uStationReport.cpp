@@ -1,6 +1,7 @@
 #include "playlists/uStationReport.h"
 
 #include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
 
 #include <QHash>
 
@@ -10,10 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int MsPerDay = 86400000;
-constexpr int MsPerMinute = 60000;
-constexpr int MinutesPerDay = 1440;
 
 double Median(QList<int> Values)
 {

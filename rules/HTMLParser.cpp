@@ -228,7 +228,7 @@ TTagNode *TTagNode::AddTag(const QString &TagName)
 std::unique_ptr<TTagNode> NewTagNode(const QString &Name)
 {
     auto Node = std::make_unique<TTagNode>();
-    Node->Kind = nkTag;
+    Node->Kind = TNodeKind::nkTag;
     Node->Name = Name;
     return Node;
 }
@@ -369,12 +369,12 @@ const QString CrLf = QStringLiteral("\r\n");
 
 bool IsTextKind(const THierarchyNode *N)
 {
-    return N->Kind == nkNone || N->Kind == nkText;
+    return N->Kind == TNodeKind::nkNone || N->Kind == TNodeKind::nkText;
 }
 
 bool IsWhitespaceText(const THierarchyNode *N)
 {
-    if (N->Kind != nkText)
+    if (N->Kind != TNodeKind::nkText)
         return false;
     for (QChar C : N->Text)
         if (C != u' ' && C != u'\r' && C != u'\n')
@@ -390,10 +390,11 @@ bool IsOnlyChild(const THierarchyNode *N)
 QString OwnText(const TTagNode *N)
 {
     switch (N->Kind) {
-    case nkTag: return FormatTagText(N->Name, N->Attributes, N->ChildCount() == 0);
-    case nkComment: return QStringLiteral("<!-- ") + N->Text + QStringLiteral(" -->");
-    case nkDeclaration: return N->Text.isEmpty() ? u'<' + N->Name + u'>' : u'<' + N->Name + u' ' + N->Text + u'>';
-    case nkCData: return QStringLiteral("<![CDATA[") + N->Text + QStringLiteral("]]>");
+    case TNodeKind::nkTag: return FormatTagText(N->Name, N->Attributes, N->ChildCount() == 0);
+    case TNodeKind::nkComment: return QStringLiteral("<!-- ") + N->Text + QStringLiteral(" -->");
+    case TNodeKind::nkDeclaration:
+        return N->Text.isEmpty() ? u'<' + N->Name + u'>' : u'<' + N->Name + u' ' + N->Text + u'>';
+    case TNodeKind::nkCData: return QStringLiteral("<![CDATA[") + N->Text + QStringLiteral("]]>");
     default: return EscapeXmlText(N->Text);
     }
 }
@@ -420,7 +421,7 @@ public:
         for (int I = 0; I < N->ChildCount(); ++I)
             if (const TTagNode *Child = N->Child(I))
                 Print(Child, true, Depth + 1);
-        if (IncludeNode && N->Kind == nkTag && N->ChildCount() > 0) {
+        if (IncludeNode && N->Kind == TNodeKind::nkTag && N->ChildCount() > 0) {
             if (!InlineChild)
                 Indent(Depth);
             Append(QStringLiteral("</") + N->Name + u'>');
@@ -525,7 +526,7 @@ private:
 
     TTagNode *Current() const { return Stack.empty() ? P.Root() : Stack.back().Node; }
 
-    TTagNode *Append(int Kind, const QString &Name, const QString &Text)
+    TTagNode *Append(TNodeKind Kind, const QString &Name, const QString &Text)
     {
         TTagNode *Node = Current()->AddTag(Name);
         Node->Kind = Kind;
@@ -539,7 +540,7 @@ private:
         if (FTrim)
             Text = Text.trimmed();
         if (!Text.isEmpty())
-            Append(nkText, QStringLiteral("PCDATA"), Text);
+            Append(TNodeKind::nkText, QStringLiteral("PCDATA"), Text);
     }
 
     void Push(const QString &LName, TTagNode *Node)
@@ -627,7 +628,7 @@ private:
             Pop(true);
         else if (Top == u"p" && ClosesParagraph(LName))
             Pop(true);
-        TTagNode *Node = Append(nkTag, Name, QString());
+        TTagNode *Node = Append(TNodeKind::nkTag, Name, QString());
         for (const QString &W : std::as_const(Words))
             Node->Attributes.Add(W);
         const bool TooDeep = Stack.size() >= MaxOpenElements;
@@ -668,7 +669,7 @@ private:
             Step();
             if (End) {
                 const QString Body = S.mid(Start, Pos - 3 - Start);
-                Append(nkComment, QStringLiteral("!"), Body.trimmed());
+                Append(TNodeKind::nkComment, QStringLiteral("!"), Body.trimmed());
                 return;
             }
         }
@@ -682,7 +683,7 @@ private:
         while (Pos < Stop)
             Step();
         if (End >= 0)
-            Append(nkCData, QStringLiteral("CDATA"), S.mid(Start, End - Start).trimmed());
+            Append(TNodeKind::nkCData, QStringLiteral("CDATA"), S.mid(Start, End - Start).trimmed());
     }
 
     // "<!" declarations: ">" inside a bracketed part or a " --...--" pair does not end them.
@@ -722,7 +723,7 @@ private:
     void Declaration(const QString &Body)
     {
         const auto [Word, Rest] = SplitFirstWord(Body);
-        Append(nkDeclaration, Word, Rest);
+        Append(TNodeKind::nkDeclaration, Word, Rest);
     }
 
     THTMLParser &P;

@@ -147,7 +147,7 @@ void THierarchyNode::Clear()
     FChildren.clear();
     Attributes.Clear();
     Text.clear();
-    Kind = nkNone;
+    Kind = TNodeKind::nkNone;
     Data = 0;
     DetachFromParent();
 }

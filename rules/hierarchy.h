@@ -33,7 +33,7 @@ private:
 };
 
 // Node kinds of a parsed document.
-enum TNodeKind : int {
+enum class TNodeKind : quint8 {
     nkNone = 0,        // the document root
     nkTag = 1,         // <name attr="v" ...>
     nkText = 2,        // characters between tags, "PCDATA"
@@ -57,7 +57,7 @@ public:
     QString Text;
     int Data = 0;
     TAttributeList Attributes;
-    int Kind = nkNone;
+    TNodeKind Kind = TNodeKind::nkNone;
 
     virtual THierarchyNode *GetParent() const { return FParent; }
     // Moves the node to the end of Node's children; nullptr detaches it. Nothing happens when

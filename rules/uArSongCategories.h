@@ -65,7 +65,7 @@ public:
     bool MixAllowed(int FromIndex, int ToIndex) const;
     int MixSeconds(int FromIndex, int ToIndex) const; // 255: no fixed overlap
 
-    const TCategoryAttribution *Attribution(int Kind) const;  // nullptr when none
+    const TCategoryAttribution *Attribution(int Kind) const;  // by clock object kind number; nullptr when none
     QList<const TCategoryAttribution *> Attributions() const; // in key order
 
     bool GetMixCSong() const { return FMixCSong; }

@@ -14,7 +14,7 @@ TCharOptionsEditor::TCharOptionsEditor(const TArOptions &Options)
     }
 }
 
-void TCharOptionsEditor::SortShown(int Kind)
+void TCharOptionsEditor::SortShown(TCharKind Kind)
 {
     TCharOptionList &List = FLists[size_t(Kind)];
     QList<TCharOptionList::TOption> Items = List.Items();
@@ -25,14 +25,14 @@ void TCharOptionsEditor::SortShown(int Kind)
         List.Add(Item.Id, Item.Name);
 }
 
-const TCharOptionList &TCharOptionsEditor::Shown(int Kind)
+const TCharOptionList &TCharOptionsEditor::Shown(TCharKind Kind)
 {
     FShown[size_t(Kind)] = true;
     SortShown(Kind);
     return FLists[size_t(Kind)];
 }
 
-QString TCharOptionsEditor::DuplicateError(int Kind, const QString &Name) const
+QString TCharOptionsEditor::DuplicateError(TCharKind Kind, const QString &Name) const
 {
     // The edited option counts too: renaming it to a case variant of itself is refused as well.
     if (FLists[size_t(Kind)].IndexOfName(Name) >= 0)
@@ -40,7 +40,7 @@ QString TCharOptionsEditor::DuplicateError(int Kind, const QString &Name) const
     return {};
 }
 
-QString TCharOptionsEditor::Add(int Kind, const QString &Name)
+QString TCharOptionsEditor::Add(TCharKind Kind, const QString &Name)
 {
     const QString Error = DuplicateError(Kind, Name);
     if (!Error.isEmpty())
@@ -53,7 +53,7 @@ QString TCharOptionsEditor::Add(int Kind, const QString &Name)
     return {};
 }
 
-QString TCharOptionsEditor::Rename(int Kind, int Id, const QString &Name)
+QString TCharOptionsEditor::Rename(TCharKind Kind, int Id, const QString &Name)
 {
     const QString Error = DuplicateError(Kind, Name);
     if (!Error.isEmpty())
@@ -69,7 +69,7 @@ QString TCharOptionsEditor::Rename(int Kind, int Id, const QString &Name)
     return {};
 }
 
-void TCharOptionsEditor::Delete(int Kind, int Id)
+void TCharOptionsEditor::Delete(TCharKind Kind, int Id)
 {
     TCharOptionList &List = FLists[size_t(Kind)];
     const int Index = List.IndexOfId(Id);

@@ -16,22 +16,22 @@ public:
 
     // The kind's options as the window lists them: sorted by name ignoring letter case. Showing
     // a kind makes that order the one the kind keeps on confirmation.
-    const TCharOptionList &Shown(int Kind);
-    const TCharOptionList &Copy(int Kind) const { return FLists.at(size_t(Kind)); }
-    int LastId(int Kind) const { return FLastIds.at(size_t(Kind)); }
+    const TCharOptionList &Shown(TCharKind Kind);
+    const TCharOptionList &Copy(TCharKind Kind) const { return FLists.at(size_t(Kind)); }
+    int LastId(TCharKind Kind) const { return FLastIds.at(size_t(Kind)); }
 
     // Each answers the error text the dialog shows, or an empty text when done.
-    QString Add(int Kind, const QString &Name);
-    QString Rename(int Kind, int Id, const QString &Name);
-    void Delete(int Kind, int Id);
+    QString Add(TCharKind Kind, const QString &Name);
+    QString Rename(TCharKind Kind, int Id, const QString &Name);
+    void Delete(TCharKind Kind, int Id);
     bool Modified() const { return FModified; }
 
     // Hands the lists and last ids to Options (not saved).
     void ApplyTo(TArOptions &Options) const;
 
 private:
-    QString DuplicateError(int Kind, const QString &Name) const;
-    void SortShown(int Kind);
+    QString DuplicateError(TCharKind Kind, const QString &Name) const;
+    void SortShown(TCharKind Kind);
 
     std::array<TCharOptionList, 6> FLists;
     std::array<int, 6> FLastIds{};

@@ -50,7 +50,7 @@ bool TQuantitativeRequirements::TQRequirementXML::LoadFromNode(const TTagNode *N
     FId = Node->AttrInt(AttrId, -1);
     FPercent = Node->AttrInt(AttrReqVal, -1);
     FEnd = Node->AttrInt(AttrEnd, -1);
-    SetKind(Node->AttrInt(AttrCharacteristic, 0));
+    SetKindNumber(Node->AttrInt(AttrCharacteristic, 0));
     return FBegin != -1 && FValue != -1 && FId != -1 && FPercent != -1 && FEnd != -1;
 }
 
@@ -61,7 +61,7 @@ void TQuantitativeRequirements::TQRequirementXML::SaveToNode(TTagNode *Node) con
     Node->SetAttrInt(AttrId, FId);
     Node->SetAttrInt(AttrReqVal, FPercent);
     Node->SetAttrInt(AttrEnd, FEnd);
-    Node->SetAttrInt(AttrCharacteristic, FKind);
+    Node->SetAttrInt(AttrCharacteristic, KindNumber());
 }
 
 // ---- TQuantitativeRequirements ------------------------------------------------------------
@@ -207,7 +207,7 @@ std::vector<TQRequirement> TQuantitativeRequirements::Snapshot() const
     return Copies;
 }
 
-bool TQuantitativeRequirements::RequirementForHour(int Hour, int &Kind, int &OptionId) const
+bool TQuantitativeRequirements::RequirementForHour(int Hour, std::optional<TCharKind> &Kind, int &OptionId) const
 {
     std::lock_guard Guard(FLock);
     for (const auto &Item : FItems) {
@@ -235,8 +235,9 @@ void TQuantitativeRequirements::RemoveListener(const std::shared_ptr<IQRequireme
 
 QString TQuantitativeRequirements::DescriptionOf(const TQRequirement &Requirement)
 {
-    return QStringLiteral("%1 %2").arg(CharKindKey(Requirement.Kind()),
-                                       CharOptionName(Requirement.Kind(), Requirement.Value()));
+    const std::optional<TCharKind> Kind = Requirement.Kind();
+    return QStringLiteral("%1 %2").arg(Kind ? CharKindKey(*Kind) : QString(),
+                                       Kind ? CharOptionName(*Kind, Requirement.Value()) : QString());
 }
 
 QString TQuantitativeRequirements::ListTextOf(const TQRequirement &Requirement)

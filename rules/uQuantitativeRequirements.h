@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uArUtils.h"
+
 #include <QString>
 
 #include <memory>
@@ -18,7 +20,9 @@ public:
     int Id() const { return FId; }
     int Percent() const { return FPercent; }
     int End() const { return FEnd; }
-    int Kind() const { return FKind; }
+    // Nothing when the file names no characteristic the program knows.
+    std::optional<TCharKind> Kind() const { return CharKindFromNumber(FKind); }
+    int KindNumber() const { return FKind; } // as the file stores it
 
     bool CoversHour(int Hour) const { return FBegin <= Hour && Hour < FEnd; }
 
@@ -29,7 +33,7 @@ protected:
     int FId = -1;
     int FPercent = 50;
     int FEnd = 24;
-    int FKind = 4;
+    int FKind = CharKindNumber(TCharKind::Language);
 };
 
 class TQRequirementEdit : public TQRequirement
@@ -40,7 +44,9 @@ public:
     void SetId(int Value) { FId = Value; }
     void SetPercent(int Value) { FPercent = Value; }
     void SetEnd(int Value) { FEnd = Value; }
-    void SetKind(int Value) { FKind = quint8(Value); }
+    void SetKind(TCharKind Value) { FKind = CharKindNumber(Value); }
+    // As a file stores it; a number of no kind stays and is skipped where kinds are checked.
+    void SetKindNumber(int Value) { FKind = quint8(Value); }
 };
 
 // A copy of a requirement with what a playlist achieved: Matched of Total music positions.
@@ -105,7 +111,7 @@ public:
     std::vector<TQRequirement> Snapshot() const;
 
     // The first requirement in sorted order whose hours cover Hour.
-    bool RequirementForHour(int Hour, int &Kind, int &OptionId) const;
+    bool RequirementForHour(int Hour, std::optional<TCharKind> &Kind, int &OptionId) const;
 
     void AddListener(const std::shared_ptr<IQRequirementsListener> &Listener);
     void RemoveListener(const std::shared_ptr<IQRequirementsListener> &Listener);

@@ -74,7 +74,8 @@ bool TRequirementsEditor::Store(const TRequirementForm &Form, TQRequirementEdit 
     Requirement.SetBegin(Form.Begin);
     Requirement.SetEnd(Form.End);
     Requirement.SetPercent(Form.Percent);
-    Requirement.SetKind(Form.Kind);
+    if (Form.Kind)
+        Requirement.SetKind(*Form.Kind);
     Requirement.SetValue(Form.Value);
     return Changed;
 }

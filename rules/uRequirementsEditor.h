@@ -10,7 +10,7 @@ struct TRequirementForm
     int Begin = 0;
     int End = 24;
     int Percent = 50;
-    int Kind = 4;
+    std::optional<TCharKind> Kind = TCharKind::Language; // nothing for a number of no kind
     int Value = -1;
     friend bool operator==(const TRequirementForm &, const TRequirementForm &) = default;
 };

@@ -18,10 +18,10 @@ TExecFile::TShellOpen &ShellOpenHandler()
 int NiceIncrement(TPriorityClass Priority)
 {
     switch (Priority) {
-    case pcIdle: return 19;
-    case pcHigh: return -10;
-    case pcRealTime: return -20;
-    case pcNormal: break;
+    case TPriorityClass::pcIdle: return 19;
+    case TPriorityClass::pcHigh: return -10;
+    case TPriorityClass::pcRealTime: return -20;
+    case TPriorityClass::pcNormal: break;
     }
     return 0;
 }
@@ -100,7 +100,7 @@ bool TExecFile::StartAndWait()
         Fail(Process);
         return false;
     }
-    if (WaitStyle == wRegular && OnWaiting) {
+    if (WaitStyle == TWaitStyle::wRegular && OnWaiting) {
         while (!Process.waitForFinished(WaitSliceMs) && Process.state() != QProcess::NotRunning)
             OnWaiting();
     } else {

@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <functional>
 
-enum TWaitStyle { wRegular, wSuspend };
-enum TWindowStyle { wsNorm, wsMinimize, wsMaximize, wsHide, wsMinNoActivate, wsShowNoActivate };
-enum TPriorityClass { pcNormal, pcIdle, pcHigh, pcRealTime };
+enum class TWaitStyle { wRegular, wSuspend };
+enum class TWindowStyle { wsNorm, wsMinimize, wsMaximize, wsHide, wsMinNoActivate, wsShowNoActivate };
+enum class TPriorityClass { pcNormal, pcIdle, pcHigh, pcRealTime };
 
 // Starts a program, optionally waiting for it to end. The program is always started directly
 // with an argument list, never through a command interpreter, so no character of a parameter
@@ -32,9 +32,9 @@ public:
     QStringList Arguments;
     bool Associate = false;
     bool Wait = false;
-    TWaitStyle WaitStyle = wRegular;
-    TWindowStyle WindowStyle = wsNorm;
-    TPriorityClass Priority = pcNormal;
+    TWaitStyle WaitStyle = TWaitStyle::wRegular;
+    TWindowStyle WindowStyle = TWindowStyle::wsNorm;
+    TPriorityClass Priority = TPriorityClass::pcNormal;
     std::function<void(TExecFile *Sender)> OnFail;
     // Called repeatedly while waiting with wRegular, so that the caller can keep its own
     // window responsive; without it wRegular waits like wSuspend.

@@ -201,15 +201,15 @@ int TDatImporter::ResolveOption(TCharKind Kind, const QString &Name, TCharAliase
         return CharOptionId(Kind, Alias);
     if (!FUI)
         return -1;
-    const IImportUI::TUnknownAnswer Answer = FUI->UnknownOption(CharKindNumber(Kind), Name);
+    const IImportUI::TUnknownAnswer Answer = FUI->UnknownOption(Kind, Name);
     switch (Answer.Action) {
-    case IImportUI::uaAddToList: OptionsChanged = true; return AddCharOption(Kind, Name);
-    case IImportUI::uaReplace:
+    case IImportUI::TUnknownAction::AddToList: OptionsChanged = true; return AddCharOption(Kind, Name);
+    case IImportUI::TUnknownAction::Replace:
         if (Answer.AlwaysReplace && !Answer.Replacement.isEmpty())
             Aliases.AddAlias(Kind, Name, Answer.Replacement);
         return CharOptionId(Kind, Answer.Replacement);
-    case IImportUI::uaIgnore:
-    case IImportUI::uaCancel: break;
+    case IImportUI::TUnknownAction::Ignore:
+    case IImportUI::TUnknownAction::Cancel: break;
     }
     return -1;
 }

@@ -48,18 +48,18 @@ std::shared_ptr<IImportLibrary> SongsModuleImportLibrary();
 class IImportUI
 {
 public:
-    enum TUnknownAction { uaAddToList, uaIgnore, uaReplace, uaCancel };
+    enum class TUnknownAction { AddToList, Ignore, Replace, Cancel };
     struct TUnknownAnswer
     {
-        TUnknownAction Action = uaAddToList;
-        QString Replacement; // option name for uaReplace
+        TUnknownAction Action = TUnknownAction::AddToList;
+        QString Replacement; // option name for Replace
         bool AlwaysReplace = false;
     };
 
     virtual ~IImportUI() = default;
     // Text is longer than Limit; the answer may shorten it (or leave it).
     virtual void CutTooLongText(const QString &Caption, QString &Text, int Limit) = 0;
-    virtual TUnknownAnswer UnknownOption(int Kind, const QString &Value) = 0;
+    virtual TUnknownAnswer UnknownOption(TCharKind Kind, const QString &Value) = 0;
     // "Utwór %s - %s już jest wpisany do bazy." as information.
     virtual void SongAlreadyInLibrary(const QString &Text) = 0;
 };

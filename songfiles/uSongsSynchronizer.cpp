@@ -536,10 +536,10 @@ int TSongsSynchronizer::Update(TTarget Target, const QList<TChoice> &Choices, co
         }
         QString Error;
         const bool Ok =
-            Target == stLibrary ? UpdateLibrary(C.Index, C.Captions, Error) : UpdateDatFile(C.Index, C.Captions);
+            Target == TTarget::Library ? UpdateLibrary(C.Index, C.Captions, Error) : UpdateDatFile(C.Index, C.Captions);
         if (Ok)
             ++Updated;
-        else if (Target == stLibrary && OnError)
+        else if (Target == TTarget::Library && OnError)
             OnError(S, LibraryWriteErrorText(S, Error));
     }
     return Updated;

@@ -114,7 +114,7 @@ using TSynchSongPtr = std::unique_ptr<TSynchSong>;
 class TSongsSynchronizer : public TBasePrgressObject
 {
 public:
-    enum TTarget { stLibrary, stDatFile };
+    enum class TTarget { Library, DatFile };
     // The chosen properties of one kept song.
     struct TChoice
     {

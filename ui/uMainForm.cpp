@@ -495,7 +495,8 @@ void TMainForm::RefreshChoiceLists()
     lbClocks->clear();
     TTimerList Clocks;
     Clocks.Refresh(true);
-    for (const TTimerChoice &Choice : Clocks.FillChoiceList(tcFromFile | tcCreateNew | tcEmptyClock))
+    for (const TTimerChoice &Choice :
+         Clocks.FillChoiceList(TTimerChoiceFlag::FromFile | TTimerChoiceFlag::CreateNew | TTimerChoiceFlag::EmptyClock))
         ChoiceItem(lbClocks, Choice.Caption, Choice.Key, Choice.Special);
     lbPackages->clear();
     TTimerPackageList Packages;

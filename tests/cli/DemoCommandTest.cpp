@@ -115,7 +115,7 @@ TEST_F(DemoCommandTest, BuildsAStationThatTheProgramLoadsCleanly)
                     FixedStarts.append(P->Start);
                 const int End = I + 1 < Clock.Count() ? Clock.Position(I + 1)->Start : 24 * 3600;
                 EXPECT_EQ(P->Start + P->PlayTime, End) << "position " << I << " at " << P->Start;
-                if (P->Item && P->Item->ObjType() == otCategory) {
+                if (P->Item && P->Item->ObjType() == TClockObjType::Category) {
                     EXPECT_GE(P->PlayTime, 210) << "position " << I;
                     EXPECT_LE(P->PlayTime, 240) << "position " << I;
                 }

@@ -50,7 +50,7 @@ protected:
         TQuantitativeRequirements Requirements;
         if (Language) {
             TQRequirementEdit *R = Requirements.Add();
-            R->SetKind(4);
+            R->SetKind(TCharKind::Language);
             R->SetValue(*Language);
             R->SetPercent(Percent);
             R->SetBegin(0);

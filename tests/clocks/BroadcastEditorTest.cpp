@@ -19,7 +19,7 @@ protected:
     }
 
     TBaseClockObject *Pop = nullptr;
-    TClockModel Editor{TClockModel::cmBroadcast};
+    TClockModel Editor{TClockModel::TMode::Broadcast};
 };
 
 } // namespace
@@ -79,7 +79,7 @@ TEST_F(TBroadcastEditorTest, BuildAndLoadKeepTimesOverridesAndEnd)
     Editor.DropItem(*ClockObjList->FindById(12), 1);
     ASSERT_EQ(Editor.SetBroadcastBegin(6 * 3600), QString());
     Editor.SetPlayTime(1, 90, true);
-    Editor.SetCondition(0, ccTempo, u"Wolne"_s);
+    Editor.SetCondition(0, TClockColumn::Tempo, u"Wolne"_s);
     Editor.SetBroadcastEnd(7 * 3600);
     TBroadcast Built;
     Editor.BuildBroadcast(Built);
@@ -94,18 +94,18 @@ TEST_F(TBroadcastEditorTest, BuildAndLoadKeepTimesOverridesAndEnd)
     EXPECT_EQ(Second->GetPlayTime(), 90);
     EXPECT_TRUE(Second->OwnTime());
 
-    TClockModel Loaded(TClockModel::cmBroadcast);
+    TClockModel Loaded(TClockModel::TMode::Broadcast);
     Loaded.LoadBroadcast(Built);
     EXPECT_FALSE(Loaded.Modified());
     EXPECT_EQ(Loaded.Name(), u"Blok"_s);
     ASSERT_EQ(Loaded.Count(), 2);
     EXPECT_EQ(Loaded.Position(0)->Start, 6 * 3600);
     EXPECT_TRUE(Loaded.Position(0)->OwnStart);
-    EXPECT_EQ(Loaded.Position(0)->Conditions[ccTempo], u"Wolne"_s);
-    EXPECT_TRUE(Loaded.Position(0)->Overridden[ccTempo]);
+    EXPECT_EQ(Loaded.Position(0)->Conditions[TClockColumn::Tempo], u"Wolne"_s);
+    EXPECT_TRUE(Loaded.Position(0)->Overridden[TClockColumn::Tempo]);
     // Columns the item does not override show the master's list.
-    EXPECT_EQ(Loaded.Position(0)->Conditions[ccType], u"Rock"_s);
-    EXPECT_FALSE(Loaded.Position(0)->Overridden[ccType]);
+    EXPECT_EQ(Loaded.Position(0)->Conditions[TClockColumn::Type], u"Rock"_s);
+    EXPECT_FALSE(Loaded.Position(0)->Overridden[TClockColumn::Type]);
     EXPECT_EQ(Loaded.Position(1)->PlayTime, 90);
     EXPECT_TRUE(Loaded.Position(1)->OwnPlayTime);
     EXPECT_EQ(Loaded.BeginShown(), 6 * 3600);

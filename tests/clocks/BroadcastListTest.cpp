@@ -66,8 +66,8 @@ TEST_F(TBroadcastListTest, NewIdsStartAt10001AndListenersHearOfThem)
 {
     struct TListener : INotifyListener
     {
-        std::vector<int> Kinds;
-        void ObjectChanged(int Kind, TBaseClockObject *) override { Kinds.push_back(Kind); }
+        std::vector<TObjectChange> Kinds;
+        void ObjectChanged(TObjectChange Change, TBaseClockObject *) override { Kinds.push_back(Change); }
     };
     TBroadcastList L;
     L.Load(); // no file: empty
@@ -78,7 +78,9 @@ TEST_F(TBroadcastListTest, NewIdsStartAt10001AndListenersHearOfThem)
     EXPECT_EQ(L.Add(std::make_unique<TBroadcast>())->Id(), 10002);
     First->SetName(u"Nowa"_s);
     EXPECT_TRUE(L.RemoveById(10001));
-    EXPECT_EQ(Listener->Kinds, (std::vector<int>{ocAdded, ocAdded, ocChanged, ocRemoved}));
+    EXPECT_EQ(Listener->Kinds,
+              (std::vector<TObjectChange>{TObjectChange::Added, TObjectChange::Added, TObjectChange::Changed,
+                                          TObjectChange::Removed}));
     EXPECT_TRUE(L.Modified());
 }
 

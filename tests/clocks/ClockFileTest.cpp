@@ -44,18 +44,18 @@ TEST_F(TClockFileTest, ClockReadsAndWritesBackByteForByte)
     EXPECT_TRUE(First.OwnStart);
     EXPECT_EQ(First.PlayTime, 200);
     EXPECT_FALSE(First.OwnPlayTime);
-    EXPECT_EQ(First.Conditions[ccTempo], u"Wolne,Szybkie"_s);
-    EXPECT_EQ(First.Conditions[ccType], u"Rock"_s);
-    EXPECT_FALSE(First.Overridden[ccTempo]);
+    EXPECT_EQ(First.Conditions[TClockColumn::Tempo], u"Wolne,Szybkie"_s);
+    EXPECT_EQ(First.Conditions[TClockColumn::Type], u"Rock"_s);
+    EXPECT_FALSE(First.Overridden[TClockColumn::Tempo]);
 
     const TClockObjData &Second = *Clock.Position(1);
     EXPECT_EQ(Second.PlayTime, 180);
     EXPECT_TRUE(Second.OwnPlayTime);
     EXPECT_FALSE(Second.Any);
-    EXPECT_TRUE(Second.Overridden[ccLink]);
-    EXPECT_TRUE(Second.Overridden[ccTempo]);
-    EXPECT_EQ(Second.Conditions[ccTempo], u"Wolne"_s);
-    EXPECT_EQ(Second.ConditionIdList(ccTempo), QList<int>{2});
+    EXPECT_TRUE(Second.Overridden[TClockColumn::Link]);
+    EXPECT_TRUE(Second.Overridden[TClockColumn::Tempo]);
+    EXPECT_EQ(Second.Conditions[TClockColumn::Tempo], u"Wolne"_s);
+    EXPECT_EQ(Second.ConditionIdList(TClockColumn::Tempo), QList<int>{2});
     EXPECT_TRUE(Second.Item->ExTime());
     EXPECT_TRUE(Second.Item->UExTime());
     EXPECT_EQ(Second.Item->UserInfo(), u"Blok"_s);
@@ -70,9 +70,9 @@ TEST_F(TClockFileTest, ClockReadsAndWritesBackByteForByte)
     EXPECT_EQ(Show.Children[1]->Start, 25410);
     EXPECT_EQ(Show.Children[1]->PlayTime, 180);
     EXPECT_EQ(Show.Children[1]->Changes(), 16);
-    EXPECT_EQ(Show.Children[1]->Conditions[ccTempo], u"Szybkie"_s);
+    EXPECT_EQ(Show.Children[1]->Conditions[TClockColumn::Tempo], u"Szybkie"_s);
     // Not overridden: what the master asks for.
-    EXPECT_EQ(Show.Children[1]->Conditions[ccType], u"Rock"_s);
+    EXPECT_EQ(Show.Children[1]->Conditions[TClockColumn::Type], u"Rock"_s);
 
     const QString Copy = HomeFile(u"Kopia.ctm"_s);
     ASSERT_TRUE(Clock.SaveClock(Copy, true));
@@ -95,13 +95,13 @@ TEST_F(TClockFileTest, Id10001DependsOnChildNodes)
     TClockModel Clock;
     ASSERT_TRUE(Clock.LoadClock(Path));
     ASSERT_EQ(Clock.Count(), 5);
-    EXPECT_EQ(Clock.Position(0)->Item->ObjType(), int(otBlank));
-    EXPECT_EQ(Clock.Position(1)->Item->ObjType(), int(otBroadcast));
+    EXPECT_EQ(Clock.Position(0)->Item->ObjType(), TClockObjType::Blank);
+    EXPECT_EQ(Clock.Position(1)->Item->ObjType(), TClockObjType::Broadcast);
     EXPECT_EQ(Clock.Position(1)->Children.at(0)->PlayTime, 45);
     EXPECT_EQ(Clock.Position(2)->Item->Id(), 10002);
     EXPECT_FALSE(Clock.Position(3)->Item);
-    EXPECT_EQ(Clock.Position(4)->Item->ObjType(), int(otDetailPlayList));
-    EXPECT_EQ(Clock.Position(4)->Kind, int(otDetailPlayList));
+    EXPECT_EQ(Clock.Position(4)->Item->ObjType(), TClockObjType::DetailPlayList);
+    EXPECT_EQ(Clock.Position(4)->Kind, TClockObjType::DetailPlayList);
 }
 
 TEST_F(TClockFileTest, PositionsKeepTheirOwnCopies)
@@ -112,12 +112,12 @@ TEST_F(TClockFileTest, PositionsKeepTheirOwnCopies)
     TBaseClockObject *Pop = ClockObjList->FindById(4);
     Pop->SetPlayTime(240);
     Pop->SetName(u"Pop nowy"_s);
-    Clock.ObjectChanged(ocChanged, Pop);
+    Clock.ObjectChanged(TObjectChange::Changed, Pop);
     EXPECT_EQ(Clock.Position(0)->PlayTime, 240);
     EXPECT_EQ(Clock.Position(1)->PlayTime, 180); // its own clPlayTime
     EXPECT_EQ(Clock.Position(1)->Start, 21600 + 240);
     EXPECT_EQ(Clock.Position(1)->Item->Name(), u"Pop nowy"_s);
-    Clock.ObjectChanged(ocRemoved, Pop);
+    Clock.ObjectChanged(TObjectChange::Removed, Pop);
     EXPECT_EQ(Clock.Position(0)->ItemName(), u"Nieznana"_s);
     EXPECT_NE(Clock.Position(0)->Item.get(), Pop);
 }

@@ -52,7 +52,7 @@ TEST_F(TClockModelTest, DroppedItemFollowsThePositionBefore)
     EXPECT_EQ(P->Start, 21810);
     EXPECT_FALSE(P->OwnStart);
     EXPECT_EQ(P->PlayTime, 200);
-    EXPECT_EQ(P->Conditions[ccTempo], u"Wolne,Szybkie"_s);
+    EXPECT_EQ(P->Conditions[TClockColumn::Tempo], u"Wolne,Szybkie"_s);
     EXPECT_TRUE(Clock.Modified());
 }
 
@@ -90,7 +90,7 @@ TEST_F(TClockModelTest, BroadcastWithoutTimesGetsChildRowsFromItsStart)
     EXPECT_EQ(P->Children[0]->Start, 3800);
     EXPECT_EQ(P->Children[1]->Start, 4010);
     // Every condition column of the copied items is inherited from the master.
-    EXPECT_EQ(P->Children[0]->Conditions[ccType], u"Rock"_s);
+    EXPECT_EQ(P->Children[0]->Conditions[TClockColumn::Type], u"Rock"_s);
 }
 
 TEST_F(TClockModelTest, MovesBetweenFixedStartsAreRefused)
@@ -183,16 +183,17 @@ TEST_F(TClockModelTest, PlayTimeEditMarksOwnTimeAndExactTime)
 TEST_F(TClockModelTest, ConditionAndLinkOverrides)
 {
     Build({0});
-    Clock.SetCondition(0, ccTempo, u"Wolne"_s);
-    Clock.SetCondition(0, ccType, u"Rock"_s); // unchanged text
+    Clock.SetCondition(0, TClockColumn::Tempo, u"Wolne"_s);
+    Clock.SetCondition(0, TClockColumn::Type, u"Rock"_s); // unchanged text
     Clock.SetAny(0, false);
     const TClockObjData &P = *Clock.Position(0);
-    EXPECT_TRUE(P.Overridden[ccTempo]);
-    EXPECT_FALSE(P.Overridden[ccType]);
-    EXPECT_TRUE(P.Overridden[ccLink]);
-    EXPECT_EQ(P.Changes(), (1 << ccTempo) | (1 << ccLink));
-    Clock.SetCondition(0, ccYears, u"dowolne"_s);
-    EXPECT_TRUE(Clock.Position(0)->ConditionIdList(ccYears).isEmpty());
+    EXPECT_TRUE(P.Overridden[TClockColumn::Tempo]);
+    EXPECT_FALSE(P.Overridden[TClockColumn::Type]);
+    EXPECT_TRUE(P.Overridden[TClockColumn::Link]);
+    EXPECT_EQ(P.Changes(),
+              (1 << ClockColumnNumber(TClockColumn::Tempo)) | (1 << ClockColumnNumber(TClockColumn::Link)));
+    Clock.SetCondition(0, TClockColumn::Years, u"dowolne"_s);
+    EXPECT_TRUE(Clock.Position(0)->ConditionIdList(TClockColumn::Years).isEmpty());
 }
 
 TEST(TClockTotals, PolishForms)
@@ -205,6 +206,6 @@ TEST(TClockTotals, PolishForms)
     };
     for (const auto &[Seconds, Text] : Cases)
         EXPECT_EQ(TotalTimeText(Seconds), Text);
-    EXPECT_EQ(AnyConditionText(ccTempo), u"dowolne"_s);
-    EXPECT_EQ(AnyConditionText(ccMood), u"dowolny"_s);
+    EXPECT_EQ(AnyConditionText(TClockColumn::Tempo), u"dowolne"_s);
+    EXPECT_EQ(AnyConditionText(TClockColumn::Mood), u"dowolny"_s);
 }

@@ -30,11 +30,11 @@ void WriteCatList(const QString &Path, const QStringList &Objs, const QString &L
 
 struct TRecordingListener : INotifyListener
 {
-    std::vector<std::pair<int, QString>> Calls;
+    std::vector<std::pair<TObjectChange, QString>> Calls;
     int CountSeenFromOtherThread = -1;
-    void ObjectChanged(int Kind, TBaseClockObject *Item) override
+    void ObjectChanged(TObjectChange Change, TBaseClockObject *Item) override
     {
-        Calls.emplace_back(Kind, Item->Name());
+        Calls.emplace_back(Change, Item->Name());
         // Another thread can only get through when the list's lock is free.
         std::thread Other([this] { CountSeenFromOtherThread = ClockObjList->Count(); });
         Other.join();
@@ -109,7 +109,7 @@ TEST_F(TClockObjListTest, ReadingSkipsWhatItCannotKeep)
     EXPECT_EQ(List->Songs(), QList<int>{5});
     EXPECT_TRUE(List->RepList());
     EXPECT_FALSE(List->RndList());
-    EXPECT_EQ(L.FindById(9950)->ObjType(), int(otBroadcastItem));
+    EXPECT_EQ(L.FindById(9950)->ObjType(), TClockObjType::BroadcastItem);
     // Items are kept in the order of their id text.
     EXPECT_EQ(L.ItemAt(0)->Id(), 3);
     EXPECT_EQ(L.ItemAt(1)->Id(), 7);
@@ -199,8 +199,10 @@ TEST_F(TClockObjListTest, ListenersHearChangesAfterTheLockIsReleased)
     Rock->SetHPrior(true);
     ClockObjList->RemoveById(Rock->Id());
 
-    const std::vector<std::pair<int, QString>> Expected = {
-        {ocAdded, u"Rock"_s}, {ocChanged, u"Rock"_s}, {ocChanged, u"Rock"_s}, {ocRemoved, u"Rock"_s}};
+    const std::vector<std::pair<TObjectChange, QString>> Expected = {{TObjectChange::Added, u"Rock"_s},
+                                                                     {TObjectChange::Changed, u"Rock"_s},
+                                                                     {TObjectChange::Changed, u"Rock"_s},
+                                                                     {TObjectChange::Removed, u"Rock"_s}};
     EXPECT_EQ(Listener->Calls, Expected);
     // The removed item has left the list before the listeners hear of it.
     EXPECT_EQ(Listener->CountSeenFromOtherThread, 1);

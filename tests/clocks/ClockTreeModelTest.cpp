@@ -46,20 +46,20 @@ TEST_F(TClockTreeModelTest, RowsFollowTheClockThroughDropsMovesAndDeletes)
     ASSERT_TRUE(Broadcast.isValid());
     EXPECT_EQ(Tree.rowCount(), 3);
     EXPECT_EQ(Tree.rowCount(Broadcast), 2);
-    EXPECT_EQ(Tree.index(1, ccName, Broadcast).data().toString(), u"Pop"_s);
-    EXPECT_TRUE(Tree.index(1, ccName, Broadcast).data(TClockTreeModel::BroadcastRowRole).toBool());
+    EXPECT_EQ(Tree.CellIndex(1, TClockColumn::Name, Broadcast).data().toString(), u"Pop"_s);
+    EXPECT_TRUE(Tree.CellIndex(1, TClockColumn::Name, Broadcast).data(TClockTreeModel::BroadcastRowRole).toBool());
     // Children of a broadcast get no children of their own.
     EXPECT_EQ(Tree.rowCount(Tree.index(0, 0, Broadcast)), 0);
 
     EXPECT_EQ(Tree.MoveUp(Tree.index(2, 0)), QString());
-    EXPECT_EQ(Tree.index(1, ccName).data().toString(), u"Wieczór"_s);
+    EXPECT_EQ(Tree.CellIndex(1, TClockColumn::Name).data().toString(), u"Wieczór"_s);
     EXPECT_EQ(Tree.rowCount(Tree.index(1, 0)), 2);
     EXPECT_EQ(Tree.MoveDown(Tree.index(0, 0)), QString());
-    EXPECT_EQ(Tree.index(1, ccName).data().toString(), u"Pop"_s);
+    EXPECT_EQ(Tree.CellIndex(1, TClockColumn::Name).data().toString(), u"Pop"_s);
     const QModelIndex Next = Tree.Delete(Tree.index(1, 0));
     EXPECT_EQ(Next.row(), 1);
     EXPECT_EQ(Tree.rowCount(), 2);
-    EXPECT_EQ(Tree.index(1, ccStart).data().toString(), u"00:06:30"_s);
+    EXPECT_EQ(Tree.CellIndex(1, TClockColumn::Start).data().toString(), u"00:06:30"_s);
     // Child rows are part of their broadcast: they are neither moved nor deleted alone.
     EXPECT_FALSE(Tree.CanMoveDown(Tree.index(0, 0, Tree.index(0, 0))));
     EXPECT_FALSE(Tree.Delete(Tree.index(0, 0, Tree.index(0, 0))).isValid());
@@ -72,33 +72,36 @@ TEST_F(TClockTreeModelTest, CellsShowTimesConditionsAndTheirFlags)
     Tree.Drop(*ClockObjList->FindById(5), 1);
     ASSERT_EQ(Tree.SetStart(Tree.index(0, 0), 6 * 3600, true), QString());
     const QModelIndex PopRow = Tree.index(0, 0);
-    auto Cell = [&](int Row, int Column, int Role = Qt::DisplayRole) { return Tree.index(Row, Column).data(Role); };
-    EXPECT_EQ(Cell(0, ccStart).toString(), u"06:00:00"_s);
-    EXPECT_TRUE(Cell(0, ccStart, TClockTreeModel::BoldRole).toBool());
-    EXPECT_TRUE(Cell(0, ccStart, TClockTreeModel::VioletRole).toBool());
-    EXPECT_EQ(Cell(0, ccPlayTime).toString(), u"00:03:20"_s);
-    EXPECT_EQ(Cell(0, ccTempo).toString(), u"Wolne,Szybkie"_s);
-    EXPECT_EQ(Cell(0, ccTempo, Qt::ToolTipRole).toString(), u"Wolne,Szybkie"_s);
-    EXPECT_EQ(Cell(0, ccMood).toString(), u"dowolny"_s);
-    EXPECT_EQ(Cell(0, ccYears).toString(), u"dowolne"_s);
-    EXPECT_EQ(Cell(0, ccLink).toString(), u"AND"_s);
+    auto Cell = [&](int Row, TClockColumn Column, int Role = Qt::DisplayRole) {
+        return Tree.CellIndex(Row, Column).data(Role);
+    };
+    EXPECT_EQ(Cell(0, TClockColumn::Start).toString(), u"06:00:00"_s);
+    EXPECT_TRUE(Cell(0, TClockColumn::Start, TClockTreeModel::BoldRole).toBool());
+    EXPECT_TRUE(Cell(0, TClockColumn::Start, TClockTreeModel::VioletRole).toBool());
+    EXPECT_EQ(Cell(0, TClockColumn::PlayTime).toString(), u"00:03:20"_s);
+    EXPECT_EQ(Cell(0, TClockColumn::Tempo).toString(), u"Wolne,Szybkie"_s);
+    EXPECT_EQ(Cell(0, TClockColumn::Tempo, Qt::ToolTipRole).toString(), u"Wolne,Szybkie"_s);
+    EXPECT_EQ(Cell(0, TClockColumn::Mood).toString(), u"dowolny"_s);
+    EXPECT_EQ(Cell(0, TClockColumn::Years).toString(), u"dowolne"_s);
+    EXPECT_EQ(Cell(0, TClockColumn::Link).toString(), u"AND"_s);
     // The fixed list has no conditions, but its exact time is shown.
-    EXPECT_EQ(Cell(1, ccStart).toString(), u"06:03:20"_s);
-    EXPECT_FALSE(Cell(1, ccStart, TClockTreeModel::BoldRole).toBool());
-    EXPECT_TRUE(Cell(1, ccPlayTime, TClockTreeModel::VioletRole).toBool());
-    EXPECT_EQ(Cell(1, ccMood).toString(), QString());
-    EXPECT_EQ(Cell(1, ccLink).toString(), QString());
-    EXPECT_EQ(Cell(1, ccName, TClockTreeModel::KindRole).toInt(), int(otDetailPlayList));
+    EXPECT_EQ(Cell(1, TClockColumn::Start).toString(), u"06:03:20"_s);
+    EXPECT_FALSE(Cell(1, TClockColumn::Start, TClockTreeModel::BoldRole).toBool());
+    EXPECT_TRUE(Cell(1, TClockColumn::PlayTime, TClockTreeModel::VioletRole).toBool());
+    EXPECT_EQ(Cell(1, TClockColumn::Mood).toString(), QString());
+    EXPECT_EQ(Cell(1, TClockColumn::Link).toString(), QString());
+    EXPECT_EQ(Cell(1, TClockColumn::Name, TClockTreeModel::KindRole).toInt(),
+              ClockObjTypeNumber(TClockObjType::DetailPlayList));
 
-    Tree.SetCondition(PopRow, ccTempo, u"Wolne"_s);
+    Tree.SetCondition(PopRow, TClockColumn::Tempo, u"Wolne"_s);
     Tree.SetAny(PopRow, false);
-    EXPECT_TRUE(Cell(0, ccTempo, TClockTreeModel::BoldRole).toBool());
-    EXPECT_EQ(Cell(0, ccLink).toString(), u"OR"_s);
-    EXPECT_TRUE(Cell(0, ccLink, TClockTreeModel::BoldRole).toBool());
-    Tree.SetCondition(PopRow, ccTempo, u"dowolne"_s);
-    EXPECT_EQ(Cell(0, ccTempo).toString(), u"dowolne"_s);
-    EXPECT_EQ(Tree.headerData(ccLink, Qt::Horizontal).toString(), u"Łącznik"_s);
-    EXPECT_EQ(Tree.headerData(ccStart, Qt::Horizontal).toString(), u"Godzina"_s);
+    EXPECT_TRUE(Cell(0, TClockColumn::Tempo, TClockTreeModel::BoldRole).toBool());
+    EXPECT_EQ(Cell(0, TClockColumn::Link).toString(), u"OR"_s);
+    EXPECT_TRUE(Cell(0, TClockColumn::Link, TClockTreeModel::BoldRole).toBool());
+    Tree.SetCondition(PopRow, TClockColumn::Tempo, u"dowolne"_s);
+    EXPECT_EQ(Cell(0, TClockColumn::Tempo).toString(), u"dowolne"_s);
+    EXPECT_EQ(Tree.headerData(ClockColumnNumber(TClockColumn::Link), Qt::Horizontal).toString(), u"Łącznik"_s);
+    EXPECT_EQ(Tree.headerData(ClockColumnNumber(TClockColumn::Start), Qt::Horizontal).toString(), u"Godzina"_s);
 }
 
 TEST_F(TClockTreeModelTest, DropPositionFollowsWhereTheItemLands)
@@ -127,7 +130,7 @@ TEST_F(TClockTreeModelTest, DropPositionFollowsWhereTheItemLands)
     const auto Data = Mime(*ClockObjList->FindById(12));
     EXPECT_FALSE(Tree.canDropMimeData(Data.get(), Qt::CopyAction, -1, 0, Tree.index(0, 0, Broadcast)));
     EXPECT_TRUE(Tree.dropMimeData(Data.get(), Qt::CopyAction, -1, 0, Tree.index(0, 0)));
-    EXPECT_EQ(Tree.index(1, ccName).data().toString(), u"Żółta cisza"_s);
+    EXPECT_EQ(Tree.CellIndex(1, TClockColumn::Name).data().toString(), u"Żółta cisza"_s);
     Clock.SetReadOnly(true);
     EXPECT_FALSE(Tree.canDropMimeData(Data.get(), Qt::CopyAction, -1, 0, {}));
 }
@@ -151,8 +154,8 @@ TEST_F(TClockTreeModelTest, RenamedDefinitionShowsItsNewName)
     Tree.Drop(*Pop, 0);
     Tree.Drop(*BroadcastList->FindById(10002), 1);
     ClockObjList->FindById(4)->SetName(u"Pop nowy"_s);
-    Tree.ObjectChanged(ocChanged, ClockObjList->FindById(4));
-    EXPECT_EQ(Tree.index(0, ccName).data().toString(), u"Pop nowy"_s);
+    Tree.ObjectChanged(TObjectChange::Changed, ClockObjList->FindById(4));
+    EXPECT_EQ(Tree.CellIndex(0, TClockColumn::Name).data().toString(), u"Pop nowy"_s);
 }
 
 TEST_F(TClockTreeModelTest, EditableCellsDependOnKindAndMode)
@@ -169,26 +172,26 @@ TEST_F(TClockTreeModelTest, EditableCellsDependOnKindAndMode)
         bool Expected;
     };
     const std::vector<TCase> Cases = {
-        {"category start", Tree.index(0, ccStart), true},
-        {"category name", Tree.index(0, ccName), false},
-        {"category link", Tree.index(0, ccLink), true},
-        {"gap play time", Tree.index(1, ccPlayTime), true},
-        {"gap condition", Tree.index(1, ccMood), false},
-        {"broadcast start", Tree.index(2, ccStart), false},
-        {"broadcast row condition", Tree.index(0, ccTempo, Broadcast), true},
-        {"broadcast row start", Tree.index(0, ccStart, Broadcast), false},
+        {"category start", Tree.CellIndex(0, TClockColumn::Start), true},
+        {"category name", Tree.CellIndex(0, TClockColumn::Name), false},
+        {"category link", Tree.CellIndex(0, TClockColumn::Link), true},
+        {"gap play time", Tree.CellIndex(1, TClockColumn::PlayTime), true},
+        {"gap condition", Tree.CellIndex(1, TClockColumn::Mood), false},
+        {"broadcast start", Tree.CellIndex(2, TClockColumn::Start), false},
+        {"broadcast row condition", Tree.CellIndex(0, TClockColumn::Tempo, Broadcast), true},
+        {"broadcast row start", Tree.CellIndex(0, TClockColumn::Start, Broadcast), false},
     };
     for (const TCase &C : Cases)
         EXPECT_EQ(Editable(C.Index), C.Expected) << C.Name;
     Clock.SetReadOnly(true);
-    EXPECT_FALSE(Editable(Tree.index(0, ccStart)));
+    EXPECT_FALSE(Editable(Tree.CellIndex(0, TClockColumn::Start)));
 
     // A broadcast being built without a begin leaves gaps alone until the begin is set.
-    TClockModel Show(TClockModel::cmBroadcast);
+    TClockModel Show(TClockModel::TMode::Broadcast);
     Show.DropItem(*ClockObjList->FindById(12), 0);
-    EXPECT_FALSE(Show.CanEdit(0, -1, ccPlayTime));
+    EXPECT_FALSE(Show.CanEdit(0, -1, TClockColumn::PlayTime));
     ASSERT_EQ(Show.SetBroadcastBegin(3600), QString());
-    EXPECT_TRUE(Show.CanEdit(0, -1, ccPlayTime));
+    EXPECT_TRUE(Show.CanEdit(0, -1, TClockColumn::PlayTime));
 }
 
 TEST_F(TClockTreeModelTest, CharacteristicDialogOffersWhatThePositionMayUse)
@@ -196,9 +199,9 @@ TEST_F(TClockTreeModelTest, CharacteristicDialogOffersWhatThePositionMayUse)
     Tree.Drop(*Pop, 0);
     Tree.Drop(*BroadcastList->FindById(10002), 1);
     // Pop narrows types to Rock: a position may only narrow further; it has no mood list.
-    EXPECT_EQ(Clock.ConditionCandidates(0, -1, ccType), QStringList{u"Rock"_s});
-    EXPECT_EQ(Clock.ConditionCandidates(0, -1, ccMood), QStringList{u"Wesoły"_s});
-    EXPECT_EQ(Clock.ConditionCandidates(1, 0, ccType), (QStringList{u"Rock"_s, u"Pop"_s}));
+    EXPECT_EQ(Clock.ConditionCandidates(0, -1, TClockColumn::Type), QStringList{u"Rock"_s});
+    EXPECT_EQ(Clock.ConditionCandidates(0, -1, TClockColumn::Mood), QStringList{u"Wesoły"_s});
+    EXPECT_EQ(Clock.ConditionCandidates(1, 0, TClockColumn::Type), (QStringList{u"Rock"_s, u"Pop"_s}));
 }
 
 TEST_F(TClockTreeModelTest, ChoiceListPutsBroadcastsFirstAndFilters)

@@ -59,22 +59,23 @@ TEST_F(TTimerListTest, ChoiceListEntries)
     L.Refresh();
     struct TCase
     {
-        int Flags;
+        TTimerChoiceFlags Flags;
         std::vector<QString> Captions;
     };
     const std::vector<TCase> Cases = {
-        {0, {u"A"_s}},
-        {tcFromFile | tcCreateNew | tcEmptyClock | tcNoClock,
+        {{}, {u"A"_s}},
+        {TTimerChoiceFlag::FromFile | TTimerChoiceFlag::CreateNew | TTimerChoiceFlag::EmptyClock |
+             TTimerChoiceFlag::NoClock,
          {u"Załaduj z pliku"_s, u"Utwórz nowy"_s, u"A"_s, u"Pusty zegar"_s}},
-        {tcNoClock, {u"A"_s, u"Brak zegara"_s}},
+        {TTimerChoiceFlag::NoClock, {u"A"_s, u"Brak zegara"_s}},
     };
     for (const TCase &C : Cases) {
         std::vector<QString> Captions;
         for (const TTimerChoice &E : L.FillChoiceList(C.Flags))
             Captions.push_back(E.Caption);
-        EXPECT_EQ(Captions, C.Captions) << C.Flags;
+        EXPECT_EQ(Captions, C.Captions) << C.Flags.toInt();
     }
-    const auto Full = L.FillChoiceList(tcFromFile | tcCreateNew);
+    const auto Full = L.FillChoiceList(TTimerChoiceFlag::FromFile | TTimerChoiceFlag::CreateNew);
     EXPECT_EQ(Full[0].Key, u"_tio_from__file__"_s);
     EXPECT_EQ(Full[1].Key, u"_tio_create__new__"_s);
     EXPECT_EQ(Full[2].Key, HomeFile(u"Zegary/a.ctm"_s));

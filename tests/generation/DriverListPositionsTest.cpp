@@ -16,7 +16,7 @@ std::unique_ptr<TClockObjData> ListPosition(int Start, bool FullCycles)
     Item->SetSongs({11, 12, 13});
     Item->SetRepList(FullCycles);
     auto P = std::make_unique<TClockObjData>();
-    P->Kind = otDetailPlayList;
+    P->Kind = TClockObjType::DetailPlayList;
     P->Item = std::move(Item);
     P->Start = Start;
     P->PlayTime = 180;

@@ -139,7 +139,7 @@ protected:
                                                    bool OwnStart = false)
     {
         auto P = std::make_unique<TClockObjData>();
-        P->Kind = Item ? Item->ObjType() : -1;
+        P->Kind = Item ? std::optional(Item->ObjType()) : std::nullopt;
         P->Item = std::move(Item);
         P->Start = Start;
         P->PlayTime = PlayTime;
@@ -185,7 +185,7 @@ protected:
         auto Child = std::make_unique<TBroadcastItem>();
         Child->SetName(QStringLiteral("W audycji"));
         Child->SetMasterId(MasterId);
-        Child->SetMstType(otCategory);
+        Child->SetMstType(TClockObjType::Category);
         Child->SetSCat(1);
         P->Children.push_back(Position(std::move(Child), Start + 30, 200, true));
         return P;

@@ -30,7 +30,7 @@ TQRequirement Requirement(int Begin, int End, int Kind, int Value, int Percent)
     TQRequirementEdit R;
     R.SetBegin(Begin);
     R.SetEnd(End);
-    R.SetKind(Kind);
+    R.SetKindNumber(Kind);
     R.SetValue(Value);
     R.SetPercent(Percent);
     return R;
@@ -80,7 +80,7 @@ TEST_F(WatchdogTest, ItemsCoverEachHourOfEachRequirement)
     EXPECT_EQ(Dog.Items()[0].Begin(), 8);
     EXPECT_EQ(Dog.Items()[0].End(), 9);
     EXPECT_EQ(Dog.Items()[2].Begin(), 10);
-    EXPECT_EQ(Dog.Items()[3].Kind(), 0);
+    EXPECT_EQ(Dog.Items()[3].Kind(), TCharKind::Type);
     EXPECT_EQ(Dog.Items()[3].Begin(), 9);
 }
 

@@ -116,11 +116,11 @@ TEST_F(ResultModel, HandOverMakesRowsFromSongsAndBlankPositions)
     EXPECT_EQ(Blank.CategoryName, u"Reklama"_s);
     EXPECT_EQ(Blank.MixedOverlap, -1);
 
-    EXPECT_EQ(Model->CellText(0, TResultModel::rcHour), u"00:00:01.000"_s);
-    EXPECT_EQ(Model->CellText(0, TResultModel::rcCategory), u"Muzyka"_s);
-    EXPECT_EQ(Model->CellText(0, TResultModel::rcMix), u"00:00:04.000"_s);
-    EXPECT_EQ(Model->CellText(1, TResultModel::rcMix), QString());
-    EXPECT_EQ(Model->CellText(1, TResultModel::rcTime), u"00:00:00.000"_s);
+    EXPECT_EQ(Model->CellText(0, TResultModel::TColumn::Hour), u"00:00:01.000"_s);
+    EXPECT_EQ(Model->CellText(0, TResultModel::TColumn::Category), u"Muzyka"_s);
+    EXPECT_EQ(Model->CellText(0, TResultModel::TColumn::Mix), u"00:00:04.000"_s);
+    EXPECT_EQ(Model->CellText(1, TResultModel::TColumn::Mix), QString());
+    EXPECT_EQ(Model->CellText(1, TResultModel::TColumn::Time), u"00:00:00.000"_s);
 }
 
 TEST_F(ResultModel, NextStartFollowsTheMixTable)

@@ -39,8 +39,8 @@ TEST_F(RequirementsTest, ReadsFixtureSortedAndWritesItBackByteForByte)
     EXPECT_EQ(Night->Id(), 2);
     EXPECT_EQ(Night->Value(), 18);
     EXPECT_EQ(Night->Percent(), 50);
-    EXPECT_EQ(Night->Kind(), 4);
-    EXPECT_EQ(List.ItemAt(1)->Kind(), 0);
+    EXPECT_EQ(Night->Kind(), TCharKind::Language);
+    EXPECT_EQ(List.ItemAt(1)->Kind(), TCharKind::Type);
     EXPECT_EQ(List.LastId(), 3); // each element read takes an id first
 
     ASSERT_TRUE(List.Save());
@@ -64,9 +64,9 @@ TEST_F(RequirementsTest, IncompleteRequirementsAreDroppedButCountTowardsLastId)
     List.Load();
     ASSERT_EQ(List.Count(), 2);
     EXPECT_EQ(List.ItemAt(0)->Begin(), 0);
-    EXPECT_EQ(List.ItemAt(0)->Kind(), 0); // without characteristic: type
+    EXPECT_EQ(List.ItemAt(0)->Kind(), TCharKind::Type); // without characteristic: type
     EXPECT_EQ(List.ItemAt(0)->Value(), 7);
-    EXPECT_EQ(List.ItemAt(1)->Kind(), 2);
+    EXPECT_EQ(List.ItemAt(1)->Kind(), TCharKind::Tempo);
     // Four elements were read, so the next id is past the count even though the highest id is 1.
     EXPECT_EQ(List.LastId(), 4);
     EXPECT_EQ(List.Add()->Id(), 5);
@@ -85,13 +85,15 @@ TEST_F(RequirementsTest, RequirementForHourTakesTheFirstCoveringInSortedOrder)
     {
         int Hour;
         bool Found;
-        int Kind;
+        TCharKind Kind;
         int Option;
     };
-    const TCase Cases[] = {{0, true, 1, 5}, {5, true, 1, 5},  {6, true, 2, 9},   {7, true, 2, 9},
-                           {8, true, 4, 3}, {17, true, 4, 3}, {18, false, 0, 0}, {20, false, 0, 0}};
+    const TCase Cases[] = {{0, true, TCharKind::Atmosphere, 5}, {5, true, TCharKind::Atmosphere, 5},
+                           {6, true, TCharKind::Tempo, 9},      {7, true, TCharKind::Tempo, 9},
+                           {8, true, TCharKind::Language, 3},   {17, true, TCharKind::Language, 3},
+                           {18, false, TCharKind::Type, 0},     {20, false, TCharKind::Type, 0}};
     for (const TCase &C : Cases) {
-        int Kind = -7;
+        std::optional<TCharKind> Kind;
         int Option = -7;
         EXPECT_EQ(List.RequirementForHour(C.Hour, Kind, Option), C.Found) << "hour " << C.Hour;
         if (C.Found) {
@@ -107,7 +109,7 @@ TEST_F(RequirementsTest, NewRequirementHasTheDefaults)
     TQRequirementEdit *Req = List.Add();
     EXPECT_EQ(Req->Begin(), 0);
     EXPECT_EQ(Req->End(), 24);
-    EXPECT_EQ(Req->Kind(), 4);
+    EXPECT_EQ(Req->Kind(), TCharKind::Language);
     EXPECT_EQ(Req->Value(), 18);
     EXPECT_EQ(Req->Percent(), 50);
     EXPECT_EQ(Req->Id(), 1);

@@ -30,21 +30,21 @@ TEST(CharOptionsEditor, NamesStayUniqueIgnoringCaseAndIdsAreNeverReused)
     TArOptions Options = OptionsWith({{1, u"polski"_s}, {7, u"angielski"_s}}, 9);
     TCharOptionsEditor Editor(Options);
 
-    EXPECT_EQ(Editor.Add(4, u"POLSKI"_s), u"Opcja \"POLSKI\" już istnieje."_s);
+    EXPECT_EQ(Editor.Add(TCharKind::Language, u"POLSKI"_s), u"Opcja \"POLSKI\" już istnieje."_s);
     EXPECT_FALSE(Editor.Modified());
-    EXPECT_TRUE(Editor.Add(4, u"niemiecki"_s).isEmpty());
-    EXPECT_EQ(Editor.LastId(4), 10);
+    EXPECT_TRUE(Editor.Add(TCharKind::Language, u"niemiecki"_s).isEmpty());
+    EXPECT_EQ(Editor.LastId(TCharKind::Language), 10);
 
     // Renaming keeps the id; a case variant of any option, itself included, is refused.
-    EXPECT_FALSE(Editor.Rename(4, 1, u"Polski"_s).isEmpty());
-    EXPECT_FALSE(Editor.Rename(4, 1, u"Angielski"_s).isEmpty());
-    EXPECT_TRUE(Editor.Rename(4, 1, u"polski (PL)"_s).isEmpty());
-    EXPECT_EQ(Editor.Copy(4).NameAt(Editor.Copy(4).IndexOfId(1)), u"polski (PL)"_s);
+    EXPECT_FALSE(Editor.Rename(TCharKind::Language, 1, u"Polski"_s).isEmpty());
+    EXPECT_FALSE(Editor.Rename(TCharKind::Language, 1, u"Angielski"_s).isEmpty());
+    EXPECT_TRUE(Editor.Rename(TCharKind::Language, 1, u"polski (PL)"_s).isEmpty());
+    EXPECT_EQ(Editor.Copy(TCharKind::Language).NameAt(Editor.Copy(TCharKind::Language).IndexOfId(1)), u"polski (PL)"_s);
 
     // A deleted option's id is not handed out again.
-    Editor.Delete(4, 10);
-    EXPECT_TRUE(Editor.Add(4, u"czeski"_s).isEmpty());
-    EXPECT_EQ(Editor.Copy(4).IdAt(Editor.Copy(4).IndexOfName(u"czeski"_s)), 11);
+    Editor.Delete(TCharKind::Language, 10);
+    EXPECT_TRUE(Editor.Add(TCharKind::Language, u"czeski"_s).isEmpty());
+    EXPECT_EQ(Editor.Copy(TCharKind::Language).IdAt(Editor.Copy(TCharKind::Language).IndexOfName(u"czeski"_s)), 11);
 
     // Nothing reaches the rule object before ApplyTo.
     EXPECT_EQ(Options.Options(TCharKind::Language)->Count(), 2);
@@ -59,7 +59,7 @@ TEST(CharOptionsEditor, AShownKindKeepsTheShownOrderAndOthersTheirOwn)
     Options.Options(TCharKind::Type)->Add(1, u"Rock"_s);
     Options.Options(TCharKind::Type)->Add(2, u"pop"_s);
     TCharOptionsEditor Editor(Options);
-    const TCharOptionList &Shown = Editor.Shown(4);
+    const TCharOptionList &Shown = Editor.Shown(TCharKind::Language);
     ASSERT_EQ(Shown.Count(), 3);
     EXPECT_EQ(Shown.NameAt(0), u"Angielski"_s);
     EXPECT_EQ(Shown.NameAt(1), u"czeski"_s);

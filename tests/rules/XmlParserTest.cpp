@@ -43,10 +43,10 @@ TEST_F(XmlParserTest, ReadsElementsAttributesAndKinds)
                              "  <!-- note -->\r\n  <opt id=\"3\" val=\"A&amp;B\"/>\r\n  <![CDATA[ raw <x> ]]>\r\n"
                              "  <p>text</p>\r\n</root>"));
     ASSERT_EQ(Root->ChildCount(), 3); // declaration, line break text, root
-    EXPECT_EQ(Root->Child(0)->Kind, nkDeclaration);
+    EXPECT_EQ(Root->Child(0)->Kind, TNodeKind::nkDeclaration);
     EXPECT_EQ(Root->Child(0)->Name, u"!DOCTYPE");
     EXPECT_EQ(Root->Child(0)->Text, u"x");
-    EXPECT_EQ(Root->Child(1)->Kind, nkText);
+    EXPECT_EQ(Root->Child(1)->Kind, TNodeKind::nkText);
     EXPECT_EQ(Root->Child(1)->Text, u"\r\n");
 
     TTagNode *R = FindChildTag(Root, QStringLiteral("ROOT"));
@@ -59,7 +59,7 @@ TEST_F(XmlParserTest, ReadsElementsAttributesAndKinds)
 
     TTagNode *Comment = FindTags(R, QStringLiteral("!")).value(0);
     ASSERT_NE(Comment, nullptr);
-    EXPECT_EQ(Comment->Kind, nkComment);
+    EXPECT_EQ(Comment->Kind, TNodeKind::nkComment);
     EXPECT_EQ(Comment->Text, u"note");
 
     TTagNode *Opt = FindChildTag(R, QStringLiteral("opt"));
@@ -70,7 +70,7 @@ TEST_F(XmlParserTest, ReadsElementsAttributesAndKinds)
 
     TTagNode *CData = FindChildTag(R, QStringLiteral("CDATA"));
     ASSERT_NE(CData, nullptr);
-    EXPECT_EQ(CData->Kind, nkCData);
+    EXPECT_EQ(CData->Kind, TNodeKind::nkCData);
     EXPECT_EQ(CData->Text, u"raw <x>");
 
     TTagNode *P = FindChildTag(R, QStringLiteral("p"));
@@ -144,7 +144,7 @@ TEST_F(XmlParserTest, MalformedTextWarnsAndStillGivesATree)
         TTagNode *Root = Parse(Text);
         int Tags = 0;
         for (const TTagNode *N : FindTags(Root, QStringLiteral("*")))
-            Tags += N->Kind == nkTag;
+            Tags += N->Kind == TNodeKind::nkTag;
         EXPECT_EQ(Tags, C.Tags) << Text.toStdString();
         const QString Expected = QString::fromUtf16(C.Warning);
         if (Expected.isEmpty()) {

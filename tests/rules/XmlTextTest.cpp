@@ -105,10 +105,10 @@ protected:
         Item->SetAttr(u"q"_s, u"say \"hi\""_s);
         TTagNode *Note = Clock->AddTag(u"note"_s);
         TTagNode *Text = Note->AddTag(u"PCDATA"_s);
-        Text->Kind = nkText;
+        Text->Kind = TNodeKind::nkText;
         Text->Text = u"tekst"_s;
         TTagNode *Comment = Clock->AddTag(u"!"_s);
-        Comment->Kind = nkComment;
+        Comment->Kind = TNodeKind::nkComment;
         Comment->Text = u"uwaga"_s;
         Clock->AddTag(u"group"_s)->AddTag(u"item"_s)->SetAttrInt(u"a"_s, 2);
     }

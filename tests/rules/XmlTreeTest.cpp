@@ -84,7 +84,7 @@ TEST_F(XmlTree, RemovedNodesBelongToTheCallerAndDeletedNodesUnlink)
     Root->Clear();
     EXPECT_EQ(Destroyed, 4);
     EXPECT_EQ(Root->ChildCount(), 0);
-    EXPECT_EQ(Root->Kind, nkNone);
+    EXPECT_EQ(Root->Kind, TNodeKind::nkNone);
 }
 
 } // namespace

@@ -57,10 +57,10 @@ public:
         Asked << Caption;
         Text = CutTextToLimit(Text, Limit);
     }
-    TUnknownAnswer UnknownOption(int Kind, const QString &Value) override
+    TUnknownAnswer UnknownOption(TCharKind Kind, const QString &Value) override
     {
-        Asked << QString::number(Kind) + u':' + Value;
-        return Answers.isEmpty() ? TUnknownAnswer{uaIgnore, {}, false} : Answers.takeFirst();
+        Asked << QString::number(CharKindNumber(Kind)) + u':' + Value;
+        return Answers.isEmpty() ? TUnknownAnswer{TUnknownAction::Ignore, {}, false} : Answers.takeFirst();
     }
     void SongAlreadyInLibrary(const QString &Text) override { Asked << Text; }
 
@@ -151,9 +151,9 @@ TEST_F(DatImportTest, UnknownOptionsAreResolvedAsTheUserDecides)
 {
     const QString F1 = Dat(u"1.dat"_qs, u"Tyt=A\r\nWyk=W\r\nTmc=Presto\r\nGen=Chór\r\nTyp=ballada\r\n"_qs);
     const QString F2 = Dat(u"2.dat"_qs, u"Tyt=B\r\nWyk=W\r\nTmc=presto\r\nGen=Chór\r\nNas=Dziwny\r\n"_qs);
-    UI->Answers = {{IImportUI::uaReplace, u"Szybkie"_qs, true}, // tempo "Presto", kept as alias
-                   {IImportUI::uaAddToList, {}, false},         // vocal "Chór"
-                   {IImportUI::uaCancel, {}, false}};           // mood "Dziwny"
+    UI->Answers = {{IImportUI::TUnknownAction::Replace, u"Szybkie"_qs, true}, // tempo "Presto", kept as alias
+                   {IImportUI::TUnknownAction::AddToList, {}, false},         // vocal "Chór"
+                   {IImportUI::TUnknownAction::Cancel, {}, false}};           // mood "Dziwny"
     TDatImporter Importer(Library, UI);
     Importer.ReadCandidates({F1, F2}, TImportOptions());
     EXPECT_EQ(Importer.Import(), 2);

@@ -25,7 +25,7 @@ protected:
     bool Start(TExecFile &Exec) override
     {
         Exec.Wait = true;
-        Exec.WaitStyle = wSuspend;
+        Exec.WaitStyle = TWaitStyle::wSuspend;
         return TSongPlayer::Start(Exec);
     }
 };
@@ -179,7 +179,7 @@ class ExecFileTest : public SongPlayerTest
 
 TEST_F(ExecFileTest, WaitsForTheProgramAndSplitsParametersLikeACommandLine)
 {
-    for (const TWaitStyle Style : {wSuspend, wRegular}) {
+    for (const TWaitStyle Style : {TWaitStyle::wSuspend, TWaitStyle::wRegular}) {
         QFile::remove(FDumpFile);
         TExecFile Exec;
         Exec.CommandLine = ArgDumpPath();
@@ -193,7 +193,7 @@ TEST_F(ExecFileTest, WaitsForTheProgramAndSplitsParametersLikeACommandLine)
         // Waiting means the program has finished writing when Execute returns.
         EXPECT_EQ(DumpedArguments(), QStringList({u"one"_qs, u"two three"_qs, u"four five"_qs}));
         EXPECT_EQ(Exec.ExitCode(), 0);
-        if (Style == wSuspend) {
+        if (Style == TWaitStyle::wSuspend) {
             EXPECT_EQ(Waited, 0);
         }
     }

@@ -334,7 +334,7 @@ TEST_F(SyncTest, UpdateReportsSongsGoneFromTheLibraryAndGoesOn)
     SongsModule->DeleteSong(Deleted);
 
     QStringList Errors;
-    const int Updated = S.Update(TSongsSynchronizer::stLibrary, {{0, {u"Mix"_qs}}, {1, {u"Mix"_qs}}},
+    const int Updated = S.Update(TSongsSynchronizer::TTarget::Library, {{0, {u"Mix"_qs}}, {1, {u"Mix"_qs}}},
                                  [&Errors](const TSynchSong &, const QString &Text) { Errors << Text; });
     EXPECT_EQ(Updated, 1);
     ASSERT_EQ(Errors.size(), 1);

@@ -103,7 +103,7 @@ void TBroadcastForm::NewBroadcast()
 {
     if (!BroadcastList)
         return;
-    TTimerForm Editor(this, TClockModel::cmBroadcast);
+    TTimerForm Editor(this, TClockModel::TMode::Broadcast);
     Editor.setWindowFlag(Qt::Window);
     if (!Editor.ExecModal())
         return;
@@ -118,7 +118,7 @@ void TBroadcastForm::EditBroadcast()
     TBroadcast *Broadcast = BroadcastList ? BroadcastList->FindById(SelectedId()) : nullptr;
     if (!Broadcast)
         return;
-    TTimerForm Editor(this, TClockModel::cmBroadcast);
+    TTimerForm Editor(this, TClockModel::TMode::Broadcast);
     Editor.setWindowFlag(Qt::Window);
     Editor.LoadBroadcast(*Broadcast);
     if (!Editor.ExecModal())

@@ -11,14 +11,14 @@
 
 using namespace Qt::StringLiterals;
 
-TClockChoiceList::TClockChoiceList(QWidget *Parent, int Flags) : QListWidget(Parent), FFlags(Flags)
+TClockChoiceList::TClockChoiceList(QWidget *Parent, TTimerChoiceFlags Flags) : QListWidget(Parent), FFlags(Flags)
 {
     setObjectName(u"lbClocks"_s);
     connect(this, &QListWidget::itemActivated, this, &TClockChoiceList::Choose);
     Refresh();
 }
 
-void TClockChoiceList::SetFlags(int Flags)
+void TClockChoiceList::SetFlags(TTimerChoiceFlags Flags)
 {
     FFlags = Flags;
     Fill();
@@ -39,7 +39,7 @@ void TClockChoiceList::Fill()
         if (C.Special)
             Item->setForeground(QColor(0, 0, 255));
         else
-            Item->setIcon(ClockKindIcon(C.AltIcon ? otBroadcast : otCategory));
+            Item->setIcon(ClockKindIcon(C.AltIcon ? TClockObjType::Broadcast : TClockObjType::Category));
     }
 }
 
@@ -69,7 +69,7 @@ void TClockChoiceList::Choose(QListWidgetItem *Item)
     Q_EMIT Chosen(Key);
 }
 
-TClockChoiceDlg::TClockChoiceDlg(QWidget *Parent, int Flags) : QDialog(Parent)
+TClockChoiceDlg::TClockChoiceDlg(QWidget *Parent, TTimerChoiceFlags Flags) : QDialog(Parent)
 {
     setObjectName(u"TClockChoiceDlg"_s);
     setWindowTitle(u"Wybierz zegar"_s);
@@ -92,7 +92,7 @@ TClockChoiceDlg::TClockChoiceDlg(QWidget *Parent, int Flags) : QDialog(Parent)
     resize(360, 420);
 }
 
-std::optional<QString> TClockChoiceDlg::Choose(QWidget *Parent, int Flags)
+std::optional<QString> TClockChoiceDlg::Choose(QWidget *Parent, TTimerChoiceFlags Flags)
 {
     TClockChoiceDlg Dialog(Parent, Flags);
     if (Dialog.exec() != QDialog::Accepted)

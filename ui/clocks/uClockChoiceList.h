@@ -15,9 +15,9 @@ class TClockChoiceList : public QListWidget
     Q_OBJECT
 
 public:
-    explicit TClockChoiceList(QWidget *Parent = nullptr, int Flags = 0);
+    explicit TClockChoiceList(QWidget *Parent = nullptr, TTimerChoiceFlags Flags = {});
 
-    void SetFlags(int Flags);
+    void SetFlags(TTimerChoiceFlags Flags);
     // Re-reads the clocks folder.
     void Refresh();
     // The key of the current entry (a clock path, a special key, or empty for "Pusty zegar" /
@@ -34,7 +34,7 @@ private:
     void Choose(QListWidgetItem *Item);
 
     TTimerList FTimers;
-    int FFlags;
+    TTimerChoiceFlags FFlags;
 };
 
 // "Wybierz zegar": a choice list in a dialog. The chosen key, or nothing when cancelled.
@@ -43,8 +43,8 @@ class TClockChoiceDlg : public QDialog
     Q_OBJECT
 
 public:
-    TClockChoiceDlg(QWidget *Parent, int Flags);
-    static std::optional<QString> Choose(QWidget *Parent, int Flags);
+    TClockChoiceDlg(QWidget *Parent, TTimerChoiceFlags Flags);
+    static std::optional<QString> Choose(QWidget *Parent, TTimerChoiceFlags Flags);
 
     TClockChoiceList *lbClocks = nullptr;
 

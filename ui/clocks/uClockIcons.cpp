@@ -9,9 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
-QIcon ClockKindIcon(int Kind)
+QIcon ClockKindIcon(std::optional<TClockObjType> Kind)
 {
-    static std::map<int, QIcon> Cache;
+    static std::map<std::optional<TClockObjType>, QIcon> Cache;
     if (auto It = Cache.find(Kind); It != Cache.end())
         return It->second;
     struct TLook
@@ -20,11 +20,11 @@ QIcon ClockKindIcon(int Kind)
         QString Letter;
     };
     TLook Look{QColor(128, 128, 128), u"?"_s};
-    switch (Kind) {
-    case otCategory: Look = {QColor(40, 110, 200), u"K"_s}; break;
-    case otDetailPlayList: Look = {QColor(30, 150, 70), u"L"_s}; break;
-    case otBlank: Look = {QColor(200, 120, 20), u"P"_s}; break;
-    case otBroadcast: Look = {QColor(140, 40, 160), u"A"_s}; break;
+    switch (Kind.value_or(TClockObjType::Undefined)) {
+    case TClockObjType::Category: Look = {QColor(40, 110, 200), u"K"_s}; break;
+    case TClockObjType::DetailPlayList: Look = {QColor(30, 150, 70), u"L"_s}; break;
+    case TClockObjType::Blank: Look = {QColor(200, 120, 20), u"P"_s}; break;
+    case TClockObjType::Broadcast: Look = {QColor(140, 40, 160), u"A"_s}; break;
     default: break;
     }
     QPixmap Pixmap(16, 16);

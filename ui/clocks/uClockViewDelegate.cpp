@@ -46,8 +46,8 @@ void TClockViewDelegate::initStyleOption(QStyleOptionViewItem *Option, const QMo
         Option->palette.setColor(QPalette::HighlightedText, Qt::white);
     else if (Index.data(TClockTreeModel::VioletRole).toBool())
         Option->palette.setColor(QPalette::Text, QColor(64, 0, 128));
-    if (Index.column() == 1) {
-        Option->icon = ClockKindIcon(Index.data(TClockTreeModel::KindRole).toInt());
+    if (ClockColumnAt(Index.column()) == TClockColumn::Name) {
+        Option->icon = ClockKindIcon(ClockObjTypeFromNumber(Index.data(TClockTreeModel::KindRole).toInt()));
         Option->features |= QStyleOptionViewItem::HasDecoration;
     }
     const bool BroadcastRow = Index.data(TClockTreeModel::BroadcastRowRole).toBool();
@@ -63,7 +63,7 @@ QWidget *TClockViewDelegate::createEditor(QWidget *Parent, const QStyleOptionVie
     Q_EMIT const_cast<TClockViewDelegate *>(this)->EditingChanged();
     const QPersistentModelIndex Cell(Index);
     auto *Self = const_cast<TClockViewDelegate *>(this);
-    if (Index.column() == 9) {
+    if (ClockColumnAt(Index.column()) == TClockColumn::Link) {
         auto *Box = new QComboBox(Parent);
         Box->setObjectName(u"cmbLink"_s);
         Box->addItems({u"AND"_s, u"OR"_s});

@@ -37,12 +37,22 @@ TConditionViewer &ConditionViewer()
     return Viewer;
 }
 
-const QString TypeTexts[4] = {u"Kategoria podstawowa"_s, {}, u"Lista"_s, u"Pusta"_s};
-constexpr int KindOfTypeIndex[3] = {otCategory, otDetailPlayList, otBlank};
-
-int PageOfKind(int Kind)
+QString TypeText(TClockObjType Kind)
 {
-    return Kind == otDetailPlayList ? 1 : Kind == otBlank ? 2 : 0;
+    switch (Kind) {
+    case TClockObjType::Category: return u"Kategoria podstawowa"_s;
+    case TClockObjType::Undefined: return {};
+    case TClockObjType::DetailPlayList: return u"Lista"_s;
+    default: return u"Pusta"_s;
+    }
+}
+
+constexpr TClockObjType KindOfTypeIndex[3] = {TClockObjType::Category, TClockObjType::DetailPlayList,
+                                              TClockObjType::Blank};
+
+int PageOfKind(TClockObjType Kind)
+{
+    return Kind == TClockObjType::DetailPlayList ? 1 : Kind == TClockObjType::Blank ? 2 : 0;
 }
 
 QString SongCategoryName(int Id)
@@ -84,7 +94,7 @@ TNewClockObjDlg::TNewClockObjDlg(QWidget *Parent) : QDialog(Parent)
     setObjectName(u"TNewClockObjDlg"_s);
     cmbType = new QComboBox(this);
     cmbType->setObjectName(u"cmbType"_s);
-    cmbType->addItems({TypeTexts[0], TypeTexts[2], TypeTexts[3]});
+    cmbType->addItems({TypeText(KindOfTypeIndex[0]), TypeText(KindOfTypeIndex[1]), TypeText(KindOfTypeIndex[2])});
     edtType = new QLineEdit(this);
     edtType->setObjectName(u"edtType"_s);
     edtType->setReadOnly(true);
@@ -162,11 +172,11 @@ TNewClockObjDlg::TNewClockObjDlg(QWidget *Parent) : QDialog(Parent)
     });
     connect(cmbSongCat, &QComboBox::activated, this, &TNewClockObjDlg::SongCategoryChosen);
     connect(chbRest, &QCheckBox::clicked, this, [this](bool On) {
-        if (FKind == otCategory)
+        if (FKind == TClockObjType::Category)
             FRemRest = On;
     });
     connect(chbHPrior, &QCheckBox::clicked, this, [this](bool On) {
-        if (FKind != otDetailPlayList)
+        if (FKind != TClockObjType::DetailPlayList)
             FRemHPrior = On;
     });
     connect(btnTest, &QPushButton::clicked, this, &TNewClockObjDlg::TestConditions);
@@ -232,7 +242,7 @@ void TNewClockObjDlg::PrepareNew()
     FRemRest = false;
     FRemHPrior = false;
     chbRepList->setChecked(true);
-    SetKind(otCategory);
+    SetKind(TClockObjType::Category);
     UpdateNameLook();
 }
 
@@ -241,10 +251,10 @@ void TNewClockObjDlg::PrepareEdit(TBaseClockObject &Item, bool LockName)
     setWindowTitle(u"Kategoria"_s);
     FItem = &Item;
     FSettingUp = true;
-    const int Kind = Item.ObjType();
+    const TClockObjType Kind = Item.ObjType();
     cmbType->setVisible(false);
     edtType->setVisible(true);
-    edtType->setText(TypeTexts[std::clamp(Kind, 0, 3)]);
+    edtType->setText(TypeText(Kind));
     edtName->setText(Item.Name());
     edtTime->setText(SecondsToHMS(Item.GetPlayTime()));
     FRemRest = Item.Rest();
@@ -277,14 +287,14 @@ void TNewClockObjDlg::PrepareEdit(TBaseClockObject &Item, bool LockName)
     UpdateNameLook();
 }
 
-void TNewClockObjDlg::SetKind(int Kind)
+void TNewClockObjDlg::SetKind(TClockObjType Kind)
 {
     FKind = Kind;
     Pages->setCurrentIndex(PageOfKind(Kind));
     memDescr->setPlainText(ClockObjTypeDescription(Kind));
-    btnTest->setVisible(Kind == otCategory);
+    btnTest->setVisible(Kind == TClockObjType::Category);
     switch (Kind) {
-    case otCategory:
+    case TClockObjType::Category:
         chbExact->setChecked(false);
         chbExact->setEnabled(true);
         chbRest->setChecked(FRemRest);
@@ -293,7 +303,7 @@ void TNewClockObjDlg::SetKind(int Kind)
         chbHPrior->setEnabled(true);
         cmbSep->setEnabled(true);
         break;
-    case otDetailPlayList:
+    case TClockObjType::DetailPlayList:
         chbExact->setChecked(false);
         chbExact->setEnabled(false);
         chbRest->setChecked(true);
@@ -318,7 +328,7 @@ void TNewClockObjDlg::SetKind(int Kind)
 
 void TNewClockObjDlg::UpdateSeparation()
 {
-    if (FKind != otDetailPlayList)
+    if (FKind != TClockObjType::DetailPlayList)
         return;
     // A list played in its own order has no use for the separation schedule.
     if (!FRndList)
@@ -326,10 +336,10 @@ void TNewClockObjDlg::UpdateSeparation()
     cmbSep->setEnabled(FRndList);
 }
 
-void TNewClockObjDlg::FillSongCategories(int Kind, int Selected)
+void TNewClockObjDlg::FillSongCategories(TClockObjType Kind, int Selected)
 {
     cmbSongCat->clear();
-    const TCategoryAttribution *A = ArOptions ? ArOptions->Categories().Attribution(Kind) : nullptr;
+    const TCategoryAttribution *A = ArOptions ? ArOptions->Categories().Attribution(ClockObjTypeNumber(Kind)) : nullptr;
     if (A) {
         for (int Id : A->Items)
             cmbSongCat->addItem(SongCategoryName(Id), Id);
@@ -462,7 +472,7 @@ void TNewClockObjDlg::ApplyTo(TBaseClockObject &Item) const
     QString Time = edtTime->displayText();
     Item.SetPlayTime(HMSToSeconds(Time.replace(u' ', u'0')));
     Item.SetSepEnb(cmbSep->currentIndex());
-    if (FKind == otCategory) {
+    if (FKind == TClockObjType::Category) {
         TObjProperties Conditions;
         frmCharacter->SaveTo(Conditions);
         if (!(Conditions == Item.Properties())) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clocks/uCategory.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -58,7 +60,7 @@ public:
     void PrepareNew();
     void PrepareEdit(TBaseClockObject &Item, bool LockName);
     void SetNameCheck(TNameCheck Check) { FNameCheck = std::move(Check); }
-    int PageKind() const { return FKind; }
+    TClockObjType PageKind() const { return FKind; }
     // Builds the new definition (new mode) or updates the item (edit mode).
     std::unique_ptr<TBaseClockObject> Build() const;
     void ApplyTo(TBaseClockObject &Item) const;
@@ -94,8 +96,8 @@ public Q_SLOTS:
 
 private:
     QWidget *CreateSongsPage();
-    void SetKind(int Kind);
-    void FillSongCategories(int Kind, int Selected);
+    void SetKind(TClockObjType Kind);
+    void FillSongCategories(TClockObjType Kind, int Selected);
     int ChosenSongCategory() const;
     void SongCategoryChosen();
     void UpdateSeparation();
@@ -109,7 +111,7 @@ private:
 
     TBaseClockObject *FItem = nullptr;
     TNameCheck FNameCheck;
-    int FKind = 0;
+    TClockObjType FKind = TClockObjType::Category;
     int FSongCategory = -1;
     bool FRndList = false;
     bool FRemRest = false;

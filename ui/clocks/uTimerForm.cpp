@@ -39,9 +39,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ViewMenuTexts[10] = {{},          {},          {},         u"&Nastrój"_s, u"&Tempo"_s,
-                                   u"&Język"_s, u"&Wokal"_s, u"&Lata"_s, u"&Typ"_s,     u"&Łącznk"_s};
-constexpr std::array<bool, 10> VisibleAtFirst = {true, true, true, true, true, true, false, false, false, false};
+const TClockColumnArray<QString> ViewMenuTexts = {
+    {{{}, {}, {}, u"&Nastrój"_s, u"&Tempo"_s, u"&Język"_s, u"&Wokal"_s, u"&Lata"_s, u"&Typ"_s, u"&Łącznk"_s}}};
+constexpr TClockColumnArray<bool> VisibleAtFirst = {{{true, true, true, true, true, true, false, false, false, false}}};
 constexpr std::array<int, 10> ColumnWidths = {80, 220, 70, 110, 110, 110, 110, 110, 110, 70};
 
 // The right-hand list shows each definition with the icon of its kind.
@@ -54,7 +54,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override
     {
         QStyledItemDelegate::initStyleOption(Option, Index);
-        Option->icon = ClockKindIcon(Index.data(TClockObjChoiceModel::KindRole).toInt());
+        Option->icon = ClockKindIcon(ClockObjTypeFromNumber(Index.data(TClockObjChoiceModel::KindRole).toInt()));
         Option->features |= QStyleOptionViewItem::HasDecoration;
     }
 };
@@ -75,12 +75,12 @@ bool IsAdvertRow(const TClockObjData *Row)
         return false;
     if (auto *B = dynamic_cast<const TBroadcastItem *>(Row->Item.get()))
         return B->MasterId() == AdvertisementId;
-    return Row->Item->ObjType() == otBlank && Row->Item->Id() == AdvertisementId;
+    return Row->Item->ObjType() == TClockObjType::Blank && Row->Item->Id() == AdvertisementId;
 }
 
 } // namespace
 
-TTimerForm::TTimerForm(QWidget *Parent, int Mode)
+TTimerForm::TTimerForm(QWidget *Parent, TClockModel::TMode Mode)
     : QMainWindow(Parent), FOwnClock(std::make_unique<TClockModel>(Mode)), FClock(*FOwnClock)
 {
     Init();
@@ -93,16 +93,16 @@ TTimerForm::TTimerForm(TClockModel &Clock, QWidget *Parent) : QMainWindow(Parent
 
 void TTimerForm::Init()
 {
-    const int Mode = FClock.Mode();
+    const TClockModel::TMode Mode = FClock.Mode();
     setObjectName(u"TimerForm"_s);
     FTree = new TClockTreeModel(FClock, this);
-    FChoices = new TClockObjChoiceModel(Mode == TClockModel::cmClock, this);
+    FChoices = new TClockObjChoiceModel(Mode == TClockModel::TMode::Clock, this);
     CreateActions();
     CreateWidgets();
     CreateMenus();
     ConnectModels();
-    FListener =
-        std::make_shared<TNotifyForwarder>([this](int Kind, TBaseClockObject *Item) { ObjectChanged(Kind, Item); });
+    FListener = std::make_shared<TNotifyForwarder>(
+        [this](TObjectChange Change, TBaseClockObject *Item) { ObjectChanged(Change, Item); });
     if (ClockObjList)
         ClockObjList->AddListener(FListener);
     if (BroadcastList)
@@ -150,11 +150,11 @@ void TTimerForm::CreateActions()
     connect(acnProps, &QAction::triggered, this, &TTimerForm::EditAdvertProps);
     connect(acnEditDef, &QAction::triggered, this, &TTimerForm::EditDefinition);
     connect(acnAdd, &QAction::triggered, this, &TTimerForm::AddChosenItem);
-    for (int Column = ccMood; Column <= ccLink; ++Column) {
-        QAction *A = Make(u"meColumn%1"_s.arg(Column), ViewMenuTexts[Column]);
+    for (TClockColumn Column : OverridableColumns) {
+        QAction *A = Make(u"meColumn%1"_s.arg(ClockColumnNumber(Column)), ViewMenuTexts[Column]);
         A->setCheckable(true);
         connect(A, &QAction::toggled, this, [this, Column](bool On) { SetColumnVisible(Column, On); });
-        acnColumns.at(Column) = A;
+        acnColumns[Column] = A;
     }
 }
 
@@ -284,8 +284,8 @@ void TTimerForm::CreateMenus()
     Position->addActions({acnAdd, acnBroadcastProps, acnProps, acnEditDef});
     mmView = menuBar()->addMenu(u"&Widok"_s);
     mmView->setObjectName(u"mmView"_s);
-    for (int Column = ccMood; Column <= ccLink; ++Column)
-        mmView->addAction(acnColumns.at(Column));
+    for (TClockColumn Column : OverridableColumns)
+        mmView->addAction(acnColumns[Column]);
     QToolBar *Tools = addToolBar(u"Pozycje"_s);
     Tools->setObjectName(u"tbPositions"_s);
     Tools->setMovable(false);
@@ -325,9 +325,9 @@ void TTimerForm::ConnectModels()
 
 // ---- modes ------------------------------------------------------------------------------
 
-void TTimerForm::SetMode(int Mode)
+void TTimerForm::SetMode(TClockModel::TMode Mode)
 {
-    const bool Broadcast = Mode == TClockModel::cmBroadcast;
+    const bool Broadcast = Mode == TClockModel::TMode::Broadcast;
     if (FClock.Mode() != Mode)
         FTree->ResetWith([&] { FClock = TClockModel(Mode); });
     mmFile->menuAction()->setVisible(!Broadcast);
@@ -339,7 +339,7 @@ void TTimerForm::SetMode(int Mode)
     UpdateView();
 }
 
-int TTimerForm::Mode() const
+TClockModel::TMode TTimerForm::Mode() const
 {
     return FClock.Mode();
 }
@@ -349,10 +349,10 @@ void TTimerForm::SetReadOnly(bool Value)
     FClock.SetReadOnly(Value);
     pnlRight->setVisible(!Value);
     pnlTop->setVisible(!Value);
-    pnlButtons->setVisible(!Value && Mode() == TClockModel::cmBroadcast);
+    pnlButtons->setVisible(!Value && Mode() == TClockModel::TMode::Broadcast);
     for (QAction *A : {acnDelete, acnMoveUp, acnMoveDown, acnSave, acnSaveAs, acnOpen, acnEditDef, acnAdd})
         A->setVisible(!Value);
-    mmFile->menuAction()->setVisible(!Value && Mode() == TClockModel::cmClock);
+    mmFile->menuAction()->setVisible(!Value && Mode() == TClockModel::TMode::Clock);
     tvClock->setEditTriggers(Value ? QAbstractItemView::NoEditTriggers
                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                      QAbstractItemView::SelectedClicked);
@@ -386,7 +386,7 @@ void TTimerForm::UpdateView()
 
 void TTimerForm::UpdatePickers()
 {
-    if (Mode() != TClockModel::cmBroadcast)
+    if (Mode() != TClockModel::TMode::Broadcast)
         return;
     dtpBegin->setTime(SecondsTime(FClock.BeginShown()));
     QFont Font = dtpBegin->font();
@@ -400,7 +400,7 @@ void TTimerForm::UpdatePickers()
 
 void TTimerForm::UpdateCaption()
 {
-    if (Mode() == TClockModel::cmBroadcast)
+    if (Mode() == TClockModel::TMode::Broadcast)
         setWindowTitle(u"Audycja"_s);
     else if (FClock.FileName().isEmpty())
         setWindowTitle(u"Zegar"_s);
@@ -462,20 +462,20 @@ void TTimerForm::UpdateActions()
     acnAdd->setEnabled(!FClock.ReadOnly() && Choice.isValid() && !FDelegate->Editing());
 }
 
-void TTimerForm::SetColumnVisible(int Column, bool Visible)
+void TTimerForm::SetColumnVisible(TClockColumn Column, bool Visible)
 {
-    tvClock->setColumnHidden(Column, !Visible);
+    tvClock->setColumnHidden(ClockColumnNumber(Column), !Visible);
 }
 
 void TTimerForm::RestoreColumns()
 {
     const auto Settings = OpenRegistryRoot();
     const QString Stored = Settings->value(u"TimerForm/Columns"_s).toString();
-    for (int Column = ccMood; Column <= ccLink; ++Column) {
-        bool Visible = VisibleAtFirst.at(Column);
+    for (TClockColumn Column : OverridableColumns) {
+        bool Visible = VisibleAtFirst[Column];
         if (Stored.size() == ClockColumnCount)
-            Visible = Stored.at(Column) == u'1';
-        acnColumns.at(Column)->setChecked(Visible);
+            Visible = Stored.at(ClockColumnNumber(Column)) == u'1';
+        acnColumns[Column]->setChecked(Visible);
         SetColumnVisible(Column, Visible);
     }
 }
@@ -483,8 +483,10 @@ void TTimerForm::RestoreColumns()
 void TTimerForm::StoreColumns() const
 {
     QString Flags;
-    for (int Column = 0; Column < ClockColumnCount; ++Column)
-        Flags += Column < ccMood || acnColumns.at(Column)->isChecked() ? u'1' : u'0';
+    for (int Number = 0; Number < ClockColumnCount; ++Number) {
+        const TClockColumn Column = *ClockColumnAt(Number);
+        Flags += Column < TClockColumn::Mood || acnColumns[Column]->isChecked() ? u'1' : u'0';
+    }
     OpenRegistryRoot()->setValue(u"TimerForm/Columns"_s, Flags);
 }
 
@@ -521,7 +523,7 @@ bool TTimerForm::SaveClockAs()
 {
     if (FClock.Name().trimmed().isEmpty()) {
         ClockPrompts().Warning(
-            this, Mode() == TClockModel::cmBroadcast ? u"Wpisz nazwę dla audycji."_s : u"Wpisz nazwę zegara."_s);
+            this, Mode() == TClockModel::TMode::Broadcast ? u"Wpisz nazwę dla audycji."_s : u"Wpisz nazwę zegara."_s);
         return false;
     }
     const QString Proposed = QDir(TTimerList().Folder()).filePath(FClock.Name() + u".ctm"_s);
@@ -603,7 +605,7 @@ bool TTimerForm::CanClose()
 {
     if (FClock.ReadOnly() || !FClock.Modified())
         return true;
-    if (Mode() == TClockModel::cmBroadcast) {
+    if (Mode() == TClockModel::TMode::Broadcast) {
         if (!ClockPrompts().Ask(this, u"Czy chcesz zapisać zmiany?"_s))
             return true;
         if (FClock.Name().trimmed().isEmpty()) {
@@ -683,12 +685,13 @@ void TTimerForm::MovePosition(bool Up)
 void TTimerForm::EditCell(const QModelIndex &Index)
 {
     const auto [Position, Child] = TClockTreeModel::Locate(Index);
-    if (!FClock.CanEdit(Position, Child, Index.column()))
+    const std::optional<TClockColumn> Column = ClockColumnAt(Index.column());
+    if (!Column || !FClock.CanEdit(Position, Child, *Column))
         return;
-    switch (Index.column()) {
-    case ccStart: EditStart(Index); break;
-    case ccPlayTime: EditPlayTime(Index); break;
-    case ccLink: tvClock->edit(Index); break;
+    switch (*Column) {
+    case TClockColumn::Start: EditStart(Index); break;
+    case TClockColumn::PlayTime: EditPlayTime(Index); break;
+    case TClockColumn::Link: tvClock->edit(Index); break;
     default: EditCondition(Index); break;
     }
     UpdateActions();
@@ -697,7 +700,7 @@ void TTimerForm::EditCell(const QModelIndex &Index)
 void TTimerForm::EditStart(const QModelIndex &Index)
 {
     const TClockObjData *Row = FTree->RowAt(Index);
-    const auto Value = TTimeEditDlg::Edit(this, {Row->Start, Row->OwnStart}, Mode() == TClockModel::cmClock, true);
+    const auto Value = TTimeEditDlg::Edit(this, {Row->Start, Row->OwnStart}, Mode() == TClockModel::TMode::Clock, true);
     if (!Value)
         return;
     const QString Error = FTree->SetStart(Index, Value->Seconds, Value->Checked);
@@ -716,7 +719,7 @@ void TTimerForm::EditPlayTime(const QModelIndex &Index)
 void TTimerForm::EditCondition(const QModelIndex &Index)
 {
     const auto [Position, Child] = TClockTreeModel::Locate(Index);
-    const int Column = Index.column();
+    const TClockColumn Column = *ClockColumnAt(Index.column());
     const auto Text = TCharacterForm::Choose(this, FClock.ConditionCandidates(Position, Child, Column),
                                              FTree->CellText(*FTree->RowAt(Index), Column));
     if (Text)
@@ -726,7 +729,8 @@ void TTimerForm::EditCondition(const QModelIndex &Index)
 void TTimerForm::RowDoubleClicked(const QModelIndex &Index)
 {
     const auto [Position, Child] = TClockTreeModel::Locate(Index);
-    if (FClock.CanEdit(Position, Child, Index.column()))
+    const std::optional<TClockColumn> Column = ClockColumnAt(Index.column());
+    if (Column && FClock.CanEdit(Position, Child, *Column))
         return;
     const TClockObjData *Row = FTree->RowAt(Index);
     if (Row && Child < 0 && Row->Broadcast())
@@ -761,7 +765,7 @@ void TTimerForm::EditAdvertProps()
 void TTimerForm::EditDefinition()
 {
     TBaseClockObject *Item = FChoices->ItemAt(lvItems->currentIndex());
-    if (FClock.ReadOnly() || !Item || Item->ObjType() == otBroadcast || !ClockObjList)
+    if (FClock.ReadOnly() || !Item || Item->ObjType() == TClockObjType::Broadcast || !ClockObjList)
         return;
     if (!TNewClockObjDlg::ShowForEdit(this, *Item, nullptr, true))
         return;
@@ -772,7 +776,7 @@ void TTimerForm::EditDefinition()
 
 void TTimerForm::BeginChanged()
 {
-    if (FUpdating || Mode() != TClockModel::cmBroadcast)
+    if (FUpdating || Mode() != TClockModel::TMode::Broadcast)
         return;
     const int Seconds = TimeSeconds(dtpBegin->time());
     if (FClock.UserBegin() && *FClock.UserBegin() == Seconds)
@@ -785,7 +789,7 @@ void TTimerForm::BeginChanged()
 
 void TTimerForm::EndChanged()
 {
-    if (FUpdating || Mode() != TClockModel::cmBroadcast || !dtpEnd->isEnabled())
+    if (FUpdating || Mode() != TClockModel::TMode::Broadcast || !dtpEnd->isEnabled())
         return;
     const int Seconds = TimeSeconds(dtpEnd->time());
     if (Seconds == FClock.EndShown())
@@ -793,11 +797,11 @@ void TTimerForm::EndChanged()
     FTree->SetBroadcastEnd(Seconds);
 }
 
-void TTimerForm::ObjectChanged(int Kind, TBaseClockObject *Item)
+void TTimerForm::ObjectChanged(TObjectChange Change, TBaseClockObject *Item)
 {
     if (!Item)
         return;
-    FTree->ObjectChanged(Kind, Item);
+    FTree->ObjectChanged(Change, Item);
     FChoices->Rebuild();
     UpdateActions();
 }

@@ -32,13 +32,13 @@ class TTimerForm : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TTimerForm(QWidget *Parent = nullptr, int Mode = TClockModel::cmClock);
+    explicit TTimerForm(QWidget *Parent = nullptr, TClockModel::TMode Mode = TClockModel::TMode::Clock);
     // Edits a clock that another window owns (the day's clock of the main window).
     TTimerForm(TClockModel &Clock, QWidget *Parent);
     ~TTimerForm() override;
 
-    void SetMode(int Mode);
-    int Mode() const;
+    void SetMode(TClockModel::TMode Mode);
+    TClockModel::TMode Mode() const;
     // "&Oglądaj": nothing can be changed; the side panels and editing actions are hidden.
     void SetReadOnly(bool Value);
     // Embedded in another window: no close question, the host saves.
@@ -92,8 +92,8 @@ public:
     QAction *acnBroadcastProps = nullptr;
     QAction *acnProps = nullptr;
     QAction *acnEditDef = nullptr;
-    QAction *acnAdd = nullptr;              // places the right-hand list's row, as a drop on the focused row
-    std::array<QAction *, 10> acnColumns{}; // view menu items of columns 3..9
+    QAction *acnAdd = nullptr;               // places the right-hand list's row, as a drop on the focused row
+    TClockColumnArray<QAction *> acnColumns; // view menu items of the overridable columns
 
 Q_SIGNALS:
     void Closed();
@@ -112,7 +112,7 @@ private:
     void UpdatePickers();
     void UpdateCaption();
     void UpdateSearchLook();
-    void SetColumnVisible(int Column, bool Visible);
+    void SetColumnVisible(TClockColumn Column, bool Visible);
     void RestoreColumns();
     void StoreColumns() const;
     QModelIndex Current() const;
@@ -133,7 +133,7 @@ private:
     void CancelBroadcast();
     bool CanClose();
     void RowDoubleClicked(const QModelIndex &Index);
-    void ObjectChanged(int Kind, class TBaseClockObject *Item);
+    void ObjectChanged(TObjectChange Change, class TBaseClockObject *Item);
 
     void Init();
 

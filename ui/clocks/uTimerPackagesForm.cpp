@@ -36,7 +36,7 @@ TTimerPackageDlg::TTimerPackageDlg(QWidget *Parent, TTimerPackage &Package) : QD
     btnView = new QPushButton(u"Zobacz/Edytuj"_s, this);
     btnView->setObjectName(u"btnView"_s);
     connect(btnAdd, &QPushButton::clicked, this, [this] {
-        if (const auto Key = TClockChoiceDlg::Choose(this, tcNoClock | tcFromFile))
+        if (const auto Key = TClockChoiceDlg::Choose(this, TTimerChoiceFlag::NoClock | TTimerChoiceFlag::FromFile))
             AddClock(*Key);
     });
     connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteEntry(lbClocks->currentRow()); });

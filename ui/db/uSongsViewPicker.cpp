@@ -29,7 +29,7 @@ ISongQueryPtr ConditionsQuery(int SongCategory, const TObjProperties &P)
 // A fixed list or a blank item is restricted by its category only.
 ISongQueryPtr ItemQuery(const TBaseClockObject &Item)
 {
-    if (Item.ObjType() != otCategory) {
+    if (Item.ObjType() != TClockObjType::Category) {
         auto Root = std::make_shared<TSongBaseQuery>();
         Root->Add(std::make_shared<TCategoryQuery>(QString::number(Item.SCat())));
         return Root;

@@ -43,7 +43,7 @@ void FocusBroadcast(TTimerForm &Form)
         }
 }
 
-const TBaseClockObject *FirstOfKind(int Kind)
+const TBaseClockObject *FirstOfKind(TClockObjType Kind)
 {
     for (int I = 0; ClockObjList && I < ClockObjList->Count(); ++I)
         if (ClockObjList->ItemAt(I)->ObjType() == Kind)
@@ -68,7 +68,7 @@ void ClockEditors(TGallery &Gallery)
         Gallery.Shot(&Form, u"TTimerForm-view"_s);
     }
     if (BroadcastList && BroadcastList->Count() > 0) {
-        TTimerForm Form(nullptr, TClockModel::cmBroadcast);
+        TTimerForm Form(nullptr, TClockModel::TMode::Broadcast);
         Form.LoadBroadcast(*BroadcastList->ItemAt(0));
         Gallery.Shot(&Form, u"TTimerForm-broadcast"_s);
     }
@@ -100,8 +100,9 @@ void DefinitionWindows(TGallery &Gallery)
         Dialog.PrepareNew();
         Gallery.Shot(&Dialog, u"TNewClockObjDlg-new"_s, true);
     }
-    const std::vector<std::pair<int, QString>> Kinds = {
-        {otCategory, u"category"_s}, {otDetailPlayList, u"list"_s}, {otBlank, u"gap"_s}};
+    const std::vector<std::pair<TClockObjType, QString>> Kinds = {{TClockObjType::Category, u"category"_s},
+                                                                  {TClockObjType::DetailPlayList, u"list"_s},
+                                                                  {TClockObjType::Blank, u"gap"_s}};
     for (const auto &[Kind, Name] : Kinds) {
         // The dialog edits a copy: a picture must not change the station's definitions.
         const TBaseClockObject *Item = FirstOfKind(Kind);
@@ -140,7 +141,8 @@ void PackageWindows(TGallery &Gallery)
         TTimerPackageDlg Dialog(nullptr, *Form.Packages().PackageAt(0));
         Gallery.Shot(&Dialog, u"TTimerPackageDlg"_s, true);
     }
-    TClockChoiceDlg Choice(nullptr, tcFromFile | tcCreateNew | tcEmptyClock);
+    TClockChoiceDlg Choice(nullptr,
+                           TTimerChoiceFlag::FromFile | TTimerChoiceFlag::CreateNew | TTimerChoiceFlag::EmptyClock);
     Gallery.Shot(&Choice, u"TClockChoiceDlg"_s, true);
 }
 

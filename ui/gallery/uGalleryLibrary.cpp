@@ -160,7 +160,7 @@ void ImportWindows(TGallery &Gallery, const QString &Folder, const QList<int> &I
     TDatFileListForm List(Importer);
     Gallery.Shot(&List, u"TDatFileListForm"_s, true);
 
-    TUnknownOptionForm Unknown(2, u"Bardzo szybkie"_s);
+    TUnknownOptionForm Unknown(TCharKind::Tempo, u"Bardzo szybkie"_s);
     Unknown.rbReplace->setChecked(true);
     Gallery.Shot(&Unknown, u"TUnknownOptionForm"_s, true);
     TCutFieldLenDlg Cut(u"Wykonawca"_s, QString(210, u'x'), 200);

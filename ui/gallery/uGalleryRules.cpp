@@ -241,7 +241,7 @@ void ShotOtherRules(TGallery &Gallery)
         Options.lbOptions->setCurrentRow(0);
     Gallery.Shot(&Options, u"TSongCharOptForm"_s, true);
     Options.hide();
-    TNewCharPropForm Years(5);
+    TNewCharPropForm Years(TCharKind::Years);
     Years.chbRange->setChecked(true);
     Gallery.Shot(&Years, u"TNewCharPropForm-years"_s, true);
     Years.hide();

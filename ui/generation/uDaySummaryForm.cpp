@@ -53,8 +53,7 @@ TQRSummaryItemFrame::TQRSummaryItemFrame(const TQRequirement &Requirement, QWidg
     Big.setBold(true);
     Big.setPointSizeF(Big.pointSizeF() * 1.4);
     lblAchieved->setFont(Big);
-    lblCaption = new QLabel(
-        u"%1 %2"_s.arg(CharKindKey(Requirement.Kind()), CharOptionName(Requirement.Kind(), Requirement.Value())), this);
+    lblCaption = new QLabel(TQuantitativeRequirements::DescriptionOf(Requirement), this);
     lblRequired = new QLabel(QString::number(Requirement.Percent()) + u'%', this);
     imgStatus = new QLabel(this);
     Layout->addWidget(lblHours, 0, 0);

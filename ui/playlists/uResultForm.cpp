@@ -64,7 +64,7 @@ int TResultTableModel::rowCount(const QModelIndex &Parent) const
 
 int TResultTableModel::columnCount(const QModelIndex &Parent) const
 {
-    return Parent.isValid() ? 0 : TResultModel::rcColumnCount;
+    return Parent.isValid() ? 0 : TResultModel::ColumnCount;
 }
 
 QVariant TResultTableModel::data(const QModelIndex &Index, int Role) const
@@ -72,21 +72,21 @@ QVariant TResultTableModel::data(const QModelIndex &Index, int Role) const
     const TResultSongData *Row = FModel.Line(Index.row());
     if (!Row)
         return {};
-    const int Column = Index.column();
+    const std::optional<TResultModel::TColumn> Column = TResultModel::ColumnAt(Index.column());
     switch (Role) {
-    case Qt::DisplayRole: return FModel.CellText(Index.row(), Column);
+    case Qt::DisplayRole: return Column ? FModel.CellText(Index.row(), *Column) : QString();
     case Qt::FontRole: {
         QFont Font;
-        if (Column == TResultModel::rcHour && Row->OwnHour)
+        if (Column == TResultModel::TColumn::Hour && Row->OwnHour)
             Font.setBold(true);
-        if (Column == TResultModel::rcTitle && Row->Empty) {
+        if (Column == TResultModel::TColumn::Title && Row->Empty) {
             Font.setBold(true);
             Font.setItalic(true);
         }
         return Font;
     }
     case Qt::ForegroundRole:
-        if (Row->Empty && (Column == TResultModel::rcTitle || Column == TResultModel::rcClockCategory))
+        if (Row->Empty && (Column == TResultModel::TColumn::Title || Column == TResultModel::TColumn::ClockCategory))
             return QColor(Qt::red);
         return {};
     case CategoryColorRole:
@@ -104,7 +104,8 @@ QVariant TResultTableModel::data(const QModelIndex &Index, int Role) const
 QVariant TResultTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
 {
     if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole)
-        return TResultModel::ColumnTitle(Section);
+        if (const std::optional<TResultModel::TColumn> Column = TResultModel::ColumnAt(Section))
+            return TResultModel::ColumnTitle(*Column);
     return QAbstractTableModel::headerData(Section, Orientation, Role);
 }
 
@@ -182,11 +183,13 @@ TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent)
     QFont Bold = lvResult->font();
     Bold.setBold(true);
     const int TimeWidth = QFontMetrics(Bold).horizontalAdvance(u"00:00:00.000"_s) + 12;
-    for (int C = 0; C < TResultModel::rcColumnCount; ++C) {
-        const bool IsTime = C == TResultModel::rcHour || C == TResultModel::rcTime || C == TResultModel::rcMix;
+    for (int C = 0; C < TResultModel::ColumnCount; ++C) {
+        const TResultModel::TColumn Column = *TResultModel::ColumnAt(C);
+        const bool IsTime = Column == TResultModel::TColumn::Hour || Column == TResultModel::TColumn::Time ||
+            Column == TResultModel::TColumn::Mix;
         // Nor is a column narrower than its caption.
         const int Least = std::max(IsTime ? TimeWidth : 0, lvResult->header()->sectionSizeHint(C));
-        lvResult->header()->resizeSection(C, std::max(TResultModel::ColumnWidth(C), Least));
+        lvResult->header()->resizeSection(C, std::max(TResultModel::ColumnWidth(Column), Least));
     }
     connect(lvResult->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TResultForm::SelectionChanged);
     connect(lvResult->selectionModel(), &QItemSelectionModel::currentChanged, this, &TResultForm::SelectionChanged);
@@ -269,7 +272,7 @@ void TResultForm::ApplySelection()
 {
     QItemSelection Selection;
     for (int Line : FModel.SelectedLines())
-        Selection.select(FTable->index(Line, 0), FTable->index(Line, TResultModel::rcColumnCount - 1));
+        Selection.select(FTable->index(Line, 0), FTable->index(Line, TResultModel::ColumnCount - 1));
     QItemSelectionModel *Model = lvResult->selectionModel();
     const int Focused = FModel.FocusedLine();
     if (Focused >= 0)

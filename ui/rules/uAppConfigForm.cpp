@@ -87,9 +87,9 @@ QWidget *TAppConfigForm::PathsTab()
     auto *Form = new QFormLayout(Page);
     Form->addRow(u"Zegary:"_s, FolderRow(Page, edtClocksFolder, btnClocksFolder, u"ClocksFolder"_s));
     Form->addRow(u"Play listy:"_s, FolderRow(Page, edtPlaylistsFolder, btnPlaylistsFolder, u"PlaylistsFolder"_s));
-    for (auto [Button, Edit] :
+    for (const auto &Row :
          {std::pair{btnClocksFolder, edtClocksFolder}, std::pair{btnPlaylistsFolder, edtPlaylistsFolder}})
-        connect(Button, &QPushButton::clicked, this, [this, Edit] {
+        connect(Row.first, &QPushButton::clicked, this, [this, Edit = Row.second] {
             const QString Folder = BrowseFolder(this, Edit->text());
             if (!Folder.isEmpty() && Folder != Edit->text()) {
                 Edit->setText(QDir::cleanPath(Folder));

@@ -60,8 +60,8 @@ TQRequirementEditEdlg::TQRequirementEditEdlg(const TRequirementsEditor &Editor, 
     auto *ReqForm = new QFormLayout(Requirement);
     cmbKind = new QComboBox(Requirement);
     cmbKind->setObjectName(u"cmbKind"_s);
-    for (int K = CharKindFirst; K <= CharKindLast; ++K)
-        cmbKind->addItem(CharKindName(K), K);
+    for (TCharKind K : AllCharKinds)
+        cmbKind->addItem(CharKindName(K), CharKindNumber(K));
     cmbValue = new QComboBox(Requirement);
     cmbValue->setObjectName(u"cmbValue"_s);
     ReqForm->addRow(u"Charakterystyka:"_s, cmbKind);
@@ -93,7 +93,8 @@ TQRequirementEditEdlg::TQRequirementEditEdlg(const TRequirementsEditor &Editor, 
 void TQRequirementEditEdlg::FillValues()
 {
     cmbValue->clear();
-    if (const TCharOptionList *List = OptionsOf(cmbKind->currentData().toInt()))
+    const std::optional<TCharKind> Kind = CharKindFromNumber(cmbKind->currentData().toInt());
+    if (const TCharOptionList *List = Kind ? OptionsOf(*Kind) : nullptr)
         for (int I = 0; I < List->Count(); ++I)
             cmbValue->addItem(List->NameAt(I), List->IdAt(I));
     cmbValue->setCurrentIndex(cmbValue->count() > 0 ? 0 : -1);
@@ -111,7 +112,7 @@ void TQRequirementEditEdlg::SetForm(const TRequirementForm &Form)
     edtBegin->setValue(Form.Begin);
     edtEnd->setValue(Form.End);
     edtPercent->setValue(Form.Percent);
-    cmbKind->setCurrentIndex(cmbKind->findData(Form.Kind));
+    cmbKind->setCurrentIndex(cmbKind->findData(Form.Kind ? CharKindNumber(*Form.Kind) : -1));
     FillValues();
     cmbValue->setCurrentIndex(cmbValue->findData(Form.Value));
     UpdateState();
@@ -123,7 +124,7 @@ TRequirementForm TQRequirementEditEdlg::Form() const
     Form.Begin = edtBegin->value();
     Form.End = edtEnd->value();
     Form.Percent = edtPercent->value();
-    Form.Kind = cmbKind->currentData().toInt();
+    Form.Kind = CharKindFromNumber(cmbKind->currentData().toInt());
     Form.Value = cmbValue->currentIndex() >= 0 ? cmbValue->currentData().toInt() : -1;
     return Form;
 }

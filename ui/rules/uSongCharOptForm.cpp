@@ -25,7 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int YearsKind = 5;
 constexpr int IdRole = Qt::UserRole;
 
 QSpinBox *YearEdit(QWidget *Parent, const QString &Name, int Value)
@@ -41,7 +40,7 @@ QSpinBox *YearEdit(QWidget *Parent, const QString &Name, int Value)
 
 // ---- TNewCharPropForm ---------------------------------------------------------------------
 
-TNewCharPropForm::TNewCharPropForm(int Kind, QWidget *Parent) : QDialog(Parent), FKind(Kind)
+TNewCharPropForm::TNewCharPropForm(TCharKind Kind, QWidget *Parent) : QDialog(Parent), FKind(Kind)
 {
     setObjectName(u"TNewCharPropForm"_s);
     setWindowTitle(u"Nowa opcja"_s);
@@ -66,7 +65,7 @@ TNewCharPropForm::TNewCharPropForm(int Kind, QWidget *Parent) : QDialog(Parent),
     YearForm->addRow(u"Od:"_s, edtFrom);
     YearForm->addRow(u"Do:"_s, edtTo);
     FPages->addWidget(YearPage);
-    FPages->setCurrentIndex(Kind == YearsKind ? 1 : 0);
+    FPages->setCurrentIndex(Kind == TCharKind::Years ? 1 : 0);
     Layout->addWidget(FPages);
     FButtons = MakeOkCancel(this);
     Layout->addWidget(FButtons);
@@ -86,7 +85,7 @@ TNewCharPropForm::TNewCharPropForm(int Kind, QWidget *Parent) : QDialog(Parent),
 
 void TNewCharPropForm::UpdateState()
 {
-    const bool Years = FKind == YearsKind;
+    const bool Years = FKind == TCharKind::Years;
     OkButton(FButtons)->setEnabled(Years || !edtName->text().isEmpty());
     edtYear->setEnabled(!chbRange->isChecked());
     edtFrom->setEnabled(chbRange->isChecked());
@@ -95,7 +94,7 @@ void TNewCharPropForm::UpdateState()
 
 void TNewCharPropForm::SetText(const QString &Text)
 {
-    if (FKind != YearsKind) {
+    if (FKind != TCharKind::Years) {
         edtName->setText(Text);
         return;
     }
@@ -113,7 +112,7 @@ void TNewCharPropForm::SetText(const QString &Text)
 
 QString TNewCharPropForm::Text() const
 {
-    if (FKind != YearsKind)
+    if (FKind != TCharKind::Years)
         return edtName->text();
     if (chbRange->isChecked())
         return YearOptionText(edtFrom->value(), edtTo->value(), true);
@@ -144,8 +143,8 @@ TSongCharOptForm::TSongCharOptForm(QWidget *Parent) : QDialog(Parent)
     auto *Top = new QFormLayout;
     cmbKind = new QComboBox(this);
     cmbKind->setObjectName(u"cmbKind"_s);
-    for (int K = CharKindFirst; K <= CharKindLast; ++K)
-        cmbKind->addItem(CharKindName(K), K);
+    for (TCharKind K : AllCharKinds)
+        cmbKind->addItem(CharKindName(K), CharKindNumber(K));
     Top->addRow(u"Charakterystyka:"_s, cmbKind);
     Layout->addLayout(Top);
     Layout->addWidget(new QLabel(u"Dostępne opcje:"_s, this));
@@ -191,9 +190,9 @@ TSongCharOptForm::TSongCharOptForm(QWidget *Parent) : QDialog(Parent)
     ShowKind();
 }
 
-int TSongCharOptForm::Kind() const
+TCharKind TSongCharOptForm::Kind() const
 {
-    return cmbKind->currentData().toInt();
+    return CharKindFromNumber(cmbKind->currentData().toInt()).value_or(TCharKind::Type);
 }
 
 void TSongCharOptForm::ShowKind(int SelectId)
@@ -218,7 +217,7 @@ void TSongCharOptForm::UpdateActions()
 
 void TSongCharOptForm::AddOption()
 {
-    const int K = Kind();
+    const TCharKind K = Kind();
     TNewCharPropForm Dialog(K, this);
     Dialog.Check = [this, K](const QString &Text) { return FEditor->Add(K, Text); };
     if (Dialog.exec() == QDialog::Accepted)
@@ -230,7 +229,7 @@ void TSongCharOptForm::EditOption()
     const QListWidgetItem *Item = lbOptions->currentItem();
     if (!Item)
         return;
-    const int K = Kind();
+    const TCharKind K = Kind();
     const int Id = Item->data(IdRole).toInt();
     TNewCharPropForm Dialog(K, this);
     Dialog.setWindowTitle(u"Edycja opcji"_s);

@@ -21,7 +21,7 @@ class TNewCharPropForm : public QDialog
 {
     Q_OBJECT
 public:
-    TNewCharPropForm(int Kind, QWidget *Parent = nullptr);
+    TNewCharPropForm(TCharKind Kind, QWidget *Parent = nullptr);
     // Fills the fields from an existing option (a year option is split into its years).
     void SetText(const QString &Text);
     QString Text() const;
@@ -39,7 +39,7 @@ public:
 
 private:
     void UpdateState();
-    int FKind;
+    TCharKind FKind;
     QStackedWidget *FPages = nullptr;
     QDialogButtonBox *FButtons = nullptr;
 };
@@ -62,7 +62,7 @@ public:
     const TCharOptionsEditor &Editor() const { return *FEditor; }
 
 private:
-    int Kind() const;
+    TCharKind Kind() const;
     void ShowKind(int SelectId = -1);
     void UpdateActions();
     void AddOption();

@@ -20,11 +20,11 @@ void TDialogImportUI::CutTooLongText(const QString &Caption, QString &Text, int 
     ::CutTooLongText(FParent, Caption, Text, Limit);
 }
 
-IImportUI::TUnknownAnswer TDialogImportUI::UnknownOption(int Kind, const QString &Value)
+IImportUI::TUnknownAnswer TDialogImportUI::UnknownOption(TCharKind Kind, const QString &Value)
 {
     if (Cancelled) {
         TUnknownAnswer Ignore;
-        Ignore.Action = uaIgnore;
+        Ignore.Action = TUnknownAction::Ignore;
         return Ignore;
     }
     return AskUnknownOption(FParent, Kind, Value);

@@ -17,7 +17,7 @@ class TDialogImportUI : public IImportUI
 public:
     explicit TDialogImportUI(QWidget *Parent) : FParent(Parent) {}
     void CutTooLongText(const QString &Caption, QString &Text, int Limit) override;
-    TUnknownAnswer UnknownOption(int Kind, const QString &Value) override;
+    TUnknownAnswer UnknownOption(TCharKind Kind, const QString &Value) override;
     void SongAlreadyInLibrary(const QString &Text) override;
 
     QWidget *FParent;

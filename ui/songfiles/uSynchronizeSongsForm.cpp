@@ -97,8 +97,8 @@ TSynchronizeSongsForm::TSynchronizeSongsForm(TSongsSynchronizer &Synchronizer, Q
     connect(btnExpandAll, &QPushButton::clicked, tvSongs, &QTreeWidget::expandAll);
     connect(btnCollapseAll, &QPushButton::clicked, tvSongs, &QTreeWidget::collapseAll);
     connect(btnLocate, &QPushButton::clicked, this, &TSynchronizeSongsForm::Locate);
-    connect(btnUpdateLibrary, &QPushButton::clicked, this, [this] { Update(TSongsSynchronizer::stLibrary); });
-    connect(btnUpdateDat, &QPushButton::clicked, this, [this] { Update(TSongsSynchronizer::stDatFile); });
+    connect(btnUpdateLibrary, &QPushButton::clicked, this, [this] { Update(TSongsSynchronizer::TTarget::Library); });
+    connect(btnUpdateDat, &QPushButton::clicked, this, [this] { Update(TSongsSynchronizer::TTarget::DatFile); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(tvSongs, &QTreeWidget::itemSelectionChanged, this, &TSynchronizeSongsForm::UpdateButtons);
     connect(tvSongs, &QTreeWidget::currentItemChanged, this, &TSynchronizeSongsForm::UpdateButtons);
@@ -256,7 +256,7 @@ void TSynchronizeSongsForm::Update(TSongsSynchronizer::TTarget Target)
         TWaitCursor Wait;
         Updated = FSynchronizer.Update(Target, Choices, OnError);
     }
-    if (Target == TSongsSynchronizer::stLibrary && Updated > 0)
+    if (Target == TSongsSynchronizer::TTarget::Library && Updated > 0)
         FLibraryWritten = true;
     for (int I = 0; I < Items.size(); ++I) {
         const bool Expanded = Items.at(I)->isExpanded();

@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-TUnknownOptionForm::TUnknownOptionForm(int Kind, const QString &Value, QWidget *Parent) : QDialog(Parent)
+TUnknownOptionForm::TUnknownOptionForm(TCharKind Kind, const QString &Value, QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(u"TUnknownOptionForm"_s);
     setWindowTitle(u"Nieznana opcja"_s);
@@ -58,21 +58,21 @@ IImportUI::TUnknownAnswer TUnknownOptionForm::Answer() const
 {
     IImportUI::TUnknownAnswer A;
     if (rbIgnore->isChecked())
-        A.Action = IImportUI::uaIgnore;
+        A.Action = IImportUI::TUnknownAction::Ignore;
     else if (rbReplace->isChecked()) {
-        A.Action = IImportUI::uaReplace;
+        A.Action = IImportUI::TUnknownAction::Replace;
         A.Replacement = cmbReplacement->currentText();
         A.AlwaysReplace = chbAlways->isChecked();
     }
     return A;
 }
 
-IImportUI::TUnknownAnswer AskUnknownOption(QWidget *Parent, int Kind, const QString &Value)
+IImportUI::TUnknownAnswer AskUnknownOption(QWidget *Parent, TCharKind Kind, const QString &Value)
 {
     TUnknownOptionForm Form(Kind, Value, Parent);
     if (Form.exec() != QDialog::Accepted) {
         IImportUI::TUnknownAnswer Cancel;
-        Cancel.Action = IImportUI::uaCancel;
+        Cancel.Action = IImportUI::TUnknownAction::Cancel;
         return Cancel;
     }
     return Form.Answer();

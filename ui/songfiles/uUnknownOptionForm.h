@@ -16,7 +16,7 @@ class TUnknownOptionForm : public QDialog
     Q_OBJECT
 
 public:
-    TUnknownOptionForm(int Kind, const QString &Value, QWidget *Parent = nullptr);
+    TUnknownOptionForm(TCharKind Kind, const QString &Value, QWidget *Parent = nullptr);
     IImportUI::TUnknownAnswer Answer() const;
 
     QLabel *lblValue = nullptr;
@@ -29,5 +29,5 @@ public:
     QPushButton *btnCancel = nullptr;
 };
 
-// The answer of the dialog; "Anuluj" answers uaCancel.
-IImportUI::TUnknownAnswer AskUnknownOption(QWidget *Parent, int Kind, const QString &Value);
+// The answer of the dialog; "Anuluj" answers Cancel.
+IImportUI::TUnknownAnswer AskUnknownOption(QWidget *Parent, TCharKind Kind, const QString &Value);

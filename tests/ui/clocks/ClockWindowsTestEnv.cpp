@@ -78,9 +78,10 @@ QPoint TClockWindowsTest::EmptyPoint(TTimerForm &Form)
     return QPoint(40, Form.tvClock->viewport()->height() - 5);
 }
 
-void TClockWindowsTest::EditCellWithDialog(TTimerForm &Form, int Row, int Column, std::function<void(QWidget *)> Answer)
+void TClockWindowsTest::EditCellWithDialog(TTimerForm &Form, int Row, TClockColumn Column,
+                                           std::function<void(QWidget *)> Answer)
 {
-    const QModelIndex Index = Form.tvClock->model()->index(Row, Column);
+    const QModelIndex Index = Form.tvClock->model()->index(Row, ClockColumnNumber(Column));
     Form.tvClock->setCurrentIndex(Index);
     Form.tvClock->edit(Index);
     auto *Editor = Form.tvClock->viewport()->findChild<TCellDialogEdit *>();

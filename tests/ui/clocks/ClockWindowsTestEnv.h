@@ -2,6 +2,7 @@
 
 #include "TestEnv.h"
 
+#include "clocks/uClockModel.h"
 #include "ui/clocks/uClockPrompts.h"
 
 #include <QPoint>
@@ -61,7 +62,8 @@ protected:
     static QPoint RowPoint(TTimerForm &Form, int Row, bool Above = false);
     static QPoint EmptyPoint(TTimerForm &Form);
     // Opens the cell's editor and clicks it; Answer fills the dialog that opens.
-    static void EditCellWithDialog(TTimerForm &Form, int Row, int Column, std::function<void(QWidget *)> Answer);
+    static void EditCellWithDialog(TTimerForm &Form, int Row, TClockColumn Column,
+                                   std::function<void(QWidget *)> Answer);
 
     std::shared_ptr<TRecordingPrompts> Prompts;
 };

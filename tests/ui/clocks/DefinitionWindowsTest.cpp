@@ -67,7 +67,7 @@ TEST_F(TDefinitionWindowsTest, RenamedDefinitionShowsItsNewNameInAnOpenClock)
         Dialog->btnOK->click();
     });
     Form.acnEdit->trigger();
-    EXPECT_EQ(Clock.Tree().index(0, ccName).data().toString(), u"Przeboje"_s);
+    EXPECT_EQ(Clock.Tree().CellIndex(0, TClockColumn::Name).data().toString(), u"Przeboje"_s);
     EXPECT_EQ(Rows(Form.lbCategories),
               (QStringList{u"Lista \"złota\""_s, u"Przeboje"_s, u"Reklama o"_s, u"Żółta cisza"_s}));
     Form.accept();
@@ -94,7 +94,7 @@ TEST_F(TDefinitionWindowsTest, NewDefinitionNeedsAFreeName)
     Form.acnNew->trigger();
     const TBaseClockObject *Rock = ClockObjList->FindByName(u"Rock"_s);
     ASSERT_NE(Rock, nullptr);
-    EXPECT_EQ(Rock->ObjType(), int(otCategory));
+    EXPECT_EQ(Rock->ObjType(), TClockObjType::Category);
     EXPECT_EQ(Rock->GetPlayTime(), 210);
     EXPECT_EQ(Rock->Properties().List(0), QList<int>{3});
     EXPECT_EQ(Form.lbCategories->currentItem()->text(), u"Rock"_s);
@@ -156,7 +156,7 @@ TEST_F(TDefinitionWindowsTest, DeletingStopsAtAPredefinedDefinition)
     EXPECT_EQ(ClockObjList->FindById(5), nullptr);
     EXPECT_NE(ClockObjList->FindById(AdvertisementId), nullptr);
     EXPECT_EQ(Rows(Form.lbCategories), (QStringList{u"Pop"_s, u"Reklama o"_s, u"Żółta cisza"_s}));
-    EXPECT_EQ(Clock.Tree().index(0, ccName).data().toString(), u"Nieznana"_s);
+    EXPECT_EQ(Clock.Tree().CellIndex(0, TClockColumn::Name).data().toString(), u"Nieznana"_s);
 }
 
 TEST_F(TDefinitionWindowsTest, ServiceGapStoresItsLinesAsOne)

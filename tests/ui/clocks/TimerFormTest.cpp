@@ -28,9 +28,9 @@ namespace {
 class TTimerFormTest : public TClockWindowsTest
 {
 protected:
-    QString Cell(TTimerForm &Form, int Row, int Column, const QModelIndex &Parent = {})
+    QString Cell(TTimerForm &Form, int Row, TClockColumn Column, const QModelIndex &Parent = {})
     {
-        return Form.tvClock->model()->index(Row, Column, Parent).data().toString();
+        return Form.tvClock->model()->index(Row, ClockColumnNumber(Column), Parent).data().toString();
     }
 
     // Types Time into the "Czas" dialog, sets its box and confirms.
@@ -52,7 +52,7 @@ protected:
         DragToClock(Form, u"Pop"_s, EmptyPoint(Form));
         DragToClock(Form, u"Żółta cisza"_s, EmptyPoint(Form));
         DragToClock(Form, u"Wieczór"_s, EmptyPoint(Form));
-        EditCellWithDialog(Form, 0, ccStart, AnswerTime(u"006:00:00"_s, true));
+        EditCellWithDialog(Form, 0, TClockColumn::Start, AnswerTime(u"006:00:00"_s, true));
     }
 };
 
@@ -67,18 +67,18 @@ TEST_F(TTimerFormTest, ClockBuiltInTheWindowIsSavedAndReadBack)
     // Dropped on the first row: it goes after it.
     DragToClock(Form, u"Żółta cisza"_s, RowPoint(Form, 0));
     ASSERT_EQ(Form.Clock().Count(), 3);
-    EXPECT_EQ(Cell(Form, 1, ccName), u"Żółta cisza"_s);
+    EXPECT_EQ(Cell(Form, 1, TClockColumn::Name), u"Żółta cisza"_s);
     EXPECT_EQ(Form.tvClock->currentIndex().row(), 1);
-    EXPECT_EQ(Cell(Form, 2, ccStart), u"00:04:20"_s);
+    EXPECT_EQ(Cell(Form, 2, TClockColumn::Start), u"00:04:20"_s);
     EXPECT_TRUE(Form.tvClock->isExpanded(Form.tvClock->model()->index(2, 0)));
 
-    EditCellWithDialog(Form, 0, ccStart, AnswerTime(u"006:00:00"_s, true));
-    EXPECT_EQ(Cell(Form, 0, ccStart), u"06:00:00"_s);
-    EXPECT_EQ(Cell(Form, 2, ccStart), u"06:04:20"_s);
-    EditCellWithDialog(Form, 1, ccPlayTime, AnswerTime(u"00:01:30"_s, true));
-    EXPECT_EQ(Cell(Form, 1, ccPlayTime), u"00:01:30"_s);
-    EXPECT_EQ(Cell(Form, 2, ccStart), u"06:04:50"_s);
-    EXPECT_EQ(Cell(Form, 1, ccStart, Form.tvClock->model()->index(2, 0)), u"06:08:20"_s);
+    EditCellWithDialog(Form, 0, TClockColumn::Start, AnswerTime(u"006:00:00"_s, true));
+    EXPECT_EQ(Cell(Form, 0, TClockColumn::Start), u"06:00:00"_s);
+    EXPECT_EQ(Cell(Form, 2, TClockColumn::Start), u"06:04:20"_s);
+    EditCellWithDialog(Form, 1, TClockColumn::PlayTime, AnswerTime(u"00:01:30"_s, true));
+    EXPECT_EQ(Cell(Form, 1, TClockColumn::PlayTime), u"00:01:30"_s);
+    EXPECT_EQ(Cell(Form, 2, TClockColumn::Start), u"06:04:50"_s);
+    EXPECT_EQ(Cell(Form, 1, TClockColumn::Start, Form.tvClock->model()->index(2, 0)), u"06:08:20"_s);
     EXPECT_EQ(Form.lblCount->text(), u"Pozycji: 3"_s);
     EXPECT_EQ(Form.lblTotal->text(), u"Łączny czas: 0 godzin 11 minut 20 sekund "_s);
 
@@ -86,10 +86,10 @@ TEST_F(TTimerFormTest, ClockBuiltInTheWindowIsSavedAndReadBack)
     Form.tvClock->setCurrentIndex(Form.tvClock->model()->index(1, 0));
     ASSERT_TRUE(Form.acnMoveDown->isEnabled());
     Form.acnMoveDown->trigger();
-    EXPECT_EQ(Cell(Form, 2, ccName), u"Żółta cisza"_s);
-    EXPECT_EQ(Cell(Form, 2, ccStart), u"06:09:50"_s);
+    EXPECT_EQ(Cell(Form, 2, TClockColumn::Name), u"Żółta cisza"_s);
+    EXPECT_EQ(Cell(Form, 2, TClockColumn::Start), u"06:09:50"_s);
     Form.acnMoveUp->trigger();
-    EXPECT_EQ(Cell(Form, 1, ccName), u"Żółta cisza"_s);
+    EXPECT_EQ(Cell(Form, 1, TClockColumn::Name), u"Żółta cisza"_s);
     DragToClock(Form, u"Pop"_s, EmptyPoint(Form));
     ASSERT_EQ(Form.Clock().Count(), 4);
     ASSERT_TRUE(Form.acnDelete->isEnabled());
@@ -114,8 +114,9 @@ TEST_F(TTimerFormTest, ClockBuiltInTheWindowIsSavedAndReadBack)
     ASSERT_EQ(Reloaded.Clock().Count(), 3);
     for (int Row = 0; Row < 3; ++Row)
         for (int Column = 0; Column < ClockColumnCount; ++Column)
-            EXPECT_EQ(Cell(Reloaded, Row, Column), Cell(Form, Row, Column)) << Row << "," << Column;
-    EXPECT_EQ(Cell(Reloaded, 1, ccStart, Reloaded.tvClock->model()->index(2, 0)), u"06:08:20"_s);
+            EXPECT_EQ(Cell(Reloaded, Row, *ClockColumnAt(Column)), Cell(Form, Row, *ClockColumnAt(Column)))
+                << Row << "," << Column;
+    EXPECT_EQ(Cell(Reloaded, 1, TClockColumn::Start, Reloaded.tvClock->model()->index(2, 0)), u"06:08:20"_s);
 }
 
 TEST_F(TTimerFormTest, StartRulesRefuseWithTheirMessages)
@@ -124,7 +125,7 @@ TEST_F(TTimerFormTest, StartRulesRefuseWithTheirMessages)
     Form.show();
     BuildClock(Form);
     DragToClock(Form, u"Pop"_s, EmptyPoint(Form));
-    EditCellWithDialog(Form, 3, ccStart, AnswerTime(u"008:00:00"_s, true));
+    EditCellWithDialog(Form, 3, TClockColumn::Start, AnswerTime(u"008:00:00"_s, true));
     ASSERT_TRUE(Prompts->Errors.isEmpty());
 
     struct TCase
@@ -142,9 +143,9 @@ TEST_F(TTimerFormTest, StartRulesRefuseWithTheirMessages)
     };
     for (const TCase &C : Cases) {
         Prompts->Errors.clear();
-        EditCellWithDialog(Form, C.Row, ccStart, AnswerTime(C.Time, true));
+        EditCellWithDialog(Form, C.Row, TClockColumn::Start, AnswerTime(C.Time, true));
         EXPECT_EQ(Prompts->Errors, QStringList{C.Message});
-        EXPECT_EQ(Cell(Form, C.Row, ccStart), u"06:03:20"_s);
+        EXPECT_EQ(Cell(Form, C.Row, TClockColumn::Start), u"06:03:20"_s);
     }
 
     // Two fixed starts cannot pass each other.
@@ -153,7 +154,7 @@ TEST_F(TTimerFormTest, StartRulesRefuseWithTheirMessages)
     Form.acnMoveUp->trigger();
     Form.acnMoveUp->trigger();
     EXPECT_EQ(Prompts->Errors.size(), 0);
-    ASSERT_EQ(Cell(Form, 1, ccStart), u"08:00:00"_s);
+    ASSERT_EQ(Cell(Form, 1, TClockColumn::Start), u"08:00:00"_s);
     Form.acnMoveUp->trigger();
     Form.tvClock->setCurrentIndex(Form.tvClock->model()->index(0, 0));
     Form.acnMoveDown->trigger();
@@ -185,7 +186,7 @@ TEST_F(TTimerFormTest, ConditionCellsUseTheCharacteristicDialogAndTheLinkDropDow
     Form.show();
     DragToClock(Form, u"Pop"_s, EmptyPoint(Form));
     // Remove both tempos: the cell shows "dowolne" and is marked as the position's own.
-    EditCellWithDialog(Form, 0, ccTempo, [](QWidget *Modal) {
+    EditCellWithDialog(Form, 0, TClockColumn::Tempo, [](QWidget *Modal) {
         auto *Dialog = qobject_cast<TCharacterForm *>(Modal);
         ASSERT_NE(Dialog, nullptr);
         EXPECT_FALSE(Dialog->btnOK->isEnabled());
@@ -196,11 +197,14 @@ TEST_F(TTimerFormTest, ConditionCellsUseTheCharacteristicDialogAndTheLinkDropDow
         EXPECT_EQ(Dialog->cmbAvailable->count(), 2);
         Dialog->btnOK->click();
     });
-    EXPECT_EQ(Cell(Form, 0, ccTempo), u"dowolne"_s);
-    EXPECT_TRUE(Form.tvClock->model()->index(0, ccTempo).data(TClockTreeModel::BoldRole).toBool());
+    EXPECT_EQ(Cell(Form, 0, TClockColumn::Tempo), u"dowolne"_s);
+    EXPECT_TRUE(Form.tvClock->model()
+                    ->index(0, ClockColumnNumber(TClockColumn::Tempo))
+                    .data(TClockTreeModel::BoldRole)
+                    .toBool());
 
-    const QModelIndex Link = Form.tvClock->model()->index(0, ccLink);
-    Form.acnColumns[ccLink]->setChecked(true);
+    const QModelIndex Link = Form.tvClock->model()->index(0, ClockColumnNumber(TClockColumn::Link));
+    Form.acnColumns[TClockColumn::Link]->setChecked(true);
     Form.tvClock->setCurrentIndex(Link);
     Form.tvClock->edit(Link);
     auto *Box = Form.tvClock->viewport()->findChild<QComboBox *>(u"cmbLink"_s);
@@ -208,29 +212,29 @@ TEST_F(TTimerFormTest, ConditionCellsUseTheCharacteristicDialogAndTheLinkDropDow
     EXPECT_EQ(Box->currentText(), u"AND"_s);
     Box->setCurrentIndex(1);
     Q_EMIT Box->activated(1);
-    EXPECT_EQ(Cell(Form, 0, ccLink), u"OR"_s);
-    EXPECT_TRUE(Form.Clock().Position(0)->Overridden[ccLink]);
+    EXPECT_EQ(Cell(Form, 0, TClockColumn::Link), u"OR"_s);
+    EXPECT_TRUE(Form.Clock().Position(0)->Overridden[TClockColumn::Link]);
 }
 
 TEST_F(TTimerFormTest, ViewMenuShowsColumnsAndRemembersThem)
 {
     {
         TTimerForm Form;
-        EXPECT_FALSE(Form.tvClock->isColumnHidden(ccMood));
-        EXPECT_TRUE(Form.tvClock->isColumnHidden(ccVocal));
-        EXPECT_TRUE(Form.tvClock->isColumnHidden(ccLink));
+        EXPECT_FALSE(Form.tvClock->isColumnHidden(ClockColumnNumber(TClockColumn::Mood)));
+        EXPECT_TRUE(Form.tvClock->isColumnHidden(ClockColumnNumber(TClockColumn::Vocal)));
+        EXPECT_TRUE(Form.tvClock->isColumnHidden(ClockColumnNumber(TClockColumn::Link)));
         QStringList Items;
         for (QAction *A : Form.mmView->actions())
             Items << A->text();
         EXPECT_EQ(
             Items,
             (QStringList{u"&Nastrój"_s, u"&Tempo"_s, u"&Język"_s, u"&Wokal"_s, u"&Lata"_s, u"&Typ"_s, u"&Łącznk"_s}));
-        Form.acnColumns[ccVocal]->trigger();
-        Form.acnColumns[ccMood]->trigger();
+        Form.acnColumns[TClockColumn::Vocal]->trigger();
+        Form.acnColumns[TClockColumn::Mood]->trigger();
     }
     TTimerForm Again;
-    EXPECT_FALSE(Again.tvClock->isColumnHidden(ccVocal));
-    EXPECT_TRUE(Again.tvClock->isColumnHidden(ccMood));
+    EXPECT_FALSE(Again.tvClock->isColumnHidden(ClockColumnNumber(TClockColumn::Vocal)));
+    EXPECT_TRUE(Again.tvClock->isColumnHidden(ClockColumnNumber(TClockColumn::Mood)));
 }
 
 TEST_F(TTimerFormTest, SearchKeepsBroadcastsFirst)
@@ -289,7 +293,8 @@ TEST_F(TTimerFormTest, ReadOnlyViewHidesEditing)
     EXPECT_FALSE(Form.pnlTop->isVisible());
     EXPECT_FALSE(Form.acnDelete->isVisible());
     EXPECT_FALSE(Form.acnSave->isVisible());
-    EXPECT_FALSE(Form.tvClock->model()->flags(Form.tvClock->model()->index(0, ccStart)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(Form.tvClock->model()->flags(Form.tvClock->model()->index(0, ClockColumnNumber(TClockColumn::Start))) &
+                 Qt::ItemIsEditable);
     DragToClock(Form, u"Pop"_s, EmptyPoint(Form));
     EXPECT_EQ(Form.Clock().Count(), 1);
 }
@@ -301,7 +306,7 @@ TEST_F(TTimerFormTest, DefinitionRenamedElsewhereShowsInTheOpenClock)
     DragToClock(Form, u"Pop"_s, EmptyPoint(Form));
     DragToClock(Form, u"Wieczór"_s, EmptyPoint(Form));
     ClockObjList->FindById(4)->SetName(u"Pop 2"_s);
-    EXPECT_EQ(Cell(Form, 0, ccName), u"Pop 2"_s);
+    EXPECT_EQ(Cell(Form, 0, TClockColumn::Name), u"Pop 2"_s);
     QAbstractItemModel *Choices = Form.lvItems->model();
     EXPECT_EQ(Choices->match(Choices->index(0, 0), Qt::DisplayRole, u"Pop 2"_s).size(), 1);
     ClockObjList->RemoveById(12);
@@ -310,7 +315,7 @@ TEST_F(TTimerFormTest, DefinitionRenamedElsewhereShowsInTheOpenClock)
 
 TEST_F(TTimerFormTest, BroadcastModeBuildsABroadcastWithItsBegin)
 {
-    TTimerForm Form(nullptr, TClockModel::cmBroadcast);
+    TTimerForm Form(nullptr, TClockModel::TMode::Broadcast);
     Form.show();
     EXPECT_EQ(Form.windowTitle(), u"Audycja"_s);
     EXPECT_FALSE(Form.mmFile->menuAction()->isVisible());
@@ -326,7 +331,7 @@ TEST_F(TTimerFormTest, BroadcastModeBuildsABroadcastWithItsBegin)
     EXPECT_TRUE(Form.dtpEnd->isEnabled());
     EXPECT_TRUE(Form.dtpBegin->font().bold());
     EXPECT_EQ(Form.dtpEnd->time(), QTime(7, 6, 40));
-    EXPECT_EQ(Cell(Form, 1, ccStart), u"07:03:20"_s);
+    EXPECT_EQ(Cell(Form, 1, TClockColumn::Start), u"07:03:20"_s);
 
     Form.btnSaveBroadcast->click();
     EXPECT_EQ(Prompts->Warnings, QStringList{u"Wpisz nazwę dla audycji."_s});

@@ -57,7 +57,7 @@ protected:
         R.SetBegin(Begin);
         R.SetEnd(End);
         R.SetPercent(Percent);
-        R.SetKind(4);
+        R.SetKind(TCharKind::Language);
         R.SetValue(18);
         return R;
     }
