@@ -93,7 +93,7 @@ void ShotWhyNot(TGallery &Gallery, TResultForm &Form, int Line)
     for (int I = 0; I < 5; ++I)
         QApplication::processEvents();
     QTreeView *View = Form.View();
-    const QModelIndex Cell = View->model()->index(Line, TResultModel::rcTitle);
+    const QModelIndex Cell = View->model()->index(Line, int(TResultModel::TColumn::Title));
     View->scrollTo(Cell, QAbstractItemView::PositionAtCenter);
     auto *Tip = new QLabel(Cell.data(Qt::ToolTipRole).toString(), View->viewport());
     Tip->setObjectName(u"lblWhyNotTip"_s);
