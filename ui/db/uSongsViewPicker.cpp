@@ -47,17 +47,11 @@ std::optional<int> TSongsViewPicker::PickSong(QWidget *Parent, const TBaseClockO
     Options.SortField = TSongField::LastPlayDate;
     Options.SortAscending = true;
     if (Place.Playlist && Place.Line >= 0 && Place.Line < Place.Playlist->LineCount())
-        Options.Rules = std::make_shared<TPickerRules>(*Place.Playlist, Place.Line, FHistory, FSongs);
+        Options.Rules = std::make_shared<TPickerRules>(*Place.Playlist, Place.Line);
     const QList<int> Ids = PickSongs(Parent, Options);
     if (Ids.isEmpty())
         return std::nullopt;
     return Ids.first();
-}
-
-void TSongsViewPicker::SetAuditSources(IPlayHistoryPtr History, ISongSourcePtr Songs)
-{
-    FHistory = std::move(History);
-    FSongs = std::move(Songs);
 }
 
 void ShowConditionSongs(QWidget *Parent, const TObjProperties &Conditions, int SongCategory)

@@ -21,12 +21,6 @@ class TSongsViewPicker : public ISongPicker
 {
 public:
     std::optional<int> PickSong(QWidget *Parent, const TBaseClockObject *Item, const TPickPlace &Place = {}) override;
-    // Where the rule column reads plays and songs; the server and the library when empty.
-    void SetAuditSources(IPlayHistoryPtr History, ISongSourcePtr Songs);
-
-private:
-    IPlayHistoryPtr FHistory;
-    ISongSourcePtr FSongs;
 };
 
 // The songs a category item's conditions match for the song category, in the songs view
