@@ -58,9 +58,12 @@ void Report(const QString &What, double Seconds, const QString &Limit)
     Out << u"%1: %2 s (cel %3)\n"_s.arg(What, -48).arg(QString::number(Seconds, 'f', 3), Limit) << Qt::flush;
 }
 
-void ReportMb(const QString &What, double Megabytes, const QString &Limit)
+// The kernel counts in KiB, the targets in MB: both are printed, so that neither reading hides a miss.
+void ReportMb(const QString &What, double Mebibytes, const QString &Limit)
 {
-    Out << u"%1: %2 MB (cel %3)\n"_s.arg(What, -48).arg(QString::number(Megabytes, 'f', 1), Limit) << Qt::flush;
+    Out << u"%1: %2 MiB = %3 MB (cel %4)\n"_s.arg(What, -48).arg(QString::number(Mebibytes, 'f', 1),
+                                                                 QString::number(Mebibytes * 1.048576, 'f', 1), Limit)
+        << Qt::flush;
 }
 
 // Wall-clock figures depend on what else the machine does; the load average says how busy it was.

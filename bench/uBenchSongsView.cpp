@@ -79,7 +79,7 @@ void BenchSongsView(QTextStream &Out, TCliOutput &Io)
     Paint(*Form);
     Report(u"Utwory: otwarcie do narysowanych wierszy (%1)"_s.arg(Form->DataSet()->rowCount()),
            double(T.nsecsElapsed()) / 1e9, u"≤ 0,300 s"_s);
-    Out << u"  pamięć dodana przez okno: %1 MB (cel ≤ 30 MB)\n"_s.arg(RssMegabytes() - RssBefore, 0, 'f', 1);
+    Out << u"  pamięć dodana przez okno: %1 MiB (cel ≤ 30 MB)\n"_s.arg(RssMegabytes() - RssBefore, 0, 'f', 1);
 
     double Worst = 0;
     const auto Change = [&](const QString &What, const std::function<void()> &Do) {
