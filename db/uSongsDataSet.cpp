@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <numeric>
 #include <system_error>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -179,6 +181,38 @@ bool ContainsFolded(QStringView Value, QStringView Lower)
     return false;
 }
 
+// The collation keys are most of a ranking's time: with many texts, the second half is keyed on
+// another thread, with a collator of its own (one collator must not serve two threads).
+std::vector<QCollatorSortKey> SortKeysOf(const QStringList &Texts, const QLocale &Locale)
+{
+    const auto KeyRange = [&Texts, &Locale](qsizetype From, qsizetype To) {
+        QCollator Collator{Locale};
+        Collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> Keys;
+        Keys.reserve(size_t(To - From));
+        // Folded first: not every collation backend honours case insensitivity (the C locale's
+        // compares code points).
+        for (qsizetype I = From; I < To; ++I)
+            Keys.push_back(Collator.sortKey(Texts.at(I).toCaseFolded()));
+        return Keys;
+    };
+    constexpr qsizetype SplitFrom = 20000;
+    const qsizetype Half = Texts.size() / 2;
+    std::future<std::vector<QCollatorSortKey>> Second;
+    if (Texts.size() >= SplitFrom && std::thread::hardware_concurrency() > 1) {
+        try {
+            Second = std::async(std::launch::async, KeyRange, Half, Texts.size());
+        } catch (const std::system_error &) {
+            // No thread to spare: one thread keys them all.
+        }
+    }
+    std::vector<QCollatorSortKey> Keys = KeyRange(0, Second.valid() ? Half : Texts.size());
+    if (Second.valid())
+        for (QCollatorSortKey &Key : Second.get())
+            Keys.push_back(std::move(Key));
+    return Keys;
+}
+
 // Texts are ranked once among their distinct values, which the locale's collation orders
 // (songs share artist, album and category texts, so there are far fewer distinct texts than rows).
 std::shared_ptr<QHash<QString, int>> RankTexts(const QStringList &Texts, const QLocale &Locale)
@@ -191,16 +225,9 @@ std::shared_ptr<QHash<QString, int>> RankTexts(const QStringList &Texts, const Q
         Index->insert(Text, int(Distinct.size()));
         Distinct << Text;
     }
-    QCollator Collator{Locale};
-    Collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<int> Order(size_t(Distinct.size()));
     std::iota(Order.begin(), Order.end(), 0);
-    std::vector<QCollatorSortKey> SortKeys;
-    SortKeys.reserve(Order.size());
-    // Folded first: not every collation backend honours case insensitivity (the C locale's
-    // compares code points).
-    for (const QString &Text : std::as_const(Distinct))
-        SortKeys.push_back(Collator.sortKey(Text.toCaseFolded()));
+    const std::vector<QCollatorSortKey> SortKeys = SortKeysOf(Distinct, Locale);
     std::sort(Order.begin(), Order.end(),
               [&SortKeys](int A, int B) { return SortKeys[size_t(A)].compare(SortKeys[size_t(B)]) < 0; });
     // Texts the collation holds equal share their rank, so they keep their earlier order.
