@@ -46,6 +46,19 @@ protected:
         return Audit;
     }
 
+    // Plays at 10:00, 10:30 and 11:00 under a one-hour artist separation, and song 20 on a blocked
+    // label: what the picker is asked about.
+    std::unique_ptr<TRuleAudit> PickerDay()
+    {
+        ArtistGroup = AddGroup(1, fpHours);
+        ArDisabledLabels->Add(u"Zła"_s, 5);
+        Library->FindSong(20)->Label1_Id = 5;
+        auto Audit = MakeAudit();
+        Audit->SetRows({Row(At(10), 1), Row(At(10, 30), 2), Row(At(11), 3)});
+        Audit->LoadPlays();
+        return Audit;
+    }
+
     static TAuditRow Row(int Start, int SongId, int ItemId = -1)
     {
         TAuditRow R;
@@ -272,12 +285,7 @@ TEST_F(RuleAuditClockTest, EachRowIsCheckedWithItsOwnClockPosition)
 // rest of the day, as a draw at that position would see it.
 TEST_F(RuleAuditTest, CandidateRulesListEveryRuleAgainstTheRestOfTheDay)
 {
-    ArtistGroup = AddGroup(1, fpHours);
-    ArDisabledLabels->Add(u"Zła"_s, 5);
-    Library->FindSong(20)->Label1_Id = 5;
-    auto Audit = MakeAudit();
-    Audit->SetRows({Row(At(10), 1), Row(At(10, 30), 2), Row(At(11), 3)});
-    Audit->LoadPlays();
+    auto Audit = PickerDay();
     const TDBSong Replacing = *Library->FindSong(20);
     EXPECT_EQ(Audit->CandidateRules(1, Replacing),
               (std::vector<TRuleKind>{TRuleKind::Label, TRuleKind::ArtistSeparation}));
@@ -293,12 +301,7 @@ TEST_F(RuleAuditTest, CandidateRulesListEveryRuleAgainstTheRestOfTheDay)
 // none first, each part keeping the order the picker gave (the longest unplayed first).
 TEST_F(RuleAuditTest, PickerRulesOfferTheCleanSongsFirstAndNameWhatTheOthersBreak)
 {
-    ArtistGroup = AddGroup(1, fpHours);
-    ArDisabledLabels->Add(u"Zła"_s, 5);
-    Library->FindSong(20)->Label1_Id = 5;
-    auto Audit = MakeAudit();
-    Audit->SetRows({Row(At(10), 1), Row(At(10, 30), 2), Row(At(11), 3)});
-    Audit->LoadPlays();
+    auto Audit = PickerDay();
     TPickerRules Rules(std::move(Audit), 1);
 
     // 20: a bad label, and the artist of 10:00; 3: the artist of 11:00; 2: the line's own song.
