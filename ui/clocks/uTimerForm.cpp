@@ -7,6 +7,7 @@
 #include "clocks/uNotifyForwarder.h"
 #include "clocks/uTimerList.h"
 #include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
 #include "core/uGraphicsBox.h"
 #include "ui/clocks/uCharacterForm.h"
 #include "ui/clocks/uClockIcons.h"
@@ -66,7 +67,7 @@ int TimeSeconds(const QTime &Time)
 
 QTime SecondsTime(int Seconds)
 {
-    return QTime(0, 0).addSecs(((Seconds % 86400) + 86400) % 86400);
+    return QTime(0, 0).addSecs(((Seconds % SecondsPerDay) + SecondsPerDay) % SecondsPerDay);
 }
 
 bool IsAdvertRow(const TClockObjData *Row)

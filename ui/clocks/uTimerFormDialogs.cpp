@@ -2,6 +2,7 @@
 
 #include "ui/core/uDialogParts.h"
 #include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -21,19 +22,19 @@ TBroadcastPropsDlg::TBroadcastPropsDlg(QWidget *Parent, const QString &Name, int
     setWindowTitle(u"Właściwości audycji"_s);
     edtMinutes = new QSpinBox(this);
     edtMinutes->setObjectName(u"edtMinutes"_s);
-    edtMinutes->setRange(1, 1440);
+    edtMinutes->setRange(1, MinutesPerDay);
     edtMinutes->setSuffix(u" min."_s);
     int Length = End - Begin;
     if (Length <= 0)
-        Length += 86400;
-    edtMinutes->setValue(std::clamp(Length / 60, 1, 1440));
-    lblEnd = new QLabel(SecondsToHMS(End % 86400), this);
+        Length += SecondsPerDay;
+    edtMinutes->setValue(std::clamp(Length / 60, 1, MinutesPerDay));
+    lblEnd = new QLabel(SecondsToHMS(End % SecondsPerDay), this);
     lblEnd->setObjectName(u"lblEnd"_s);
     connect(edtMinutes, &QSpinBox::valueChanged, this,
-            [this](int Minutes) { lblEnd->setText(SecondsToHMS((FBegin + Minutes * 60) % 86400)); });
+            [this](int Minutes) { lblEnd->setText(SecondsToHMS((FBegin + Minutes * 60) % SecondsPerDay)); });
     auto *Form = new QFormLayout;
     Form->addRow(u"Nazwa:"_s, new QLabel(Name, this));
-    Form->addRow(u"Początek:"_s, new QLabel(SecondsToHMS(Begin % 86400), this));
+    Form->addRow(u"Początek:"_s, new QLabel(SecondsToHMS(Begin % SecondsPerDay), this));
     Form->addRow(u"Czas trwania:"_s, edtMinutes);
     Form->addRow(u"Koniec:"_s, lblEnd);
     auto *Layout = new QVBoxLayout(this);
