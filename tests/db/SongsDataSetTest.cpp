@@ -224,3 +224,20 @@ TEST_F(SongsDataSetTest, KeptTextRanksSortAsTheCollationAfterEdits)
     Model.Fill(Library);
     Check(TSongField::Title, true);
 }
+
+// A library large enough that its titles are keyed on two threads: the halves must come back
+// in place, or titles of one half would rank against keys of the other.
+TEST_F(SongsDataSetTest, TitlesKeyedOnTwoThreadsSortAsTheCollation)
+{
+    const QStringList Stems{u"Łódź"_s,   u"lody"_s, u"Zażółć"_s, u"źdźbło"_s, u"Żaba"_s, u"Ćma"_s,
+                            u"ciasto"_s, u"Ąb"_s,   u"ęka"_s,    u"Éclair"_s, u"ÓSMY"_s, u"Śnieg"_s};
+    Library.Songs.clear();
+    constexpr int Count = 24000;
+    for (int I = 0; I < Count; ++I)
+        Add(100 + I, u"Wykonawca"_s, u"%1 %2"_s.arg(Stems[I % Stems.size()]).arg((I * 7919) % 30011), u"1"_s, I);
+    Model.Fill(Library);
+    Model.Sort(TSongField::Song_Time, true);
+    const QList<int> Before = ShownIds();
+    Model.Sort(TSongField::Title, true);
+    EXPECT_EQ(ShownIds(), CollatedIds(Library, Before, TSongField::Title, true));
+}
