@@ -69,12 +69,12 @@ TEST_F(PageAheadTest, ChangesBetweenPagesShowInTheNextPage)
          [](PageAheadTest &) {},
          {{Last + 1, Title(Last + 1)}, {Last + 2, Title(Last + 2)}, {Last + 3, Title(Last + 3)}}},
         {"an edit",
-         [Last](PageAheadTest &T) {
+         [](PageAheadTest &T) {
              T.Ask(u"updateSong"_s, QJsonObject{{u"id"_s, Last + 1}, {u"title"_s, u"Zmieniony"_s}});
          },
          {{Last + 1, u"Zmieniony"_s}, {Last + 2, Title(Last + 2)}, {Last + 3, Title(Last + 3)}}},
         {"a deletion",
-         [Last](PageAheadTest &T) {
+         [](PageAheadTest &T) {
              T.Ask(u"deleteSong"_s, QJsonObject{{u"id"_s, Last + 2}});
          },
          {{Last + 1, u"Zmieniony"_s}, {Last + 3, Title(Last + 3)}}},
