@@ -212,12 +212,9 @@ TMeasuredRun GenerateProcess(const QString &Settings, const QDate &First, int Da
                        CliEnvironment(Settings));
 }
 
-// A demo station of Songs songs in a folder of its own: its load, and three days generated and
-// accepted in their own process; a day is the third one, over the two before it.
-bool BenchStation(TCliOutput &Io, const QString &Folder, const QString &Settings, int Songs, TScaleRow &Row,
-                  TMeasuredRun &Days)
+// What `demo --songs N` does, in the current program folder; the seconds it took.
+double BuildDemoStation(TCliOutput &Io, int Songs)
 {
-    SetAppHome(Folder);
     QElapsedTimer T;
     T.start();
     TDemoStation Station(Songs, 1);
@@ -226,7 +223,17 @@ bool BenchStation(TCliOutput &Io, const QString &Folder, const QString &Settings
         TCliSession Session(Io);
         Station.FillLibraryAndClocks();
     }
-    Out << u"  stacja %1 utworów gotowa po %2 s\n"_s.arg(Songs).arg(Since(T), 0, 'f', 1) << Qt::flush;
+    return Since(T);
+}
+
+// A demo station of Songs songs in a folder of its own: its load, and three days generated and
+// accepted in their own process; a day is the third one, over the two before it.
+bool BenchStation(TCliOutput &Io, const QString &Folder, const QString &Settings, int Songs, TScaleRow &Row,
+                  TMeasuredRun &Days)
+{
+    SetAppHome(Folder);
+    const double Built = BuildDemoStation(Io, Songs);
+    Out << u"  stacja %1 utworów gotowa po %2 s\n"_s.arg(Songs).arg(Built, 0, 'f', 1) << Qt::flush;
     Row.Songs = Songs;
     Row.Load = BenchLoad(false);
     Days = GenerateProcess(Settings, QDate::currentDate(), 3);
@@ -286,15 +293,8 @@ int main(int argc, char **argv)
     PrintLoad(u"na początku"_s);
     BenchDeepXml(Report);
 
-    QElapsedTimer T;
-    T.start();
-    TDemoStation Station(Songs, 1);
-    Station.WriteSettingsAndRules();
-    {
-        TCliSession Session(Io);
-        Station.FillLibraryAndClocks();
-    }
-    Report(u"demo --songs %1"_s.arg(Songs), Since(T), u"≤ 8 s"_s);
+    const double Built = BuildDemoStation(Io, Songs);
+    Report(u"demo --songs %1"_s.arg(Songs), Built, u"≤ 8 s"_s);
 
     std::vector<TScaleRow> Scaling(1);
     Scaling[0].Songs = Songs;
