@@ -23,7 +23,7 @@ void ReportPhases(TCliOutput &Io, TDateTime Day)
     QElapsedTimer Phase;
     Phase.start();
     TResultModel Playlist;
-    if (!Playlist.LoadCurrentFile(ExistingDayFileName(dfCurrent, Day)))
+    if (!Playlist.LoadCurrentFile(ExistingDayFileName(TDayFileKind::Current, Day)))
         return;
     TRuleAudit Audit(Day);
     Audit.SetRows(AuditRows(Playlist));
@@ -43,7 +43,7 @@ void ReportPhases(TCliOutput &Io, TDateTime Day)
 bool BenchPickerColumn(TDateTime Day, const TBenchReport &Report)
 {
     auto Playlist = std::make_unique<TResultModel>();
-    if (!Playlist->LoadCurrentFile(ExistingDayFileName(dfCurrent, Day)))
+    if (!Playlist->LoadCurrentFile(ExistingDayFileName(TDayFileKind::Current, Day)))
         return false;
     Playlist->SetDay(Day);
     int Line = Playlist->LineCount() / 2;

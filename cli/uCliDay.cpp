@@ -58,9 +58,9 @@ QString DateText(TDateTime Day)
 QString StateText(TDayView View)
 {
     switch (View) {
-    case dvHistory: return u"zatwierdzona play lista"_s;
-    case dvPending: return u"play lista do zatwierdzenia"_s;
-    case dvFuture: return u"zegar"_s;
+    case TDayView::History: return u"zatwierdzona play lista"_s;
+    case TDayView::Pending: return u"play lista do zatwierdzenia"_s;
+    case TDayView::Future: return u"zegar"_s;
     default: return u"bez zegara"_s;
     }
 }
@@ -112,7 +112,7 @@ int RunAccept(const TDayCommandSetup &Setup, TCliOptions Options, TCliOutput &Io
     return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         if (!ShowReadableDay(Model, Date))
             return ceFailure;
-        if (Model.View() != dvPending || Model.Playlist().LineCount() == 0) {
+        if (Model.View() != TDayView::Pending || Model.Playlist().LineCount() == 0) {
             Io.Err << u"Dzień %1 nie ma play listy do zatwierdzenia.\n"_s.arg(DateText(Date));
             return ceFailure;
         }
@@ -130,7 +130,7 @@ int RunRevert(const TDayCommandSetup &Setup, TCliOptions Options, TCliOutput &Io
     return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
         if (!ShowReadableDay(Model, Date))
             return ceFailure;
-        if (Model.View() == dvEmpty) {
+        if (Model.View() == TDayView::Empty) {
             Io.Err << u"Dzień %1 nie ma nic do przywrócenia.\n"_s.arg(DateText(Date));
             return ceFailure;
         }

@@ -273,9 +273,9 @@ int ExportHistoryText(const QString &FileName, const TDayExport &Request, TCliOu
 
 int ExportOneDay(const TDayExport &Request, TCliOutput &Io)
 {
-    const QString Current = ExistingDayFileName(dfCurrent, Request.Day);
+    const QString Current = ExistingDayFileName(TDayFileKind::Current, Request.Day);
     if (Current.isEmpty()) {
-        const QString History = ExistingDayFileName(dfHistory, Request.Day);
+        const QString History = ExistingDayFileName(TDayFileKind::History, Request.Day);
         if (!History.isEmpty() && Request.Format == FormatText)
             return ExportHistoryText(History, Request, Io);
         if (History.isEmpty())
@@ -295,7 +295,7 @@ int ExportOneDay(const TDayExport &Request, TCliOutput &Io)
 // The day the range export stopped at, told the way the user can act on.
 void ReportRangeStop(TDateTime Day, TCliOutput &Io)
 {
-    if (ExistingDayFileName(dfCurrent, Day).isEmpty())
+    if (ExistingDayFileName(TDayFileKind::Current, Day).isEmpty())
         Io.Err << NoPlaylistText(Day) << u'\n';
     else
         Io.Err << u"Eksport dnia %1 został przerwany."_s.arg(CliDateText(Day)) << u'\n';

@@ -45,8 +45,8 @@ int RunShow(const QStringList &Args, TCliOutput &Io)
     Options.Finish();
 
     const TDateTime Day = EncodeDate(*Date);
-    const QString History = ExistingDayFileName(dfHistory, Day);
-    const QString Current = ExistingDayFileName(dfCurrent, Day);
+    const QString History = ExistingDayFileName(TDayFileKind::History, Day);
+    const QString Current = ExistingDayFileName(TDayFileKind::Current, Day);
     if (History.isEmpty() && Current.isEmpty()) {
         Io.Err << u"Brak play listy na dzień %1."_s.arg(Date->toString(u"yyyy-MM-dd"_s)) << u'\n';
         return ceFailure;

@@ -364,7 +364,7 @@ bool TClockModel::SetDayClock(TDateTime Day, const QString &ClockPath, QString *
         if (ErrorText)
             *ErrorText = u"Brak pliku \"%1\"."_s.arg(ClockPath);
     }
-    FFileName = DayFileName(dfPlan, Day);
+    FFileName = DayFileName(TDayFileKind::Plan, Day);
     FModified = true;
     return Ok;
 }
@@ -372,7 +372,7 @@ bool TClockModel::SetDayClock(TDateTime Day, const QString &ClockPath, QString *
 void TClockModel::SetEmptyDayClock(TDateTime Day)
 {
     Clear();
-    FFileName = DayFileName(dfPlan, Day);
+    FFileName = DayFileName(TDayFileKind::Plan, Day);
     FName = u"Brak"_s;
     FModified = false;
 }

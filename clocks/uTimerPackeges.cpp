@@ -26,7 +26,7 @@ QString DateText(TDateTime Day)
 
 bool HasDayFiles(TDateTime Day)
 {
-    for (int Kind : {dfHistory, dfCurrent, dfPlan})
+    for (TDayFileKind Kind : {TDayFileKind::History, TDayFileKind::Current, TDayFileKind::Plan})
         if (QFileInfo::exists(DayFileName(Kind, Day)))
             return true;
     return false;
@@ -176,7 +176,7 @@ std::optional<TDateTime> ApplyPackage(const TTimerPackage &Package, TDateTime Da
     }
     for (int I = 0; I < N; ++I) {
         if (Existing)
-            for (int Kind : {dfHistory, dfCurrent, dfPlan})
+            for (TDayFileKind Kind : {TDayFileKind::History, TDayFileKind::Current, TDayFileKind::Plan})
                 DeleteDayFile(Kind, Day + I);
         if (const auto &Clock = Clocks[size_t(I)])
             Clock->SaveClock(Clock->FileName(), true).ThrowIfFailed();

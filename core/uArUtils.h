@@ -156,18 +156,18 @@ bool ParseYearRange(const QString &Text, int &From, int &To);
 // ---- Day files --------------------------------------------------------------------------
 // One file per day, named by the date as eight digits, in a folder per kind below "Plan".
 
-enum TDayFileKind { dfHistory = 1, dfCurrent = 2, dfPlan = 3 };
+enum class TDayFileKind : quint8 { History = 1, Current, Plan };
 
 QString DateToFileName(const QString &Ext, TDateTime Date); // "20201221.plh"; no dot without Ext
 TDateTime FileNameToDate(const QString &Name);              // 0 when the name is no date
 // AppFilePath(Folder + "/" + DateToFileName(Ext, Date)), creating the folder when missing.
 QString DatedFileName(const QString &Folder, const QString &Ext, TDateTime Date);
-QString DayFolderName(int Kind);                       // "Plan/Historia" ...; empty otherwise
-QString DayFileExt(int Kind);                          // "plh" ...; empty otherwise
-QString DayFileName(int Kind, TDateTime Date);         // empty for unknown kinds
-QString ExistingDayFileName(int Kind, TDateTime Date); // empty when the file is missing
-void ListDayFiles(QStringList &List, int Kind);        // file names, file-system order
-void DeleteDayFile(int Kind, TDateTime Date);
+QString DayFolderName(TDayFileKind Kind);                       // "Plan/Historia" ...; empty otherwise
+QString DayFileExt(TDayFileKind Kind);                          // "plh" ...; empty otherwise
+QString DayFileName(TDayFileKind Kind, TDateTime Date);         // empty for unknown kinds
+QString ExistingDayFileName(TDayFileKind Kind, TDateTime Date); // empty when the file is missing
+void ListDayFiles(QStringList &List, TDayFileKind Kind);        // file names, file-system order
+void DeleteDayFile(TDayFileKind Kind, TDateTime Date);
 // After a day is accepted: its current and plan files and the fixed-list positions of the
 // day before go.
 void DeleteWorkDayFiles(TDateTime Date);

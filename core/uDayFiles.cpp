@@ -24,7 +24,7 @@ int FieldOf(const QString &Text)
     return AllDigits(Text) ? Text.toInt() : -1;
 }
 
-QString DayFilePath(int Kind, TDateTime Date)
+QString DayFilePath(TDayFileKind Kind, TDateTime Date)
 {
     const QString Folder = DayFolderName(Kind);
     if (Folder.isEmpty())
@@ -74,39 +74,39 @@ QString DatedFileName(const QString &Folder, const QString &Ext, TDateTime Date)
     return AppFilePath(Folder + u'/' + DateToFileName(Ext, Date));
 }
 
-QString DayFolderName(int Kind)
+QString DayFolderName(TDayFileKind Kind)
 {
     switch (Kind) {
-    case dfHistory: return QStringLiteral("Plan/Historia");
-    case dfCurrent: return QStringLiteral("Plan/Biezacy");
-    case dfPlan: return QStringLiteral("Plan/Plan");
-    default: return {};
+    case TDayFileKind::History: return QStringLiteral("Plan/Historia");
+    case TDayFileKind::Current: return QStringLiteral("Plan/Biezacy");
+    case TDayFileKind::Plan: return QStringLiteral("Plan/Plan");
     }
+    return {};
 }
 
-QString DayFileExt(int Kind)
+QString DayFileExt(TDayFileKind Kind)
 {
     switch (Kind) {
-    case dfHistory: return QStringLiteral("plh");
-    case dfCurrent: return QStringLiteral("plp");
-    case dfPlan: return QStringLiteral("plz");
-    default: return {};
+    case TDayFileKind::History: return QStringLiteral("plh");
+    case TDayFileKind::Current: return QStringLiteral("plp");
+    case TDayFileKind::Plan: return QStringLiteral("plz");
     }
+    return {};
 }
 
-QString DayFileName(int Kind, TDateTime Date)
+QString DayFileName(TDayFileKind Kind, TDateTime Date)
 {
     const QString Folder = DayFolderName(Kind);
     return Folder.isEmpty() ? QString() : DatedFileName(Folder, DayFileExt(Kind), Date);
 }
 
-QString ExistingDayFileName(int Kind, TDateTime Date)
+QString ExistingDayFileName(TDayFileKind Kind, TDateTime Date)
 {
     const QString Path = DayFilePath(Kind, Date);
     return (!Path.isEmpty() && QFile::exists(Path)) ? Path : QString();
 }
 
-void ListDayFiles(QStringList &List, int Kind)
+void ListDayFiles(QStringList &List, TDayFileKind Kind)
 {
     List.clear();
     const QString Folder = DayFolderName(Kind);
@@ -115,23 +115,24 @@ void ListDayFiles(QStringList &List, int Kind)
     List = QDir(AppFilePath(Folder)).entryList(QDir::Files, QDir::Unsorted);
 }
 
-void DeleteDayFile(int Kind, TDateTime Date)
+void DeleteDayFile(TDayFileKind Kind, TDateTime Date)
 {
     RemoveIfExists(DayFilePath(Kind, Date));
     // The notes explain the positions of this playlist: accepted or dropped, they are done.
-    if (Kind == dfCurrent)
+    if (Kind == TDayFileKind::Current)
         RemoveIfExists(EmptyPositionsFileName(Date));
 }
 
 QString EmptyPositionsFileName(TDateTime Date)
 {
-    return AppFilePath(DayFolderName(dfCurrent) + u'/' + DateToFileName(QStringLiteral("puste"), std::trunc(Date)));
+    return AppFilePath(DayFolderName(TDayFileKind::Current) + u'/' +
+                       DateToFileName(QStringLiteral("puste"), std::trunc(Date)));
 }
 
 void DeleteWorkDayFiles(TDateTime Date)
 {
-    DeleteDayFile(dfCurrent, Date);
-    DeleteDayFile(dfPlan, Date);
+    DeleteDayFile(TDayFileKind::Current, Date);
+    DeleteDayFile(TDayFileKind::Plan, Date);
     const TDateTime DayBefore = std::trunc(Date) - 1;
     RemoveIfExists(AppFilePath(QStringLiteral("List/") + DateToFileName(QStringLiteral("dat"), DayBefore)));
 }

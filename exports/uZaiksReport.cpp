@@ -152,7 +152,7 @@ TZaiksReport::TResult TZaiksReport::Generate(const QString &FileName, IZaiksRepo
 void TZaiksReport::AddDay(TDateTime Day)
 {
     // Acceptance deletes the current playlist: what was aired is in the history file.
-    const QString History = ExistingDayFileName(dfHistory, Day);
+    const QString History = ExistingDayFileName(TDayFileKind::History, Day);
     if (!History.isEmpty()) {
         AddHistoryDay(History, Day);
         return;

@@ -97,7 +97,7 @@ TDayGeneration::~TDayGeneration() = default;
 QString TDayGeneration::CheckDay(TDateTime Day, bool Accept)
 {
     const TDateTime Date = std::floor(Day);
-    if (!ExistingDayFileName(dfHistory, Date).isEmpty())
+    if (!ExistingDayFileName(TDayFileKind::History, Date).isEmpty())
         return u"Dzień jest już zatwierdzony."_s;
     // Checked before drawing: a day that could not be accepted afterwards would be left
     // generated but pending, which is not what was asked for.
@@ -113,7 +113,7 @@ QString TDayGeneration::CheckDay(TDateTime Day, bool Accept)
 // list would give the day.
 bool TDayGeneration::LoadClock(TClockModel &Clock, TDateTime Day, const TDayGenerationOptions &Options, QString &Error)
 {
-    const QString Plan = ExistingDayFileName(dfPlan, Day);
+    const QString Plan = ExistingDayFileName(TDayFileKind::Plan, Day);
     if (!Plan.isEmpty())
         return Clock.LoadClock(Plan, &Error);
     QString Path = Options.ClockFile;
@@ -144,7 +144,7 @@ bool TDayGeneration::AcceptDay(TDateTime Day, std::unique_ptr<TResultModel> Save
 {
     TDayModel Days(FDialogs);
     Days.SetTaskSink(FTaskSink);
-    if (Days.ShowSavedDay(Day, std::move(Saved)) != dvPending) {
+    if (Days.ShowSavedDay(Day, std::move(Saved)) != TDayView::Pending) {
         Result.Error = u"Brak play listy na dzień %1."_s.arg(DateText(Day));
         return false;
     }
@@ -202,7 +202,7 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
         R.EmptyPositions = std::move(Timer.EmptyPositions);
     }
     // A stopped generation still leaves what it drew in the day's file.
-    Model->SetFileName(DayFileName(dfCurrent, Day));
+    Model->SetFileName(DayFileName(TDayFileKind::Current, Day));
     if (!Model->SaveCurrentFile(Model->FileName(), true)) {
         R.Error = u"Nie można zapisać pliku \"%1\"."_s.arg(Model->FileName());
         return R;

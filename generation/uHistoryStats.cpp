@@ -14,7 +14,7 @@ void THistoryStats::LoadDay(bool Light, TDateTime Day)
 {
     // A window may load overlapping periods one after another; a day read twice would count
     // its plays twice.
-    const QString FileName = DateToFileName(DayFileExt(dfCurrent), Day);
+    const QString FileName = DateToFileName(DayFileExt(TDayFileKind::Current), Day);
     if (FLoadedFiles.contains(FileName))
         return;
     FLoadedFiles.insert(FileName);

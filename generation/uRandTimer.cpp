@@ -87,7 +87,8 @@ QString DontAskAgainText()
 QString CheckPreviousDay(TDateTime Day)
 {
     const TDateTime Date = std::floor(Day);
-    if (!ExistingDayFileName(dfCurrent, Date - 1).isEmpty() || !ExistingDayFileName(dfHistory, Date - 1).isEmpty())
+    if (!ExistingDayFileName(TDayFileKind::Current, Date - 1).isEmpty() ||
+        !ExistingDayFileName(TDayFileKind::History, Date - 1).isEmpty())
         return {};
     const TDateTime First = ArTimeRanges ? std::floor(ArTimeRanges->First()) : 0;
     return First < Date ? PreviousDayMissingText() : QString();

@@ -473,7 +473,7 @@ TDayAudit AuditDay(TDateTime Date, IPlayHistoryPtr History, ISongSourcePtr Songs
         Songs = SongsModuleSource();
     TDayAudit Result;
     TRuleAudit Audit(Day, History, Songs);
-    if (!ExistingDayFileName(dfHistory, Day).isEmpty()) {
+    if (!ExistingDayFileName(TDayFileKind::History, Day).isEmpty()) {
         Result.Accepted = true;
         auto Rows = AcceptedDayRows(Day, *History, *Songs);
         if (!Rows) {
@@ -482,7 +482,7 @@ TDayAudit AuditDay(TDateTime Date, IPlayHistoryPtr History, ISongSourcePtr Songs
             return Result;
         }
         Result.Rows = std::move(*Rows);
-    } else if (const QString File = ExistingDayFileName(dfCurrent, Day); !File.isEmpty()) {
+    } else if (const QString File = ExistingDayFileName(TDayFileKind::Current, Day); !File.isEmpty()) {
         TResultModel Playlist;
         try {
             if (!Playlist.LoadCurrentFile(File)) {

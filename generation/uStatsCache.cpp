@@ -267,12 +267,12 @@ TStatsCache::~TStatsCache() = default;
 bool TStatsCache::FindOpenRange()
 {
     QStringList Names;
-    ListDayFiles(Names, dfHistory);
+    ListDayFiles(Names, TDayFileKind::History);
     const TDateTime LastAccepted = LastDatedName(Names);
     FFirstDay = LastAccepted == 0 ? 0 : LastAccepted + 1;
     FLastMoment = FFirstDay;
 
-    ListDayFiles(Names, dfCurrent);
+    ListDayFiles(Names, TDayFileKind::Current);
     const TDateTime LastCurrent = LastDatedName(Names, [this](TDateTime Date) {
         if (FFirstDay == 0)
             FFirstDay = FLastMoment = Date;

@@ -45,7 +45,7 @@ public:
     }
 };
 
-void RemoveFilesWithExt(int Kind)
+void RemoveFilesWithExt(TDayFileKind Kind)
 {
     const QDir Folder(AppFilePath(DayFolderName(Kind)));
     const QString Ext = DayFileExt(Kind);
@@ -84,8 +84,8 @@ QString TDayModel::MissingHistoryText() const
 QString TDayModel::StepBackCaption() const
 {
     switch (FView) {
-    case dvHistory: return u"Przywróć"_s;
-    case dvFuture: return u"Wyczyść"_s;
+    case TDayView::History: return u"Przywróć"_s;
+    case TDayView::Future: return u"Wyczyść"_s;
     default: return u"Przywróć zegar"_s;
     }
 }
@@ -94,13 +94,13 @@ QString TDayModel::StepBackCaption() const
 
 TDayView TDayModel::DayState(TDateTime Day)
 {
-    if (!ExistingDayFileName(dfHistory, Day).isEmpty())
-        return dvHistory;
-    if (!ExistingDayFileName(dfCurrent, Day).isEmpty())
-        return dvPending;
-    if (!ExistingDayFileName(dfPlan, Day).isEmpty())
-        return dvFuture;
-    return dvEmpty;
+    if (!ExistingDayFileName(TDayFileKind::History, Day).isEmpty())
+        return TDayView::History;
+    if (!ExistingDayFileName(TDayFileKind::Current, Day).isEmpty())
+        return TDayView::Pending;
+    if (!ExistingDayFileName(TDayFileKind::Plan, Day).isEmpty())
+        return TDayView::Future;
+    return TDayView::Empty;
 }
 
 TDateTime TDayModel::StartDay()
@@ -111,7 +111,8 @@ TDateTime TDayModel::StartDay()
 QString TDayModel::PreviousDayBlocksAcceptance(TDateTime Day)
 {
     const TDateTime Date = DateOnly(Day);
-    return ExistingDayFileName(dfHistory, Date - 1).isEmpty() && Date > StartDay() ? PreviousDayFirst : QString();
+    return ExistingDayFileName(TDayFileKind::History, Date - 1).isEmpty() && Date > StartDay() ? PreviousDayFirst
+                                                                                               : QString();
 }
 
 TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
@@ -138,7 +139,7 @@ TDayView TDayModel::ShowDayWith(TDateTime Date, std::unique_ptr<TResultModel> Sa
     SetView(State);
     FDay = Day;
     // Reading back the file just written from it costs as much as a good part of the draw.
-    const bool Adopted = State == dvPending && Saved;
+    const bool Adopted = State == TDayView::Pending && Saved;
     if (Adopted) {
         FPlaylist = std::move(Saved);
         FPlaylist->SetTaskSink(FTaskSink);
@@ -146,14 +147,16 @@ TDayView TDayModel::ShowDayWith(TDateTime Date, std::unique_ptr<TResultModel> Sa
     FPlaylist->SetDay(Day);
     FReadError.clear();
     switch (State) {
-    case dvHistory: FHistoryLoaded = FHistoryView.LoadHistoryView(DayFileName(dfHistory, Day)); break;
-    case dvPending:
-        if (const QString File = DayFileName(dfCurrent, Day); Adopted)
+    case TDayView::History:
+        FHistoryLoaded = FHistoryView.LoadHistoryView(DayFileName(TDayFileKind::History, Day));
+        break;
+    case TDayView::Pending:
+        if (const QString File = DayFileName(TDayFileKind::Current, Day); Adopted)
             FPlaylist->SetFileName(File);
         else if (!FPlaylist->LoadCurrentFile(File))
             FReadError = u"Nie można odczytać pliku \"%1\"."_s.arg(QDir::toNativeSeparators(File));
         break;
-    case dvFuture: FClock.LoadClock(DayFileName(dfPlan, Day), &FReadError); break;
+    case TDayView::Future: FClock.LoadClock(DayFileName(TDayFileKind::Plan, Day), &FReadError); break;
     default: break;
     }
     // The page of a damaged file looks like an empty day: say why, or the day would be planned
@@ -179,14 +182,14 @@ void TDayModel::FinishStoppedAcceptance(TDateTime Day)
 TSaveResult TDayModel::SwitchView(TDayView View, bool Force)
 {
     if (Force || View != FView) {
-        if (FView == dvFuture) {
+        if (FView == TDayView::Future) {
             if (!FClock.FileName().isEmpty())
                 if (TSaveResult Saved = FClock.SaveClock(FClock.FileName()); !Saved)
                     return Saved;
-            if (View != dvPending)
+            if (View != TDayView::Pending)
                 ResetClock();
         }
-        if (FView == dvPending) {
+        if (FView == TDayView::Pending) {
             if (!FPlaylist->FileName().isEmpty())
                 if (TSaveResult Saved = FPlaylist->SaveCurrentFile(FPlaylist->FileName(), false); !Saved)
                     return Saved;
@@ -200,18 +203,18 @@ TSaveResult TDayModel::SwitchView(TDayView View, bool Force)
 
 void TDayModel::SetView(TDayView View)
 {
-    if (View != dvHistory) {
+    if (View != TDayView::History) {
         FHistoryView.Clear();
         FHistoryLoaded = false;
     }
-    if (View != dvPending)
+    if (View != TDayView::Pending)
         FPlaylist->ClearRows();
     FView = View;
 }
 
 TSaveResult TDayModel::LeaveDay()
 {
-    return SwitchView(dvNone, true);
+    return SwitchView(TDayView::None, true);
 }
 
 void TDayModel::ResetClock()
@@ -244,7 +247,7 @@ void TDayModel::NextDay()
 
 bool TDayModel::Accept()
 {
-    if (FView != dvPending || FPlaylist->LineCount() == 0)
+    if (FView != TDayView::Pending || FPlaylist->LineCount() == 0)
         return false;
     if (!FPlaylist->IsComplete() && !AskYesNo(IncompleteQuestion))
         return false;
@@ -254,7 +257,7 @@ bool TDayModel::Accept()
         return false;
     }
     if (FPlaylist->FileName().isEmpty())
-        FPlaylist->SetFileName(DayFileName(dfCurrent, FDay));
+        FPlaylist->SetFileName(DayFileName(TDayFileKind::Current, FDay));
     if (FDialogs && !FDialogs->ExportDayMix(*FPlaylist, FDay))
         return false;
     if (!FPlaylist->AcceptDay(FDay))
@@ -270,9 +273,9 @@ bool TDayModel::Accept()
 bool TDayModel::StepBack()
 {
     switch (FView) {
-    case dvHistory: return StepBackFromHistory();
-    case dvPending: return StepBackFromPending();
-    case dvFuture: return StepBackFromFuture();
+    case TDayView::History: return StepBackFromHistory();
+    case TDayView::Pending: return StepBackFromPending();
+    case TDayView::Future: return StepBackFromFuture();
     default: return false;
     }
 }
@@ -282,9 +285,9 @@ bool TDayModel::StepBackFromHistory()
     // The plays sent at acceptance stay on the server; a later acceptance of the day sends
     // only what is not there yet.
     FHistoryView.Clear();
-    DeleteDayFile(dfHistory, FDay);
+    DeleteDayFile(TDayFileKind::History, FDay);
     FPlaylist->LoadCurrentDay(FDay);
-    SetView(dvPending);
+    SetView(TDayView::Pending);
     return true;
 }
 
@@ -296,14 +299,14 @@ bool TDayModel::StepBackFromPending()
     FPlaylist->CollectSongStarts(Starts);
     DropPendingPlays(FDay, std::move(Starts));
     FPlaylist->ClearRows();
-    DeleteDayFile(dfCurrent, FDay);
-    const QString Plan = ExistingDayFileName(dfPlan, FDay);
+    DeleteDayFile(TDayFileKind::Current, FDay);
+    const QString Plan = ExistingDayFileName(TDayFileKind::Plan, FDay);
     // Without a plan the editor may still hold the clock of another day.
     if (Plan.isEmpty())
         ResetClock();
     else
         FClock.LoadClock(Plan);
-    SetView(dvFuture);
+    SetView(TDayView::Future);
     return true;
 }
 
@@ -312,8 +315,8 @@ bool TDayModel::StepBackFromFuture()
     if (!AskYesNo(ClearClockQuestion))
         return false;
     ResetClock();
-    DeleteDayFile(dfPlan, FDay);
-    SetView(dvEmpty);
+    DeleteDayFile(TDayFileKind::Plan, FDay);
+    SetView(TDayView::Empty);
     return true;
 }
 
@@ -351,14 +354,14 @@ bool TDayModel::ClearHistory()
     TWaitCursor Wait;
     if (FHistory)
         FHistory->ClearHistory();
-    RemoveFilesWithExt(dfHistory);
+    RemoveFilesWithExt(TDayFileKind::History);
     // The pending playlists go too; their plays leave the last-play cache with them.
     QStringList Current;
-    ListDayFiles(Current, dfCurrent);
+    ListDayFiles(Current, TDayFileKind::Current);
     for (const QString &Name : Current)
-        if (QFileInfo(Name).suffix().compare(DayFileExt(dfCurrent), Qt::CaseInsensitive) == 0)
-            DropPendingFile(AppFilePath(DayFolderName(dfCurrent) + u'/' + Name), FileNameToDate(Name));
-    RemoveFilesWithExt(dfCurrent);
+        if (QFileInfo(Name).suffix().compare(DayFileExt(TDayFileKind::Current), Qt::CaseInsensitive) == 0)
+            DropPendingFile(AppFilePath(DayFolderName(TDayFileKind::Current) + u'/' + Name), FileNameToDate(Name));
+    RemoveFilesWithExt(TDayFileKind::Current);
     if (ArTimeRanges)
         ShowError(ArTimeRanges->SetFirst(NowDateTime()));
     return true;
@@ -377,13 +380,13 @@ bool TDayModel::ChooseClock(const QString &ClockPath)
         ShowError(Error);
         return false;
     }
-    return ShowError(SwitchView(dvFuture, false));
+    return ShowError(SwitchView(TDayView::Future, false));
 }
 
 bool TDayModel::ChooseEmptyClock()
 {
     FClock.SetEmptyDayClock(FDay);
-    return ShowError(SwitchView(dvFuture, false));
+    return ShowError(SwitchView(TDayView::Future, false));
 }
 
 std::optional<TDateTime> TDayModel::ApplyPackage(const TTimerPackage &Package)
@@ -397,7 +400,7 @@ std::optional<TDateTime> TDayModel::ApplyPackage(const TTimerPackage &Package)
         const bool Yes = Overwrite ? AskYesNo(Text) : (FDialogs && FDialogs->AskOkCancel(Text));
         if (Yes && Overwrite)
             for (int I = 0; I < Package.ClockCount(); ++I)
-                if (const QString File = ExistingDayFileName(dfCurrent, First + I); !File.isEmpty())
+                if (const QString File = ExistingDayFileName(TDayFileKind::Current, First + I); !File.isEmpty())
                     DropPendingFile(File, First + I);
         return Yes;
     };

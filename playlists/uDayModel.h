@@ -15,8 +15,8 @@
 
 class TTimerPackage;
 
-// The page the main window shows for a day; 0 before the first day is shown.
-enum TDayView { dvNone = 0, dvEmpty = 1, dvHistory = 2, dvPending = 3, dvFuture = 4 };
+// The page the main window shows for a day; None before the first day is shown.
+enum class TDayView : quint8 { None, Empty, History, Pending, Future };
 
 // The questions of day work. The main window answers with message boxes and its MIX save
 // dialog, the command line from its options; tests answer directly.
@@ -109,7 +109,7 @@ public:
     bool Accept();
     // "&Przywróć zegar": one stage back from the page shown; true when something changed.
     bool StepBack();
-    bool CanClearHistory() const { return FView == dvEmpty || FView == dvNone; }
+    bool CanClearHistory() const { return FView == TDayView::Empty || FView == TDayView::None; }
     // "Wyczyść historię": true when the history was cleared.
     bool ClearHistory();
 
@@ -150,7 +150,7 @@ private:
     TClockModel FClock;
     TResultModel::TTaskSink FTaskSink;
     TDateTime FDay = 0;
-    TDayView FView = dvNone;
+    TDayView FView = TDayView::None;
     bool FHistoryLoaded = false;
     QString FReadError;
 };

@@ -160,7 +160,7 @@ bool ReadDayPlaylist(const QString &FileName, IPlaylistDialogs *AskDeleted, bool
 bool ReadCurrentDay(IPlaylistDialogs *AskDeleted, bool Light, const TDayRowCallback &OnRow, TDateTime Day,
                     IPlaylistLibrary *Library)
 {
-    const QString FileName = ExistingDayFileName(dfCurrent, Day);
+    const QString FileName = ExistingDayFileName(TDayFileKind::Current, Day);
     if (FileName.isEmpty())
         return false;
     return ReadDayPlaylist(FileName, AskDeleted, Light, OnRow, Library);
@@ -192,7 +192,7 @@ QStringList HistoryFileLines(const QList<const TResultSongData *> &Rows, TDateTi
 bool SaveHistoryFile(const QList<const TResultSongData *> &Rows, bool Overwrite, TDateTime Day,
                      IPlaylistDialogs *Dialogs)
 {
-    const QString FileName = DayFileName(dfHistory, Day);
+    const QString FileName = DayFileName(TDayFileKind::History, Day);
     if (!Overwrite && QFileInfo::exists(FileName)) {
         if (Dialogs)
             Dialogs->ShowMessage(TDialogKind::Information, PlaylistTexts::HistoryExists(Day));

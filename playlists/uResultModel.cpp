@@ -187,7 +187,7 @@ bool TResultModel::LoadCurrentFile(const QString &FileName)
 
 void TResultModel::LoadCurrentDay(TDateTime Day)
 {
-    const QString FileName = ExistingDayFileName(dfCurrent, Day);
+    const QString FileName = ExistingDayFileName(TDayFileKind::Current, Day);
     if (FileName.isEmpty())
         ClearRows();
     else
@@ -196,7 +196,7 @@ void TResultModel::LoadCurrentDay(TDateTime Day)
 
 bool TResultModel::SaveCurrentDay(TDateTime Day)
 {
-    return SaveCurrentFile(DayFileName(dfCurrent, Day), false).Ok();
+    return SaveCurrentFile(DayFileName(TDayFileKind::Current, Day), false).Ok();
 }
 
 // ---- Timing
@@ -551,7 +551,7 @@ bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
 {
     TWaitCursor Wait;
     FAcceptError.clear();
-    if (!Overwrite && !ExistingDayFileName(dfHistory, Day).isEmpty()) {
+    if (!Overwrite && !ExistingDayFileName(TDayFileKind::History, Day).isEmpty()) {
         FAcceptError = PlaylistTexts::HistoryExists(Day);
         if (FDialogs)
             FDialogs->ShowMessage(TDialogKind::Information, FAcceptError);
@@ -571,7 +571,7 @@ bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
     // repeats this very acceptance instead of generating the day anew.
     const QByteArray Playlist = XmlLinesToBytes(CurrentFileLines(DisplayedRows()));
     QString WriteError;
-    for (const QString &File : {DayFileName(dfCurrent, Day), AcceptingFileName(Day)})
+    for (const QString &File : {DayFileName(TDayFileKind::Current, Day), AcceptingFileName(Day)})
         if (FAcceptError.isEmpty() && !WriteFileAtomically(File, Playlist, &WriteError))
             FAcceptError = u"Błąd podczas zapisywania pliku \"%1\". (%2)"_s.arg(File, WriteError);
     // The history file marks the day as accepted, so it is written only once the server holds
@@ -580,7 +580,7 @@ bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
     if (FAcceptError.isEmpty())
         FAcceptError = FLibrary->AddDayPlays(Songs, Artists);
     if (FAcceptError.isEmpty() && !SaveHistoryFile(DisplayedRows(), true, Day, FDialogs.get()))
-        FAcceptError = u"Błąd podczas zapisywania pliku \"%1\"."_s.arg(DayFileName(dfHistory, Day));
+        FAcceptError = u"Błąd podczas zapisywania pliku \"%1\"."_s.arg(DayFileName(TDayFileKind::History, Day));
     if (FAcceptError.isEmpty())
         return true;
     if (FDialogs)
@@ -755,14 +755,15 @@ QByteArray FileBytes(const QString &Path)
 
 QString AcceptingFileName(TDateTime Day)
 {
-    return DayFileName(dfCurrent, Day) + u".akceptacja"_s;
+    return DayFileName(TDayFileKind::Current, Day) + u".akceptacja"_s;
 }
 
 bool CompleteAcceptedDay(TDateTime Day, QString *Error, IPlaylistLibraryPtr Library)
 {
     const QString Accepting = AcceptingFileName(Day);
-    if (!ExistingDayFileName(dfHistory, Day).isEmpty()) {
-        if (!ExistingDayFileName(dfCurrent, Day).isEmpty() || !ExistingDayFileName(dfPlan, Day).isEmpty())
+    if (!ExistingDayFileName(TDayFileKind::History, Day).isEmpty()) {
+        if (!ExistingDayFileName(TDayFileKind::Current, Day).isEmpty() ||
+            !ExistingDayFileName(TDayFileKind::Plan, Day).isEmpty())
             DeleteWorkDayFiles(Day);
         QFile::remove(Accepting);
         return true;
@@ -772,7 +773,7 @@ bool CompleteAcceptedDay(TDateTime Day, QString *Error, IPlaylistLibraryPtr Libr
     // Only the playlist that was being accepted is accepted again: a day generated or edited
     // since has a current file of its own, and the old record no longer stands for it.
     const QByteArray Playlist = FileBytes(Accepting);
-    const QString Current = DayFileName(dfCurrent, Day);
+    const QString Current = DayFileName(TDayFileKind::Current, Day);
     if (Playlist.isEmpty() || Playlist != FileBytes(Current)) {
         QFile::remove(Accepting);
         return false;

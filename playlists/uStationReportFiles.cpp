@@ -61,7 +61,7 @@ bool ReadPending(TDateTime Date, TStationReport::TDay &Day)
 
 bool ReadAccepted(TDateTime Date, const TLibrary &Library, TStationReport::TDay &Day)
 {
-    const QString FileName = ExistingDayFileName(dfHistory, Date);
+    const QString FileName = ExistingDayFileName(TDayFileKind::History, Date);
     TDayHistoryView View;
     if (FileName.isEmpty() || !View.LoadHistoryView(FileName))
         return false;

@@ -576,29 +576,29 @@ void TMainForm::ShowDay(const QDate &Date, bool Force)
 void TMainForm::ShowView()
 {
     const TDayView View = FDay->View();
-    if (FShownView == dvPending && View != dvPending)
+    if (FShownView == TDayView::Pending && View != TDayView::Pending)
         CloseStatistics();
-    if (View != dvPending)
+    if (View != TDayView::Pending)
         FResultForm->ClearUndo();
     switch (View) {
-    case dvEmpty:
+    case TDayView::Empty:
         RefreshChoiceLists();
         pgDays->setCurrentIndex(PageEmpty);
         break;
-    case dvHistory:
+    case TDayView::History:
         FHistoryForm->ShowHistory(FDay->HistoryView(), FDay->HistoryLoaded(), FDay->MissingHistoryText());
         pgDays->setCurrentIndex(PageHistory);
         break;
-    case dvPending:
+    case TDayView::Pending:
         if (FStatisticsWasOpen && !FStatistics)
             QTimer::singleShot(0, this, &TMainForm::ShowStatistics);
         FStatisticsWasOpen = false;
         pgDays->setCurrentIndex(PagePending);
         break;
-    case dvFuture: pgDays->setCurrentIndex(PageFuture); break;
+    case TDayView::Future: pgDays->setCurrentIndex(PageFuture); break;
     default: break;
     }
-    if (View != dvHistory)
+    if (View != TDayView::History)
         FHistoryForm->Clear();
     if (FClockPage)
         FClockPage->ClockChanged();
@@ -611,7 +611,7 @@ void TMainForm::ShowView()
 void TMainForm::SetViewCaptions(TDayView View)
 {
     acnRestoreClock->setText(FDay->StepBackCaption());
-    const QString Add = View == dvFuture ? u"Dodaj kategorię/audycję"_s : u"Dodaj utwór"_s;
+    const QString Add = View == TDayView::Future ? u"Dodaj kategorię/audycję"_s : u"Dodaj utwór"_s;
     acnAdd->setText(Add);
     acnAdd->setToolTip(Add);
     acnAdd->setStatusTip(Add);
@@ -639,7 +639,7 @@ void TMainForm::DatePicked()
 void TMainForm::SavePendingPlaylist()
 {
     TResultModel &Playlist = FDay->Playlist();
-    if (FDay->View() != dvPending || Playlist.FileName().isEmpty())
+    if (FDay->View() != TDayView::Pending || Playlist.FileName().isEmpty())
         return;
     if (const TSaveResult Saved = Playlist.SaveCurrentFile(Playlist.FileName(), false); !Saved)
         ShowErrorDialog(this, Saved.Error());

@@ -125,7 +125,7 @@ private:
     QDate FShownDate;
     QDate FLastPicked;
     bool FStatisticsWasOpen = false;
-    TDayView FShownView = dvNone;
+    TDayView FShownView = TDayView::None;
 
     std::shared_ptr<TWindowDayDialogs> FDialogs;
     std::unique_ptr<TDayModel> FDay;

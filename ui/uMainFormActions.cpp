@@ -40,8 +40,8 @@ void Show(QAction *Action, bool Visible, bool Enabled)
 void TMainForm::UpdateActions()
 {
     const TDayView V = FDay->View();
-    const bool Pending = V == dvPending;
-    const bool Future = V == dvFuture;
+    const bool Pending = V == TDayView::Pending;
+    const bool Future = V == TDayView::Future;
     const bool Ready = FInitialized;
     TResultModel &Playlist = FDay->Playlist();
     const QList<int> Selected = Playlist.SelectedLines();
@@ -82,16 +82,16 @@ void TMainForm::UpdateActions()
     acnStatistics->setChecked(bool(FStatistics));
     // Hidden on the history page but enabled, it would share Ctrl+Backspace with "Przywróć" and
     // Qt fires neither of two enabled actions with one shortcut.
-    const bool StepBackShown = V == dvNone || Pending || Future;
+    const bool StepBackShown = V == TDayView::None || Pending || Future;
     Show(acnRestoreClock, StepBackShown, Ready && StepBackShown);
-    Show(acnRestoreHistory, true, V == dvHistory);
-    Show(acnPrint, V == dvHistory || Pending, true);
+    Show(acnRestoreHistory, true, V == TDayView::History);
+    Show(acnPrint, V == TDayView::History || Pending, true);
     Show(acnClearHistory, true, Ready && FDay->CanClearHistory());
     Show(acnClearDatabase, true, Ready);
 
-    sepEdit->setVisible(V != dvEmpty);
-    sepSave->setVisible(V != dvHistory && acnSaveToFile->isVisible());
-    sepPrint->setVisible(V != dvHistory && acnPrint->isVisible());
+    sepEdit->setVisible(V != TDayView::Empty);
+    sepSave->setVisible(V != TDayView::History && acnSaveToFile->isVisible());
+    sepPrint->setVisible(V != TDayView::History && acnPrint->isVisible());
     FViewMenuAction->setVisible(Future && !mmView->isEmpty());
 
     for (QAction *Action : std::as_const(FWindowActions))
@@ -103,9 +103,9 @@ void TMainForm::UpdateActions()
 void TMainForm::Forward(QAction *PendingAction, bool (TResultForm::*Edit)(), QAction *(IClockEditorPage::*PageAction)())
 {
     Q_UNUSED(PendingAction)
-    if (FDay->View() == dvPending)
+    if (FDay->View() == TDayView::Pending)
         (FResultForm->*Edit)();
-    else if (FDay->View() == dvFuture && FClockPage)
+    else if (FDay->View() == TDayView::Future && FClockPage)
         if (QAction *Own = (FClockPage.get()->*PageAction)(); Own && Own->isEnabled())
             Own->trigger();
     UpdateActions();
@@ -120,7 +120,7 @@ bool TMainForm::AskYesNo(const QString &Text)
 
 void TMainForm::Accept()
 {
-    if (FDay->View() != dvPending)
+    if (FDay->View() != TDayView::Pending)
         return;
     if (FDay->Accept()) {
         FResultForm->ClearUndo();
@@ -142,7 +142,7 @@ void TMainForm::StepBack()
 
 void TMainForm::ChangeClock()
 {
-    if (FDay->View() != dvFuture)
+    if (FDay->View() != TDayView::Future)
         return;
     QFileDialog Dialog(this, u"Otwórz zegar"_s, AppFilePath(ClocksFolder), u"*.ctm (*.ctm)"_s);
     Dialog.setObjectName(u"dlgOpenClock"_s);
@@ -157,7 +157,7 @@ void TMainForm::ChangeClock()
 void TMainForm::SaveClockAs()
 {
     TClockModel &Clock = FDay->Clock();
-    if (FDay->View() != dvFuture)
+    if (FDay->View() != TDayView::Future)
         return;
     int Filter = 1;
     const QString Proposed = (Clock.Name().isEmpty() ? u"zegar"_s : Clock.Name()) + u".ctm"_s;
@@ -175,7 +175,7 @@ void TMainForm::SaveClockAs()
 
 void TMainForm::ClockChosen(QListWidgetItem *Item)
 {
-    if (!Item || FDay->View() != dvEmpty)
+    if (!Item || FDay->View() != TDayView::Empty)
         return;
     const QVariant Key = Item->data(Qt::UserRole);
     const QString Path = Key.toString();
@@ -213,7 +213,7 @@ QString TMainForm::ListedClockPath() const
 void TMainForm::OpenListedClock()
 {
     const QString Path = ListedClockPath();
-    if (Path.isEmpty() || FDay->View() != dvEmpty)
+    if (Path.isEmpty() || FDay->View() != TDayView::Empty)
         return;
     ClockFileEditor()(this, Path);
     const QString Key = Path;
@@ -226,7 +226,7 @@ void TMainForm::OpenListedClock()
 
 void TMainForm::PackageChosen(QListWidgetItem *Item)
 {
-    if (!Item || FDay->View() != dvEmpty)
+    if (!Item || FDay->View() != TDayView::Empty)
         return;
     TTimerPackageList Packages;
     try {
@@ -274,10 +274,10 @@ void TMainForm::ClearDatabase()
 void TMainForm::Print()
 {
     const QString Title = u"Play lista na dzień %1"_s.arg(QLocale().toString(FShownDate, QLocale::LongFormat));
-    if (FDay->View() == dvPending) {
+    if (FDay->View() == TDayView::Pending) {
         QTreeView *View = FResultForm->View();
         PreviewList(this, PrintedListOf(*View->model(), *View->header(), Title));
-    } else if (FDay->View() == dvHistory) {
+    } else if (FDay->View() == TDayView::History) {
         QTreeWidget *List = FHistoryForm->List();
         PreviewList(this, PrintedListOf(*List->model(), *List->header(), Title));
     }
@@ -289,7 +289,7 @@ void TMainForm::ShowStatistics()
 {
     const TStatisticsWindowOpener &Opener = StatisticsWindowOpener();
     TResultModel &Playlist = FDay->Playlist();
-    if (!Opener || FDay->View() != dvPending || !Playlist.CanShowStatistics()) {
+    if (!Opener || FDay->View() != TDayView::Pending || !Playlist.CanShowStatistics()) {
         UpdateActions();
         return;
     }

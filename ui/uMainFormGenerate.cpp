@@ -47,7 +47,7 @@ void RouteProgress(TDayGeneration &Generation, TProgressForm &Form, const std::s
 
 void TMainForm::Generate()
 {
-    if (FDay->View() != dvFuture || FGenerating || !FClockPage)
+    if (FDay->View() != TDayView::Future || FGenerating || !FClockPage)
         return;
     const TDateTime Day = FDay->Day();
     const QString Refusal = TDayGeneration::CheckDay(Day, false);

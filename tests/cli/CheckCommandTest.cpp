@@ -39,7 +39,7 @@ protected:
     // rows of the two (-1 when the day has no two).
     std::pair<int, int> RepeatFirstMusicSong(const QDate &Date, QString &SongId)
     {
-        const QString File = DayFileName(dfCurrent, EncodeDate(Date));
+        const QString File = DayFileName(TDayFileKind::Current, EncodeDate(Date));
         QStringList Lines = FromCp1250(ReadFileBytes(File)).split(u"\r\n"_s);
         static const QRegularExpression Music(u"<Item songId=\"(\\d+)\".* sCat=\"1\""_s);
         int First = -1;
@@ -156,7 +156,7 @@ TEST_F(CheckCommandTest, ADayWithoutAPlaylistIsToldForThatDayAndTheOthersAreStil
                       u"continue"_s}),
               0)
         << Err.toStdString();
-    ASSERT_TRUE(QFile::remove(DayFile(dfCurrent, Today.addDays(1))));
+    ASSERT_TRUE(QFile::remove(DayFile(TDayFileKind::Current, Today.addDays(1))));
     const QString NoPlaylist = u"Brak play listy na dzień %1."_s.arg(DateArg(Today.addDays(1)));
 
     QJsonArray Days = CheckJson(Today, Later, 2);

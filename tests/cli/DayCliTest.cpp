@@ -52,8 +52,8 @@ TEST_F(DayCli, AcceptRecordsTheDayWithoutAMixFile)
 {
     WriteFullDay(Day(1));
     ASSERT_EQ(Run({u"accept"_s, u"--date"_s, u"2021-03-01"_s}), ceSuccess) << Err.toStdString();
-    EXPECT_TRUE(Exists(dfHistory, Day(1)));
-    EXPECT_FALSE(Exists(dfCurrent, Day(1)));
+    EXPECT_TRUE(Exists(TDayFileKind::History, Day(1)));
+    EXPECT_FALSE(Exists(TDayFileKind::Current, Day(1)));
     EXPECT_EQ(History->Plays(false).size(), 4);
     EXPECT_TRUE(Out.contains(u"Plik MIX nie został zapisany."_s));
     EXPECT_TRUE(Out.contains(u"Dzień 01.03.2021: zatwierdzona play lista."_s)) << Out.toStdString();
@@ -70,10 +70,10 @@ TEST_F(DayCli, QuestionsAreAnsweredYesOnlyWithTheOption)
     EXPECT_TRUE(Out.contains(u"Play lista jest nie kompletna (nie obejmuje całego dnia).\nPo akceptacji"_s))
         << Out.toStdString();
     EXPECT_TRUE(Err.contains(u"--yes"_s));
-    EXPECT_FALSE(Exists(dfHistory, Day(1)));
+    EXPECT_FALSE(Exists(TDayFileKind::History, Day(1)));
 
     EXPECT_EQ(Run({u"accept"_s, u"--date"_s, u"20210301"_s, u"--yes"_s}), ceSuccess) << Err.toStdString();
-    EXPECT_TRUE(Exists(dfHistory, Day(1)));
+    EXPECT_TRUE(Exists(TDayFileKind::History, Day(1)));
 }
 
 TEST_F(DayCli, AcceptRefusesWhileThePreviousDayIsOpen)
@@ -81,7 +81,7 @@ TEST_F(DayCli, AcceptRefusesWhileThePreviousDayIsOpen)
     WriteFullDay(Day(3));
     EXPECT_EQ(Run({u"accept"_s, u"--date"_s, u"2021-03-03"_s, u"--yes"_s}), ceFailure);
     EXPECT_TRUE(Err.contains(u"Najpierw należy zaakceptować play liste na dzień poprzedni."_s)) << Err.toStdString();
-    EXPECT_TRUE(Exists(dfCurrent, Day(3)));
+    EXPECT_TRUE(Exists(TDayFileKind::Current, Day(3)));
 }
 
 TEST_F(DayCli, RevertStepsBackOneStageAtATime)
@@ -124,7 +124,7 @@ TEST_F(DayCli, ApplyPackageRepeatsItOverTheDaysAsked)
     EXPECT_EQ(Run({u"apply-package"_s, u"--date"_s, u"2021-03-06"_s, u"--package"_s, u"1"_s, u"--days"_s, u"3"_s}),
               ceFailure)
         << "declined without --yes";
-    EXPECT_FALSE(Exists(dfPlan, Day(6)));
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(6)));
 
     ASSERT_EQ(Run({u"apply-package"_s, u"--date"_s, u"2021-03-06"_s, u"--package"_s, u"1"_s, u"--days"_s, u"3"_s,
                    u"--yes"_s}),
@@ -134,7 +134,7 @@ TEST_F(DayCli, ApplyPackageRepeatsItOverTheDaysAsked)
     EXPECT_EQ(PlanName(Day(7)), u"Sobota"_s);
     EXPECT_EQ(PlanName(Day(8)), u"Niedziela"_s);
     EXPECT_EQ(PlanName(Day(9)), u"Sobota"_s);
-    EXPECT_FALSE(Exists(dfPlan, Day(10)));
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(10)));
     EXPECT_TRUE(Out.contains(u"Zestaw „Weekend” ustawiony na dni od 08.03.2021 do 09.03.2021."_s)) << Out.toStdString();
 
     EXPECT_EQ(Run({u"apply-package"_s, u"--date"_s, u"2021-03-06"_s, u"--package"_s, u"7"_s}), ceFailure);
@@ -145,11 +145,11 @@ TEST_F(DayCli, ClearHistoryNeedsConsent)
 {
     WriteHistory(Day(1));
     EXPECT_EQ(Run({u"clear-history"_s}), ceFailure);
-    EXPECT_TRUE(Exists(dfHistory, Day(1)));
+    EXPECT_TRUE(Exists(TDayFileKind::History, Day(1)));
     EXPECT_EQ(History->Clears, 0);
 
     EXPECT_EQ(Run({u"clear-history"_s, u"--yes"_s}), ceSuccess);
-    EXPECT_FALSE(Exists(dfHistory, Day(1)));
+    EXPECT_FALSE(Exists(TDayFileKind::History, Day(1)));
     EXPECT_EQ(History->Clears, 1);
 }
 
@@ -195,10 +195,10 @@ TEST_F(DayCli, DayCommandsStopOnAFileThatCannotBeRead)
         QStringList Args;
     };
     const TCase Cases[] = {
-        {dfCurrent, {u"accept"_s, u"--yes"_s}},
-        {dfCurrent, {u"revert"_s, u"--yes"_s}},
-        {dfPlan, {u"revert"_s, u"--yes"_s}},
-        {dfPlan, {u"apply-package"_s, u"--package"_s, u"1"_s, u"--yes"_s}},
+        {TDayFileKind::Current, {u"accept"_s, u"--yes"_s}},
+        {TDayFileKind::Current, {u"revert"_s, u"--yes"_s}},
+        {TDayFileKind::Plan, {u"revert"_s, u"--yes"_s}},
+        {TDayFileKind::Plan, {u"apply-package"_s, u"--package"_s, u"1"_s, u"--yes"_s}},
     };
     for (const TCase &C : Cases) {
         SCOPED_TRACE(C.Args.join(u' ').toStdString());

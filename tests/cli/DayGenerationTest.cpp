@@ -77,7 +77,7 @@ TEST_F(DayGenerationTest, RunsOnAWorkerAndStopsWhenCancelledFromAnotherThread)
     EXPECT_FALSE(Stopped.Ok);
     EXPECT_EQ(Stopped.Error, u"Losowanie przerwane."_s);
     EXPECT_TRUE(Stopped.Saved);
-    EXPECT_TRUE(QFile::exists(DayFile(dfCurrent, Today)));
+    EXPECT_TRUE(QFile::exists(DayFile(TDayFileKind::Current, Today)));
 
     // The next run of the same object starts without the old cancel.
     Generation.OnInfo = {};
@@ -97,19 +97,19 @@ TEST_F(DayGenerationTest, GenerateAndAcceptNeedsTheDayBeforeAccepted)
     BuildStation(600);
     ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--on-empty"_s, u"continue"_s}), 0)
         << Err.toStdString();
-    ASSERT_TRUE(QFile::exists(DayFile(dfCurrent, Today)));
+    ASSERT_TRUE(QFile::exists(DayFile(TDayFileKind::Current, Today)));
 
     EXPECT_EQ(
         RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(1)), u"--accept"_s, u"--on-empty"_s, u"continue"_s}),
         1);
     EXPECT_TRUE(Err.contains(u"Najpierw należy zaakceptować play liste na dzień poprzedni."_s)) << Err.toStdString();
-    EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, Today.addDays(1))));
-    EXPECT_FALSE(QFile::exists(DayFile(dfHistory, Today.addDays(1))));
+    EXPECT_FALSE(QFile::exists(DayFile(TDayFileKind::Current, Today.addDays(1))));
+    EXPECT_FALSE(QFile::exists(DayFile(TDayFileKind::History, Today.addDays(1))));
 
     // Without acceptance the pending day before is enough.
     EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(1)), u"--on-empty"_s, u"continue"_s}), 0)
         << Err.toStdString();
-    EXPECT_TRUE(QFile::exists(DayFile(dfCurrent, Today.addDays(1))));
+    EXPECT_TRUE(QFile::exists(DayFile(TDayFileKind::Current, Today.addDays(1))));
 }
 
 // A station too small for its rules: every position left empty says how many candidates were
@@ -145,7 +145,7 @@ TEST_F(DayGenerationTest, EmptyPositionsTellWhichRulesRefusedTheCandidates)
     const TDateTime Day = EncodeDate(Today);
     const std::vector<TEmptyPositionReport> Kept = ReadEmptyPositions(Day);
     EXPECT_EQ(int(Kept.size()), Lines);
-    DeleteDayFile(dfCurrent, Day);
+    DeleteDayFile(TDayFileKind::Current, Day);
     EXPECT_FALSE(QFile::exists(EmptyPositionsFileName(Day)));
     EXPECT_TRUE(ReadEmptyPositions(Day).empty());
 }

@@ -129,7 +129,8 @@ TEST_F(DemoCommandTest, BuildsAStationThatTheProgramLoadsCleanly)
         for (int D = 0; D < 14; ++D) {
             const QDate Day = Today.addDays(D);
             TClockModel Plan;
-            ASSERT_TRUE(Plan.LoadClock(DayFileName(dfPlan, EncodeDate(Day)))) << Day.toString().toStdString();
+            ASSERT_TRUE(Plan.LoadClock(DayFileName(TDayFileKind::Plan, EncodeDate(Day))))
+                << Day.toString().toStdString();
             EXPECT_EQ(Plan.Name(), Day.dayOfWeek() >= Qt::Saturday ? u"Weekend"_s : u"Dzień powszedni"_s)
                 << Day.toString().toStdString();
         }

@@ -22,7 +22,7 @@ protected:
                 u"--accept"_s, u"--on-empty"_s, u"continue"_s,  u"--seed"_s, u"5"_s};
     }
     TDateTime Day(int I) const { return EncodeDate(Today.addDays(I)); }
-    bool Accepted(int I) const { return QFileInfo::exists(DayFileName(dfHistory, Day(I))); }
+    bool Accepted(int I) const { return QFileInfo::exists(DayFileName(TDayFileKind::History, Day(I))); }
     int AcceptedDays(int Days) const
     {
         int N = 0;
@@ -78,7 +78,7 @@ TEST_F(DurableAcceptanceTest, AProgramKilledRightAfterAHistoryFileIsWrittenIsCom
     EXPECT_TRUE(Out.contains(DateArg(Today) + u": zatwierdzony wcześniej"_s)) << Out.toStdString();
     for (int I = 0; I < 3; ++I) {
         EXPECT_TRUE(Accepted(I)) << I;
-        EXPECT_FALSE(QFileInfo::exists(DayFileName(dfCurrent, Day(I)))) << I;
+        EXPECT_FALSE(QFileInfo::exists(DayFileName(TDayFileKind::Current, Day(I)))) << I;
     }
     const TTally Tally = CheckDays(3);
     EXPECT_GT(Tally.Checked, 600);
@@ -103,7 +103,7 @@ TEST_F(DurableAcceptanceTest, AServerThatDiesDuringGenerateAcceptFailsTheCommand
     ASSERT_LT(Done, 10);
     EXPECT_FALSE(Accepted(Done + 1)) << "no day is accepted after the failed one";
     // The failed day stays pending with its playlist; every accepted day has all its plays.
-    EXPECT_TRUE(QFileInfo::exists(DayFileName(dfCurrent, Day(Done))));
+    EXPECT_TRUE(QFileInfo::exists(DayFileName(TDayFileKind::Current, Day(Done))));
     const TTally Tally = CheckDays(Done);
     EXPECT_EQ(Tally.Lost, 0);
     EXPECT_EQ(Tally.Twice, 0);

@@ -66,18 +66,18 @@ TEST_F(GenerateCommandTest, AcceptedDaysBecomeHistoryAndFeedTheNextGeneration)
     }
     EXPECT_EQ(Days, (QStringList{DateArg(Today), DateArg(Today.addDays(1))})) << Out.toStdString();
     for (const QDate &D : {Today, Today.addDays(1)}) {
-        EXPECT_TRUE(QFile::exists(DayFile(dfHistory, D))) << DateArg(D).toStdString();
+        EXPECT_TRUE(QFile::exists(DayFile(TDayFileKind::History, D))) << DateArg(D).toStdString();
         // Acceptance leaves no working files behind.
-        EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, D)));
-        EXPECT_FALSE(QFile::exists(DayFile(dfPlan, D)));
+        EXPECT_FALSE(QFile::exists(DayFile(TDayFileKind::Current, D)));
+        EXPECT_FALSE(QFile::exists(DayFile(TDayFileKind::Plan, D)));
     }
 
     // The day after the accepted ones generates without acceptance into its current file.
     ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(2)), u"--on-empty"_s, u"continue"_s}), 0)
         << Err.toStdString();
-    EXPECT_TRUE(QFile::exists(DayFile(dfCurrent, Today.addDays(2))));
-    EXPECT_FALSE(QFile::exists(DayFile(dfHistory, Today.addDays(2))));
-    ExpectOnAirAsPlanned(DayFile(dfCurrent, Today.addDays(2)));
+    EXPECT_TRUE(QFile::exists(DayFile(TDayFileKind::Current, Today.addDays(2))));
+    EXPECT_FALSE(QFile::exists(DayFile(TDayFileKind::History, Today.addDays(2))));
+    ExpectOnAirAsPlanned(DayFile(TDayFileKind::Current, Today.addDays(2)));
 
     ASSERT_EQ(RunCli({u"show"_s, u"--date"_s, DateArg(Today)}), 0) << Err.toStdString();
     EXPECT_TRUE(Out.startsWith(u"Play Lista wygenerowana przez program Rotaplanner."_s)) << Out.toStdString();
@@ -87,7 +87,7 @@ TEST_F(GenerateCommandTest, AcceptedDaysBecomeHistoryAndFeedTheNextGeneration)
 
     // The server keeps the plays of the accepted days, for songs and for artists.
     TDayHistoryView History;
-    ASSERT_TRUE(History.LoadHistoryView(DayFile(dfHistory, Today)));
+    ASSERT_TRUE(History.LoadHistoryView(DayFile(TDayFileKind::History, Today)));
     QString Artist;
     for (const auto &L : History.Lines())
         if (!L.Blank && !L.Artist.isEmpty() && L.Artist != u"Radio Demo"_s)
@@ -116,10 +116,10 @@ TEST_F(GenerateCommandTest, RefusesDaysItMayNotGenerate)
     // A day after a gap: the day before has no playlist.
     EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(5))}), 1);
     EXPECT_TRUE(Err.contains(u"Najpierw należy ułożyć play listę na dzień poprzedni."_s)) << Err.toStdString();
-    EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, Today.addDays(5))));
+    EXPECT_FALSE(QFile::exists(DayFile(TDayFileKind::Current, Today.addDays(5))));
 
     // The demonstration plans the coming weeks; a clock named here serves only a day without plan.
-    ASSERT_TRUE(QFile::remove(DayFile(dfPlan, Today)));
+    ASSERT_TRUE(QFile::remove(DayFile(TDayFileKind::Plan, Today)));
     EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--clock"_s, Home() + u"/brak.ctm"_s}), 1);
     EXPECT_TRUE(Err.contains(u"brak.ctm"_s)) << Err.toStdString();
 
@@ -132,22 +132,22 @@ TEST_F(GenerateCommandTest, DamagedClocksAreErrorsNamingTheFile)
 {
     BuildStation(100);
     // The demonstration plans the coming weeks; a clock named here serves only a day without plan.
-    ASSERT_TRUE(QFile::remove(DayFile(dfPlan, Today)));
+    ASSERT_TRUE(QFile::remove(DayFile(TDayFileKind::Plan, Today)));
     for (const char *Name : {"empty.ctm", "binary.ctm", "utf16le.ctm", "utf8bom.ctm", "truncated.ctm"}) {
         SCOPED_TRACE(Name);
         const QString Clock = Home() + u'/' + QString::fromLatin1(Name);
         WriteFileBytes(Clock, ReadFileBytes(TestDataPath(u"damaged/"_s + QString::fromLatin1(Name))));
         EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--clock"_s, Clock}), 1);
         EXPECT_TRUE(Err.contains(Clock)) << Err.toStdString();
-        EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, Today)));
+        EXPECT_FALSE(QFile::exists(DayFile(TDayFileKind::Current, Today)));
     }
     // The day's own plan is read the same way.
-    const QString Plan = DayFile(dfPlan, Today);
+    const QString Plan = DayFile(TDayFileKind::Plan, Today);
     WriteFileBytes(Plan, ReadFileBytes(TestDataPath(u"damaged/utf16le.ctm"_s)));
     EXPECT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today)}), 1);
     EXPECT_TRUE(Err.contains(Plan)) << Err.toStdString();
     EXPECT_TRUE(Err.contains(u"UTF-16"_s)) << Err.toStdString();
-    EXPECT_FALSE(QFile::exists(DayFile(dfCurrent, Today)));
+    EXPECT_FALSE(QFile::exists(DayFile(TDayFileKind::Current, Today)));
 }
 
 TEST_F(GenerateCommandTest, BadOptionsAreUsageErrors)

@@ -125,7 +125,7 @@ protected:
     // Song rows of the day's history file (blank rows and empty positions carry no play).
     static int HistorySongRows(TDateTime Day)
     {
-        const QByteArray Text = ReadFileBytes(DayFileName(dfHistory, Day));
+        const QByteArray Text = ReadFileBytes(DayFileName(TDayFileKind::History, Day));
         return int(Text.count("Blank=\"0\""));
     }
 

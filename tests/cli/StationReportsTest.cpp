@@ -64,7 +64,7 @@ protected:
     double LanguageShare(const QDate &Day, int Language, const std::map<int, int> &Languages) const
     {
         static const QRegularExpression Item(u"<Item songId=\"(-?\\d+)\".*? sCat=\"(\\d+)\""_s);
-        const QString Text = QString::fromLatin1(ReadFileBytes(DayFileName(dfCurrent, EncodeDate(Day))));
+        const QString Text = QString::fromLatin1(ReadFileBytes(DayFileName(TDayFileKind::Current, EncodeDate(Day))));
         int Music = 0;
         int Matching = 0;
         for (auto Match = Item.globalMatch(Text); Match.hasNext();) {
@@ -96,7 +96,7 @@ TEST_F(StationReportsTest, RequirementTheLibraryCanMeetSteersTheDayShare)
     WriteRequirement(std::nullopt, 0);
     ASSERT_EQ(RunCli(Generate), 0) << Err.toStdString();
     const double Free = LanguageShare(Today, Other, Languages);
-    QFile::remove(DayFileName(dfCurrent, EncodeDate(Today)));
+    QFile::remove(DayFileName(TDayFileKind::Current, EncodeDate(Today)));
 
     constexpr int Required = 50;
     constexpr double Tolerance = 5;
@@ -121,7 +121,7 @@ TEST_F(StationReportsTest, ZaiksReportOfAnAcceptedDayEqualsItsReportBefore)
     ASSERT_EQ(RunCli({u"zaiks"_s, u"--from"_s, DateArg(Today), u"--out"_s, Before}), 0) << Err.toStdString();
     ASSERT_EQ(RunCli({u"accept"_s, u"--date"_s, DateArg(Today), u"--yes"_s}), 0)
         << Err.toStdString() << Out.toStdString();
-    ASSERT_FALSE(QFile::exists(DayFileName(dfCurrent, EncodeDate(Today))));
+    ASSERT_FALSE(QFile::exists(DayFileName(TDayFileKind::Current, EncodeDate(Today))));
     ASSERT_EQ(RunCli({u"zaiks"_s, u"--from"_s, DateArg(Today), u"--out"_s, After}), 0) << Err.toStdString();
 
     const QStringList Report = FromCp1250(ReadFileBytes(Before)).split(u"\r\n"_s);

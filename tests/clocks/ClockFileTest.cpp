@@ -172,9 +172,9 @@ TEST_F(TClockFileTest, DayClockGoesToThePlanFile)
     TClockModel Clock;
     ASSERT_TRUE(Clock.SetDayClock(Day, CopyFixture(u"Poranek.ctm"_s)));
     EXPECT_TRUE(Clock.Modified());
-    EXPECT_EQ(Clock.FileName(), DayFileName(dfPlan, Day));
+    EXPECT_EQ(Clock.FileName(), DayFileName(TDayFileKind::Plan, Day));
     ASSERT_TRUE(Clock.SaveClock(Clock.FileName()));
-    EXPECT_EQ(ReadFileBytes(DayFileName(dfPlan, Day)), Fixture(u"Poranek.ctm"_s));
+    EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::Plan, Day)), Fixture(u"Poranek.ctm"_s));
 
     Clock.SetEmptyDayClock(Day);
     EXPECT_EQ(Clock.Name(), u"Brak"_s);

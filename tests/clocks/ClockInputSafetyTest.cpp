@@ -151,14 +151,14 @@ TEST_F(TClocksTest, PackageWithADamagedClockTouchesNoDay)
     TClockModel Existing;
     ASSERT_TRUE(Existing.SetDayClock(Day, Good));
     ASSERT_TRUE(Existing.SaveClock(Existing.FileName(), true));
-    const QByteArray Before = ReadFileBytes(DayFileName(dfPlan, Day));
+    const QByteArray Before = ReadFileBytes(DayFileName(TDayFileKind::Plan, Day));
 
     TTimerPackage Package;
     Package.Name = u"Zestaw"_s;
     Package.AddClock(Bad);
     Package.AddClock(Good);
     EXPECT_THROW(ApplyPackage(Package, Day, [](const QString &, bool) { return true; }), EArError);
-    EXPECT_EQ(ReadFileBytes(DayFileName(dfPlan, Day)), Before);
+    EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::Plan, Day)), Before);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ protected:
     static QString PlanName(TDateTime Day)
     {
         TClockModel Clock;
-        Clock.LoadClock(DayFileName(dfPlan, Day));
+        Clock.LoadClock(DayFileName(TDayFileKind::Plan, Day));
         return Clock.Name();
     }
     const TDateTime March1 = EncodeDate(QDate(2024, 3, 1));
@@ -95,8 +95,8 @@ TEST_F(TTimerPackagesTest, ExistingDayFilesGoOnlyWithConsent)
 {
     TTimerPackage P;
     P.SetClocks({QString(), NamedClock(u"A"_s)}); // day 2 gets no clock
-    const QString History = DayFileName(dfHistory, March1 + 1);
-    const QString Current = DayFileName(dfCurrent, March1);
+    const QString History = DayFileName(TDayFileKind::History, March1 + 1);
+    const QString Current = DayFileName(TDayFileKind::Current, March1);
     WriteFileBytes(History, "h");
     WriteFileBytes(Current, "c");
 
@@ -109,11 +109,11 @@ TEST_F(TTimerPackagesTest, ExistingDayFilesGoOnlyWithConsent)
     EXPECT_EQ(Asked, u"Zestaw na dni od 01.03.2024 do 02.03.2024. Czy nadpisać istniejące ustawienia?"_s);
     EXPECT_TRUE(QFile::exists(History));
     EXPECT_TRUE(QFile::exists(Current));
-    EXPECT_FALSE(QFile::exists(DayFileName(dfPlan, March1)));
+    EXPECT_FALSE(QFile::exists(DayFileName(TDayFileKind::Plan, March1)));
 
     EXPECT_TRUE(ApplyPackage(P, March1, [](const QString &, bool) { return true; }));
     EXPECT_FALSE(QFile::exists(History));
     EXPECT_FALSE(QFile::exists(Current));
     EXPECT_EQ(PlanName(March1), u"A"_s);
-    EXPECT_FALSE(QFile::exists(DayFileName(dfPlan, March1 + 1)));
+    EXPECT_FALSE(QFile::exists(DayFileName(TDayFileKind::Plan, March1 + 1)));
 }

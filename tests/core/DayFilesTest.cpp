@@ -51,13 +51,13 @@ TEST_F(DayFilesTest, FileNameToDateGivesZeroForAnythingButAValidDate)
 TEST_F(DayFilesTest, DayFileNamePerKindCreatesTheFolder)
 {
     const TDateTime D = Day(2020, 12, 1);
-    EXPECT_EQ(DayFileName(dfCurrent, D), Home() + QStringLiteral("/Plan/Biezacy/20201201.plp"));
-    EXPECT_EQ(DayFileName(dfHistory, D), Home() + QStringLiteral("/Plan/Historia/20201201.plh"));
-    EXPECT_EQ(DayFileName(dfPlan, D), Home() + QStringLiteral("/Plan/Plan/20201201.plz"));
+    EXPECT_EQ(DayFileName(TDayFileKind::Current, D), Home() + QStringLiteral("/Plan/Biezacy/20201201.plp"));
+    EXPECT_EQ(DayFileName(TDayFileKind::History, D), Home() + QStringLiteral("/Plan/Historia/20201201.plh"));
+    EXPECT_EQ(DayFileName(TDayFileKind::Plan, D), Home() + QStringLiteral("/Plan/Plan/20201201.plz"));
     EXPECT_TRUE(QDir(HomeFile(QStringLiteral("Plan/Biezacy"))).exists());
-    for (int Kind : {0, 4}) {
-        EXPECT_TRUE(DayFileName(Kind, D).isEmpty());
-        EXPECT_TRUE(ExistingDayFileName(Kind, D).isEmpty());
+    for (int Number : {0, 4}) { // no kind has these numbers
+        EXPECT_TRUE(DayFileName(TDayFileKind(Number), D).isEmpty());
+        EXPECT_TRUE(ExistingDayFileName(TDayFileKind(Number), D).isEmpty());
     }
     EXPECT_EQ(QDir(Home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Plan")});
 }
@@ -65,10 +65,10 @@ TEST_F(DayFilesTest, DayFileNamePerKindCreatesTheFolder)
 TEST_F(DayFilesTest, ExistingDayFileNameOnlyForFilesThatExist)
 {
     const TDateTime D = Day(2021, 3, 7);
-    EXPECT_TRUE(ExistingDayFileName(dfHistory, D).isEmpty());
+    EXPECT_TRUE(ExistingDayFileName(TDayFileKind::History, D).isEmpty());
     Touch(QStringLiteral("Plan/Historia/20210307.plh"));
-    EXPECT_EQ(ExistingDayFileName(dfHistory, D), HomeFile(QStringLiteral("Plan/Historia/20210307.plh")));
-    EXPECT_TRUE(ExistingDayFileName(dfCurrent, D).isEmpty());
+    EXPECT_EQ(ExistingDayFileName(TDayFileKind::History, D), HomeFile(QStringLiteral("Plan/Historia/20210307.plh")));
+    EXPECT_TRUE(ExistingDayFileName(TDayFileKind::Current, D).isEmpty());
 }
 
 TEST_F(DayFilesTest, ListDayFilesGivesFileNamesOnly)
@@ -78,13 +78,13 @@ TEST_F(DayFilesTest, ListDayFilesGivesFileNamesOnly)
     Touch(QStringLiteral("Plan/Biezacy/sub/20210103.plp"));
     Touch(QStringLiteral("Plan/Historia/20210101.plh"));
     QStringList List{QStringLiteral("stale")};
-    ListDayFiles(List, dfCurrent);
+    ListDayFiles(List, TDayFileKind::Current);
     List.sort();
     EXPECT_EQ(List, (QStringList{QStringLiteral("20210101.plp"), QStringLiteral("20210102.plp")}));
-    ListDayFiles(List, dfPlan);
+    ListDayFiles(List, TDayFileKind::Plan);
     EXPECT_TRUE(List.isEmpty());
     List = QStringList{QStringLiteral("stale")};
-    ListDayFiles(List, 7);
+    ListDayFiles(List, TDayFileKind(7));
     EXPECT_TRUE(List.isEmpty());
 }
 
@@ -103,6 +103,6 @@ TEST_F(DayFilesTest, DeleteWorkDayFilesKeepsHistoryAndOtherDays)
     for (const QString &F : Kept)
         EXPECT_TRUE(Exists(F)) << F.toStdString();
     DeleteWorkDayFiles(D); // nothing left to delete is no error
-    DeleteDayFile(dfHistory, D);
+    DeleteDayFile(TDayFileKind::History, D);
     EXPECT_FALSE(Exists(Kept.first()));
 }

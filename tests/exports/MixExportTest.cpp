@@ -442,7 +442,7 @@ protected:
                 .arg(SongId)
                 .arg(Time);
         const QString Text = u"<CurrentRoot>\r\n"_s + Line + u"\r\n</CurrentRoot>\r\n"_s;
-        WriteFileBytes(DayFileName(dfCurrent, Day(D)), ToCp1250(Text));
+        WriteFileBytes(DayFileName(TDayFileKind::Current, Day(D)), ToCp1250(Text));
     }
 };
 

@@ -53,7 +53,7 @@ protected:
             Hour += 180000;
         }
         Text += u"</CurrentRoot>\r\n"_s;
-        WriteFileBytes(DayFileName(dfCurrent, Day(D)), ToCp1250(Text));
+        WriteFileBytes(DayFileName(TDayFileKind::Current, Day(D)), ToCp1250(Text));
     }
 
     // An accepted day as acceptance leaves it: only the history file, which names the songs by

@@ -118,24 +118,24 @@ TEST_F(DriverListPositionsTest, PreviousDayMustHaveAPlaylistAfterTheStartDay)
     struct TCase
     {
         const char *Name;
-        int PreviousKind; // day file of the day before, 0 for none
-        TDateTime First;  // the program's start day
+        std::optional<TDayFileKind> PreviousKind; // day file of the day before
+        TDateTime First;                          // the program's start day
         bool Refused;
     };
     const std::vector<TCase> Cases = {
-        {"current playlist of the day before", dfCurrent, Day - 30, false},
-        {"accepted playlist of the day before", dfHistory, Day - 30, false},
-        {"only a plan of the day before", dfPlan, Day - 30, true},
-        {"nothing, start day long ago", 0, Day - 30, true},
-        {"nothing, day is the start day", 0, Day + 0.5, false},
-        {"nothing, day before the start day", 0, Day + 3, false},
+        {"current playlist of the day before", TDayFileKind::Current, Day - 30, false},
+        {"accepted playlist of the day before", TDayFileKind::History, Day - 30, false},
+        {"only a plan of the day before", TDayFileKind::Plan, Day - 30, true},
+        {"nothing, start day long ago", std::nullopt, Day - 30, true},
+        {"nothing, day is the start day", std::nullopt, Day + 0.5, false},
+        {"nothing, day before the start day", std::nullopt, Day + 3, false},
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        for (int Kind : {dfCurrent, dfHistory, dfPlan})
+        for (TDayFileKind Kind : {TDayFileKind::Current, TDayFileKind::History, TDayFileKind::Plan})
             DeleteDayFile(Kind, Day - 1);
         if (Case.PreviousKind)
-            WriteFileBytes(DayFileName(Case.PreviousKind, Day - 1), "x");
+            WriteFileBytes(DayFileName(*Case.PreviousKind, Day - 1), "x");
         ASSERT_TRUE(ArTimeRanges->SetFirst(Case.First));
         EXPECT_EQ(CheckPreviousDay(Day + 0.25),
                   Case.Refused ? QStringLiteral("Najpierw należy ułożyć play listę na dzień poprzedni.") : QString());

@@ -351,7 +351,8 @@ TEST_F(RuleAuditTest, AnAcceptedDayWhosePlaysTheServerCannotGiveIsAnError)
 {
     ArFreqGroups->SetGlobSongGr(AddGroup(1, fpDays));
     QString Error;
-    ASSERT_TRUE(WriteFileAtomically(DayFileName(dfHistory, Context.Day), "<PalyList>\r\n</PalyList>\r\n", &Error))
+    ASSERT_TRUE(
+        WriteFileAtomically(DayFileName(TDayFileKind::History, Context.Day), "<PalyList>\r\n</PalyList>\r\n", &Error))
         << Error.toStdString();
     const QString DayText = DecodeDate(Context.Day).toString(u"yyyy-MM-dd"_s);
     const struct

@@ -81,7 +81,7 @@ TEST_F(StatsCacheTest, NoAcceptedDayStartsAtTheFirstCurrentFile)
 {
     WriteCurrentDay(D + 2, {{1, 0}});
     WriteCurrentDay(D + 4, {{1, 0}});
-    WriteFileBytes(HomeFile(DayFolderName(dfCurrent) + QStringLiteral("/notes.plp")), "x");
+    WriteFileBytes(HomeFile(DayFolderName(TDayFileKind::Current) + QStringLiteral("/notes.plp")), "x");
     auto Cache = NewCache();
     EXPECT_TRUE(Cache->FindOpenRange());
     EXPECT_EQ(Cache->FirstDay(), D + 2);
@@ -167,7 +167,8 @@ TEST_F(StatsCacheTest, UnreadableDayIsSkipped)
 {
     WriteHistoryDay(D);
     // A folder where the file should be: it exists but cannot be read.
-    QDir().mkpath(HomeFile(DayFolderName(dfCurrent) + u'/' + DateToFileName(DayFileExt(dfCurrent), D + 1)));
+    QDir().mkpath(HomeFile(DayFolderName(TDayFileKind::Current) + u'/' +
+                           DateToFileName(DayFileExt(TDayFileKind::Current), D + 1)));
     WriteCurrentDay(D + 2, {{2, 0}});
     auto Cache = NewCache();
     EXPECT_TRUE(Cache->LoadDays(true, 0, D + 100));

@@ -118,12 +118,14 @@ protected:
         for (const auto &[SongId, Hour] : Items)
             Text += QStringLiteral("  <Item songId=\"%1\" hour=\"%2\" blank=\"0\"/>\r\n").arg(SongId).arg(Hour);
         Text += QStringLiteral("</CurrentRoot>\r\n");
-        WriteFileBytes(HomeFile(DayFolderName(dfCurrent) + u'/' + DateToFileName(DayFileExt(dfCurrent), Date)),
+        WriteFileBytes(HomeFile(DayFolderName(TDayFileKind::Current) + u'/' +
+                                DateToFileName(DayFileExt(TDayFileKind::Current), Date)),
                        ToCp1250(Text));
     }
     void WriteHistoryDay(TDateTime Date)
     {
-        WriteFileBytes(HomeFile(DayFolderName(dfHistory) + u'/' + DateToFileName(DayFileExt(dfHistory), Date)),
+        WriteFileBytes(HomeFile(DayFolderName(TDayFileKind::History) + u'/' +
+                                DateToFileName(DayFileExt(TDayFileKind::History), Date)),
                        QByteArray("<PalyList>\r\n</PalyList>\r\n"));
     }
 

@@ -34,22 +34,22 @@ TEST_F(DayModelSaves, AFailedPlaylistSaveKeepsTheDayAndItsEdits)
     Model->ShowDay(Day(2));
     Model->Playlist().FocusLine(3);
     ASSERT_TRUE(Model->Playlist().DeleteRow());
-    const QString File = DayFileName(dfCurrent, Day(2));
+    const QString File = DayFileName(TDayFileKind::Current, Day(2));
     BlockFile(File);
 
     EXPECT_THROW(Model->ShowDay(Day(3)), EArError);
     EXPECT_EQ(Model->Day(), Day(2));
-    EXPECT_EQ(Model->View(), dvPending);
+    EXPECT_EQ(Model->View(), TDayView::Pending);
     EXPECT_EQ(Model->Playlist().LineCount(), 3);
     EXPECT_TRUE(Model->Playlist().Modified());
     const TSaveResult Left = Model->LeaveDay();
     EXPECT_FALSE(Left);
     EXPECT_TRUE(Left.Error().contains(File)) << Left.Error().toStdString();
-    EXPECT_EQ(Model->View(), dvPending);
+    EXPECT_EQ(Model->View(), TDayView::Pending);
 
     UnblockFile(File);
     EXPECT_TRUE(Model->LeaveDay());
-    EXPECT_EQ(Model->View(), dvNone);
+    EXPECT_EQ(Model->View(), TDayView::None);
     Model->ShowDay(Day(2));
     EXPECT_EQ(Model->Playlist().LineCount(), 3);
 }
@@ -58,14 +58,14 @@ TEST_F(DayModelSaves, AFailedClockSaveKeepsTheClock)
 {
     WritePlan(Day(4), u"Poranek"_s);
     Model->ShowDay(Day(4));
-    ASSERT_EQ(Model->View(), dvFuture);
+    ASSERT_EQ(Model->View(), TDayView::Future);
     const int Positions = Model->Clock().Count();
     Model->Clock().SetModified(true);
-    const QString File = DayFileName(dfPlan, Day(4));
+    const QString File = DayFileName(TDayFileKind::Plan, Day(4));
     BlockFile(File);
 
-    EXPECT_FALSE(Model->SwitchView(dvEmpty, true));
-    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_FALSE(Model->SwitchView(TDayView::Empty, true));
+    EXPECT_EQ(Model->View(), TDayView::Future);
     EXPECT_EQ(Model->Clock().Count(), Positions);
     EXPECT_EQ(Model->Clock().Name(), u"Poranek"_s);
     EXPECT_TRUE(Model->Clock().Modified());
@@ -78,7 +78,7 @@ TEST_F(DayModelSaves, AFailedClockSaveKeepsTheClock)
 TEST_F(DayModelSaves, ADamagedClockChosenForADayLeavesItsPlan)
 {
     WritePlan(Day(4), u"Poranek"_s);
-    const QByteArray Plan = ReadFileBytes(DayFileName(dfPlan, Day(4)));
+    const QByteArray Plan = ReadFileBytes(DayFileName(TDayFileKind::Plan, Day(4)));
     const QString Bad = HomeFile(u"Zepsuty.ctm"_s);
     WriteFileBytes(Bad, QByteArray("\xFF\xFE<\0c\0", 6));
     Model->ShowDay(Day(4));
@@ -89,7 +89,7 @@ TEST_F(DayModelSaves, ADamagedClockChosenForADayLeavesItsPlan)
     EXPECT_TRUE(DayDialogs->Messages[0].contains(u"UTF-16"_s));
     EXPECT_EQ(Model->Clock().Name(), u"Poranek"_s);
     EXPECT_TRUE(Model->LeaveDay());
-    EXPECT_EQ(ReadFileBytes(DayFileName(dfPlan, Day(4))), Plan);
+    EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::Plan, Day(4))), Plan);
 }
 
 // Day playlists that no program wrote: each is refused with a reason instead of reading as an

@@ -55,7 +55,7 @@ protected:
                                                 .SongCategory = 3,
                                                 .Length = SixHours,
                                                 .PlayLength = SixHours}));
-        ASSERT_TRUE(Playlist.SaveCurrentFile(DayFileName(dfCurrent, Date), true));
+        ASSERT_TRUE(Playlist.SaveCurrentFile(DayFileName(TDayFileKind::Current, Date), true));
     }
 
     // Plays of every song and of every artist on the day, as the server holds them.
@@ -81,7 +81,7 @@ TEST_F(DayModelServer, AcceptRevertAcceptLeavesOnePlayPerSongAndArtist)
 {
     WriteServerDay(Day(1));
     ServerModel->ShowDay(Day(1));
-    ASSERT_EQ(ServerModel->View(), dvPending);
+    ASSERT_EQ(ServerModel->View(), TDayView::Pending);
     ASSERT_EQ(ServerModel->Playlist().LineCount(), 4);
     ASSERT_TRUE(ServerModel->Accept());
     EXPECT_EQ(ServerPlays(Day(1)), std::pair(4, 4));

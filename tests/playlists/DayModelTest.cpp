@@ -24,8 +24,9 @@ TEST_F(DayModel, TheDayFilesDecideThePage)
         TDayView Expected;
     };
     const TCase Cases[] = {
-        {false, false, false, dvEmpty}, {false, false, true, dvFuture},  {false, true, true, dvPending},
-        {true, true, true, dvHistory},  {true, false, false, dvHistory},
+        {false, false, false, TDayView::Empty},  {false, false, true, TDayView::Future},
+        {false, true, true, TDayView::Pending},  {true, true, true, TDayView::History},
+        {true, false, false, TDayView::History},
     };
     int DayOfMarch = 10;
     for (const TCase &Case : Cases) {
@@ -40,18 +41,18 @@ TEST_F(DayModel, TheDayFilesDecideThePage)
         EXPECT_EQ(Model->ShowDay(D + 0.75, false), Case.Expected);
         EXPECT_EQ(Model->View(), Case.Expected);
         EXPECT_EQ(Model->Day(), D) << "the time of day is dropped";
-        EXPECT_EQ(Model->Playlist().LineCount(), Case.Expected == dvPending ? 4 : 0);
-        if (Case.Expected == dvFuture) {
+        EXPECT_EQ(Model->Playlist().LineCount(), Case.Expected == TDayView::Pending ? 4 : 0);
+        if (Case.Expected == TDayView::Future) {
             EXPECT_EQ(Model->Clock().Name(), u"Poranek"_s);
         }
-        EXPECT_EQ(Model->HistoryLoaded(), Case.Expected == dvHistory);
+        EXPECT_EQ(Model->HistoryLoaded(), Case.Expected == TDayView::History);
     }
 }
 
 TEST_F(DayModel, AnUnreadableHistoryIsShownAsMissing)
 {
-    WriteFileBytes(DayFileName(dfHistory, Day(5)), "nic");
-    EXPECT_EQ(Model->ShowDay(Day(5)), dvHistory);
+    WriteFileBytes(DayFileName(TDayFileKind::History, Day(5)), "nic");
+    EXPECT_EQ(Model->ShowDay(Day(5)), TDayView::History);
     EXPECT_FALSE(Model->HistoryLoaded());
     EXPECT_EQ(Model->MissingHistoryText(), u"Brak play listy na dzień 05.03.2021."_s);
 }
@@ -59,12 +60,12 @@ TEST_F(DayModel, AnUnreadableHistoryIsShownAsMissing)
 TEST_F(DayModel, ADamagedPlaylistOrPlanIsReportedAndKept)
 {
     const QByteArray Damaged("\xef\xbb\xbf<PalyList>", 13); // a byte-order mark: not the program's text
-    for (const TDayFileKind Kind : {dfCurrent, dfPlan}) {
+    for (const TDayFileKind Kind : {TDayFileKind::Current, TDayFileKind::Plan}) {
         SCOPED_TRACE(int(Kind));
         const QString File = DayFileName(Kind, Day(4));
         WriteFileBytes(File, Damaged);
         DayDialogs->Messages.clear();
-        EXPECT_EQ(Model->ShowDay(Day(4)), Kind == dfCurrent ? dvPending : dvFuture);
+        EXPECT_EQ(Model->ShowDay(Day(4)), Kind == TDayFileKind::Current ? TDayView::Pending : TDayView::Future);
         EXPECT_TRUE(Model->ReadError().contains(QDir::toNativeSeparators(File))) << Model->ReadError().toStdString();
         EXPECT_EQ(DayDialogs->Messages, QStringList{Model->ReadError()});
         ASSERT_TRUE(Model->LeaveDay());
@@ -82,23 +83,23 @@ TEST_F(DayModel, ShowingADayFinishesItsStoppedAcceptance)
 {
     WriteFullDay(Day(1));
     WritePlan(Day(1), u"Poranek"_s);
-    WriteFileBytes(AcceptingFileName(Day(1)), ReadFileBytes(DayFileName(dfCurrent, Day(1))));
+    WriteFileBytes(AcceptingFileName(Day(1)), ReadFileBytes(DayFileName(TDayFileKind::Current, Day(1))));
     // The server took the first play before the stop.
     ASSERT_TRUE(
         Library->AddDayPlays(QJsonArray{QJsonObject{{u"id"_s, 1}, {u"date"_s, MinuteOf(Day(1), 0)}}}, {}).isEmpty());
 
     // While the server refuses, the day stays pending with its marker, and the user is told.
     Library->FailWith = u"Brak połączenia z serwerem."_s;
-    EXPECT_EQ(Model->ShowDay(Day(1)), dvPending);
+    EXPECT_EQ(Model->ShowDay(Day(1)), TDayView::Pending);
     EXPECT_TRUE(DayDialogs->Messages.contains(u"Brak połączenia z serwerem."_s))
         << DayDialogs->Messages.join(u'|').toStdString();
     EXPECT_TRUE(QFileInfo::exists(AcceptingFileName(Day(1))));
 
     Library->FailWith.clear();
-    EXPECT_EQ(Model->ShowDay(Day(1)), dvHistory);
+    EXPECT_EQ(Model->ShowDay(Day(1)), TDayView::History);
     EXPECT_TRUE(Model->HistoryLoaded());
-    EXPECT_FALSE(Exists(dfCurrent, Day(1)));
-    EXPECT_FALSE(Exists(dfPlan, Day(1)));
+    EXPECT_FALSE(Exists(TDayFileKind::Current, Day(1)));
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(1)));
     EXPECT_FALSE(QFileInfo::exists(AcceptingFileName(Day(1))));
     QList<int> Songs;
     for (const auto &[Id, When] : History->Plays(false))
@@ -132,12 +133,12 @@ TEST_F(DayModel, AcceptingAPendingDayRecordsItsPlaysAndDropsItsWorkingFiles)
     EXPECT_TRUE(DayDialogs->Questions.isEmpty()) << "a complete day on the start day asks nothing";
     ASSERT_EQ(DayDialogs->MixExports.size(), 1);
     EXPECT_EQ(DayDialogs->MixExports.first(), std::pair(Day(1), 4));
-    EXPECT_EQ(Model->View(), dvHistory);
+    EXPECT_EQ(Model->View(), TDayView::History);
     EXPECT_TRUE(Model->HistoryLoaded());
     EXPECT_EQ(Model->HistoryView().Lines().size(), 4);
-    EXPECT_TRUE(Exists(dfHistory, Day(1)));
-    EXPECT_FALSE(Exists(dfCurrent, Day(1)));
-    EXPECT_FALSE(Exists(dfPlan, Day(1)));
+    EXPECT_TRUE(Exists(TDayFileKind::History, Day(1)));
+    EXPECT_FALSE(Exists(TDayFileKind::Current, Day(1)));
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(1)));
     EXPECT_FALSE(QFileInfo::exists(AppFilePath(u"List/20210228.dat"_s)));
 
     const QList<std::pair<int, TDateTime>> Songs = History->Plays(false);
@@ -175,7 +176,7 @@ TEST_F(DayModel, AcceptingRefusalsChangeNothing)
             WriteFullDay(D);
         else
             WriteCurrent(D, {{1, 0}});
-        const QByteArray Before = ReadFileBytes(DayFileName(dfCurrent, D));
+        const QByteArray Before = ReadFileBytes(DayFileName(TDayFileKind::Current, D));
         *DayDialogs = TFakeDayDialogs();
         DayDialogs->Answers = Case.Answers;
         DayDialogs->MixWorks = Case.MixWorks;
@@ -185,11 +186,11 @@ TEST_F(DayModel, AcceptingRefusalsChangeNothing)
         EXPECT_EQ(DayDialogs->Questions, Case.Question.isEmpty() ? QStringList() : QStringList{Case.Question});
         EXPECT_EQ(DayDialogs->Messages, Case.Message.isEmpty() ? QStringList() : QStringList{Case.Message});
         EXPECT_EQ(DayDialogs->MixExports.size(), Case.MixOffered ? 1 : 0);
-        EXPECT_EQ(Model->View(), dvPending);
-        EXPECT_FALSE(Exists(dfHistory, D));
-        EXPECT_EQ(ReadFileBytes(DayFileName(dfCurrent, D)), Before);
+        EXPECT_EQ(Model->View(), TDayView::Pending);
+        EXPECT_FALSE(Exists(TDayFileKind::History, D));
+        EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::Current, D)), Before);
         EXPECT_TRUE(History->Plays(false).isEmpty());
-        DeleteDayFile(dfCurrent, D);
+        DeleteDayFile(TDayFileKind::Current, D);
     }
 }
 
@@ -227,12 +228,12 @@ TEST_F(DayModel, SteppingBackFromAPendingDayDropsItsPlaysFromTheCacheOnly)
     DayDialogs->Answers = {false};
     EXPECT_FALSE(Model->StepBack());
     EXPECT_EQ(DayDialogs->Questions, QStringList{DropPlaylist});
-    EXPECT_TRUE(Exists(dfCurrent, Day(2)));
+    EXPECT_TRUE(Exists(TDayFileKind::Current, Day(2)));
     EXPECT_TRUE(Tasks.empty());
 
     ASSERT_TRUE(Model->StepBack());
-    EXPECT_FALSE(Exists(dfCurrent, Day(2)));
-    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_FALSE(Exists(TDayFileKind::Current, Day(2)));
+    EXPECT_EQ(Model->View(), TDayView::Future);
     EXPECT_EQ(Model->Clock().Name(), u"Wieczór"_s) << "the day's plan is shown again";
     EXPECT_EQ(Model->Playlist().LineCount(), 0);
     const auto Dropped = DroppedPlays();
@@ -250,7 +251,7 @@ TEST_F(DayModel, SteppingBackFromAPendingDayWithoutAPlanLeavesNoOtherDaysClock)
     Model->ShowDay(Day(1));
     Model->ShowDay(Day(2));
     ASSERT_TRUE(Model->StepBack());
-    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_EQ(Model->View(), TDayView::Future);
     EXPECT_EQ(Model->Clock().Count(), 0);
     EXPECT_TRUE(Model->Clock().FileName().isEmpty());
     Model->ShowDay(Day(1));
@@ -263,15 +264,15 @@ TEST_F(DayModel, SteppingBackFromAFutureDayClearsItsClock)
     Model->ShowDay(Day(4));
     DayDialogs->Answers = {false};
     EXPECT_FALSE(Model->StepBack());
-    EXPECT_TRUE(Exists(dfPlan, Day(4)));
+    EXPECT_TRUE(Exists(TDayFileKind::Plan, Day(4)));
 
     ASSERT_TRUE(Model->StepBack());
     EXPECT_EQ(DayDialogs->Questions, (QStringList{ClearClock, ClearClock}));
-    EXPECT_EQ(Model->View(), dvEmpty);
-    EXPECT_FALSE(Exists(dfPlan, Day(4)));
+    EXPECT_EQ(Model->View(), TDayView::Empty);
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(4)));
     EXPECT_EQ(Model->Clock().Count(), 0);
     Model->ShowDay(Day(5));
-    EXPECT_FALSE(Exists(dfPlan, Day(4))) << "leaving the page does not write the cleared clock back";
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(4))) << "leaving the page does not write the cleared clock back";
     EXPECT_FALSE(Model->StepBack()) << "nothing before the empty page";
 }
 
@@ -284,8 +285,8 @@ TEST_F(DayModel, SteppingBackFromHistoryKeepsTheServersPlaysAndRestoresTheCurren
 
     ASSERT_TRUE(Model->StepBack());
     EXPECT_TRUE(DayDialogs->Questions.isEmpty());
-    EXPECT_FALSE(Exists(dfHistory, Day(1)));
-    EXPECT_EQ(Model->View(), dvPending);
+    EXPECT_FALSE(Exists(TDayFileKind::History, Day(1)));
+    EXPECT_EQ(Model->View(), TDayView::Pending);
     EXPECT_EQ(Model->StepBackCaption(), u"Przywróć zegar"_s);
     EXPECT_TRUE(Model->HistoryView().Lines().isEmpty());
     EXPECT_EQ(Model->Playlist().LineCount(), 0) << "acceptance removed the current file";
@@ -345,17 +346,17 @@ TEST_F(DayModel, ClearingTheHistoryOnlyFromTheEmptyPage)
     Model->ShowDay(Day(9));
     DayDialogs->Answers = {false};
     EXPECT_FALSE(Model->ClearHistory());
-    EXPECT_TRUE(Exists(dfHistory, Day(1)));
+    EXPECT_TRUE(Exists(TDayFileKind::History, Day(1)));
     EXPECT_EQ(History->Clears, 0);
 
     const TDateTime Before = NowDateTime();
     ASSERT_TRUE(Model->ClearHistory());
     EXPECT_EQ(History->Clears, 1);
     for (int D : {1, 2, 3}) {
-        EXPECT_FALSE(Exists(dfHistory, Day(D)));
-        EXPECT_FALSE(Exists(dfCurrent, Day(D)));
+        EXPECT_FALSE(Exists(TDayFileKind::History, Day(D)));
+        EXPECT_FALSE(Exists(TDayFileKind::Current, Day(D)));
     }
-    EXPECT_TRUE(Exists(dfPlan, Day(4))) << "planned clocks stay";
+    EXPECT_TRUE(Exists(TDayFileKind::Plan, Day(4))) << "planned clocks stay";
     EXPECT_TRUE(QFileInfo::exists(AppFilePath(u"Plan/Historia/notatka.txt"_s)));
     EXPECT_GE(ArTimeRanges->First(), Before);
     EXPECT_EQ(DroppedPlays()[Day(3)], (QList<std::pair<int, int>>{{2, 0}}));
@@ -366,15 +367,15 @@ TEST_F(DayModel, ChoosingAClockForAnEmptyDay)
     const QString Path = WriteClock(u"Poranek"_s);
     Model->ShowDay(Day(6));
     ASSERT_TRUE(Model->ChooseClock(Path));
-    EXPECT_EQ(Model->View(), dvFuture);
-    EXPECT_FALSE(Exists(dfPlan, Day(6))) << "kept until the page is left";
+    EXPECT_EQ(Model->View(), TDayView::Future);
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(6))) << "kept until the page is left";
     Model->ShowDay(Day(7));
     EXPECT_EQ(PlanName(Day(6)), u"Poranek"_s);
 
     ASSERT_TRUE(Model->ChooseEmptyClock());
-    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_EQ(Model->View(), TDayView::Future);
     EXPECT_EQ(Model->Clock().Name(), u"Brak"_s);
-    EXPECT_EQ(Model->Clock().FileName(), DayFileName(dfPlan, Day(7)));
+    EXPECT_EQ(Model->Clock().FileName(), DayFileName(TDayFileKind::Plan, Day(7)));
 }
 
 class DayPackages : public TDayTestEnv
@@ -403,15 +404,15 @@ TEST_F(DayPackages, EntriesGoToTheDaysFromTheLastOneOn)
     DayDialogs->Answers = {false};
     EXPECT_FALSE(Model->ApplyPackage(Package()));
     EXPECT_EQ(DayDialogs->Questions, QStringList{u"Zegary zostaną ustawione na dni od 10.03.2021 do 12.03.2021."_s});
-    EXPECT_FALSE(Exists(dfPlan, Day(10)));
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(10)));
     EXPECT_EQ(Model->Day(), Day(10));
 
     EXPECT_EQ(Model->ApplyPackage(Package()), Day(12));
     EXPECT_EQ(PlanName(Day(10)), u"C"_s);
-    EXPECT_FALSE(Exists(dfPlan, Day(11))) << "\"Brak zegara\" leaves the day without a clock";
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(11))) << "\"Brak zegara\" leaves the day without a clock";
     EXPECT_EQ(PlanName(Day(12)), u"A"_s);
     EXPECT_EQ(Model->Day(), Day(12));
-    EXPECT_EQ(Model->View(), dvFuture);
+    EXPECT_EQ(Model->View(), TDayView::Future);
     EXPECT_EQ(Model->Clock().Name(), u"A"_s);
 }
 
@@ -427,15 +428,15 @@ TEST_F(DayPackages, DaysWithFilesAreOverwrittenOnlyWithConsent)
     DayDialogs->Answers = {false};
     EXPECT_FALSE(Model->ApplyPackage(Package()));
     EXPECT_EQ(DayDialogs->Questions, QStringList{Question});
-    EXPECT_TRUE(Exists(dfCurrent, Day(10)));
-    EXPECT_TRUE(Exists(dfHistory, Day(12)));
-    EXPECT_EQ(Model->View(), dvPending) << "the day is shown again";
+    EXPECT_TRUE(Exists(TDayFileKind::Current, Day(10)));
+    EXPECT_TRUE(Exists(TDayFileKind::History, Day(12)));
+    EXPECT_EQ(Model->View(), TDayView::Pending) << "the day is shown again";
     EXPECT_TRUE(Tasks.empty());
 
     EXPECT_EQ(Model->ApplyPackage(Package()), Day(12));
-    EXPECT_FALSE(Exists(dfCurrent, Day(10)));
-    EXPECT_FALSE(Exists(dfHistory, Day(12)));
-    EXPECT_FALSE(Exists(dfPlan, Day(11))) << "the old plan of a day without a clock goes";
+    EXPECT_FALSE(Exists(TDayFileKind::Current, Day(10)));
+    EXPECT_FALSE(Exists(TDayFileKind::History, Day(12)));
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(11))) << "the old plan of a day without a clock goes";
     EXPECT_EQ(PlanName(Day(10)), u"C"_s);
     EXPECT_EQ(PlanName(Day(12)), u"A"_s);
     EXPECT_EQ(PlanName(Day(13)), u"Poza"_s);
@@ -468,22 +469,22 @@ TEST_F(DayModel, APlaylistJustSavedIsAcceptedWithoutReadingItBack)
                                                  .SongCategory = 3,
                                                  .Length = SixHours,
                                                  .PlayLength = SixHours}));
-        EXPECT_TRUE(Playlist->SaveCurrentFile(DayFileName(dfCurrent, Date), true));
+        EXPECT_TRUE(Playlist->SaveCurrentFile(DayFileName(TDayFileKind::Current, Date), true));
         return Playlist;
     };
     auto First = Saved(Day(1));
     TResultModel *Handed = First.get();
-    ASSERT_EQ(Model->ShowSavedDay(Day(1), std::move(First)), dvPending);
+    ASSERT_EQ(Model->ShowSavedDay(Day(1), std::move(First)), TDayView::Pending);
     EXPECT_EQ(&Model->Playlist(), Handed);
-    EXPECT_EQ(Model->Playlist().FileName(), DayFileName(dfCurrent, Day(1)));
+    EXPECT_EQ(Model->Playlist().FileName(), DayFileName(TDayFileKind::Current, Day(1)));
     ASSERT_TRUE(Model->Accept());
     EXPECT_EQ(Model->HistoryView().Lines().size(), 4);
-    EXPECT_FALSE(Exists(dfCurrent, Day(1)));
+    EXPECT_FALSE(Exists(TDayFileKind::Current, Day(1)));
     EXPECT_EQ(History->Plays(false).size(), 4);
     EXPECT_EQ(History->Plays(false).last(), std::pair(4, MinuteOf(Day(1), 3 * SixHours)));
 
     // Accepted already: the history page, not the playlist handed over.
-    EXPECT_EQ(Model->ShowSavedDay(Day(1), Saved(Day(2))), dvHistory);
+    EXPECT_EQ(Model->ShowSavedDay(Day(1), Saved(Day(2))), TDayView::History);
     EXPECT_EQ(Model->Playlist().LineCount(), 0);
     EXPECT_EQ(Model->HistoryView().Lines().size(), 4);
 }

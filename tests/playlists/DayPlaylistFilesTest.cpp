@@ -104,13 +104,13 @@ TEST_F(DayPlaylistFiles, HistoryFileIsWrittenExactlyWithClockItemForMissingArtis
 {
     const auto Rows = FixtureRows();
     ASSERT_TRUE(SaveHistoryFile(View(Rows), false, TestDay(), Dialogs.get()));
-    EXPECT_EQ(ReadFileBytes(DayFileName(dfHistory, TestDay())),
+    EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::History, TestDay())),
               ReadFileBytes(TestDataPath(u"playlists/history.plh"_s)));
 }
 
 TEST_F(DayPlaylistFiles, ExistingHistoryIsKeptWithoutOverwrite)
 {
-    const QString FileName = DayFileName(dfHistory, TestDay());
+    const QString FileName = DayFileName(TDayFileKind::History, TestDay());
     WriteFileBytes(FileName, "accepted before");
     const auto Rows = FixtureRows();
 
@@ -263,7 +263,8 @@ TEST_F(DayPlaylistFiles, ReadCurrentDayUsesTheDaysCurrentFile)
     const auto Collect = [&Rows](std::unique_ptr<TResultSongData> Row) { Rows.push_back(std::move(Row)); };
     EXPECT_FALSE(ReadCurrentDay(nullptr, true, Collect, TestDay(), Library.get()));
 
-    WriteFileBytes(DayFileName(dfCurrent, TestDay()), ReadFileBytes(TestDataPath(u"playlists/current.plp"_s)));
+    WriteFileBytes(DayFileName(TDayFileKind::Current, TestDay()),
+                   ReadFileBytes(TestDataPath(u"playlists/current.plp"_s)));
     EXPECT_TRUE(ReadCurrentDay(nullptr, true, Collect, TestDay(), Library.get()));
     EXPECT_EQ(Rows.size(), 3u);
 }

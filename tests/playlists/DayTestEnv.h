@@ -122,14 +122,17 @@ protected:
                                                 .SongCategory = 3,
                                                 .Length = SixHours,
                                                 .PlayLength = SixHours}));
-        ASSERT_TRUE(Playlist.SaveCurrentFile(DayFileName(dfCurrent, Date), true));
+        ASSERT_TRUE(Playlist.SaveCurrentFile(DayFileName(TDayFileKind::Current, Date), true));
     }
     // Songs 1..4 back to back from midnight: a complete day.
     void WriteFullDay(TDateTime Date)
     {
         WriteCurrent(Date, {{1, 0}, {2, SixHours}, {3, 2 * SixHours}, {4, 3 * SixHours}});
     }
-    void WriteHistory(TDateTime Date) { WriteFileBytes(DayFileName(dfHistory, Date), "<PalyList>\r\n</PalyList>\r\n"); }
+    void WriteHistory(TDateTime Date)
+    {
+        WriteFileBytes(DayFileName(TDayFileKind::History, Date), "<PalyList>\r\n</PalyList>\r\n");
+    }
 
     // A clock file named Name with one position of clock item 10.
     QString WriteClock(const QString &Name)
@@ -150,14 +153,14 @@ protected:
     // The clock name kept in the day's plan file; empty without one.
     static QString PlanName(TDateTime Date)
     {
-        const QString Path = ExistingDayFileName(dfPlan, Date);
+        const QString Path = ExistingDayFileName(TDayFileKind::Plan, Date);
         if (Path.isEmpty())
             return {};
         TClockModel Clock;
         Clock.LoadClock(Path);
         return Clock.Name();
     }
-    static bool Exists(int Kind, TDateTime Date) { return !ExistingDayFileName(Kind, Date).isEmpty(); }
+    static bool Exists(TDayFileKind Kind, TDateTime Date) { return !ExistingDayFileName(Kind, Date).isEmpty(); }
 
     // (song id, start) pairs of the plays queued to leave the last-play cache, per day.
     std::map<TDateTime, QList<std::pair<int, int>>> DroppedPlays() const

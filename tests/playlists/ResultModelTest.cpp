@@ -481,7 +481,7 @@ TEST_F(ResultModel, AcceptingRecordsOnePlayPerSongAndArtist)
     AddSong(2, T("10:19:42.500"));
 
     ASSERT_TRUE(Model->AcceptPlaylist(TestDay()));
-    EXPECT_TRUE(QFileInfo::exists(DayFileName(dfHistory, TestDay())));
+    EXPECT_TRUE(QFileInfo::exists(DayFileName(TDayFileKind::History, TestDay())));
     ASSERT_EQ(Library->SentSongPlays.size(), 1);
     ASSERT_EQ(Library->SentArtistPlays.size(), 1);
     const QJsonArray Songs = Library->SentSongPlays[0];
@@ -498,7 +498,7 @@ TEST_F(ResultModel, AcceptingRecordsOnePlayPerSongAndArtist)
 TEST_F(ResultModel, AcceptingOverAnExistingHistorySendsNothing)
 {
     AddSong(1, 0);
-    WriteFileBytes(DayFileName(dfHistory, TestDay()), "old");
+    WriteFileBytes(DayFileName(TDayFileKind::History, TestDay()), "old");
     EXPECT_FALSE(Model->AcceptPlaylist(TestDay()));
     EXPECT_EQ(Dialogs->Messages, QStringList{u"Play lista na dzień 14.03.2021 już istnieje."_s});
     EXPECT_TRUE(Library->SentSongPlays.isEmpty());
@@ -508,12 +508,12 @@ TEST_F(ResultModel, AcceptingOverAnExistingHistorySendsNothing)
 TEST_F(ResultModel, AcceptingADayRemovesItsWorkingFiles)
 {
     AddSong(1, 0);
-    ASSERT_TRUE(Model->SaveCurrentFile(DayFileName(dfCurrent, TestDay()), true));
-    WriteFileBytes(DayFileName(dfPlan, TestDay()), "<Timer/>");
+    ASSERT_TRUE(Model->SaveCurrentFile(DayFileName(TDayFileKind::Current, TestDay()), true));
+    WriteFileBytes(DayFileName(TDayFileKind::Plan, TestDay()), "<Timer/>");
     ASSERT_TRUE(Model->AcceptDay(TestDay()));
-    EXPECT_TRUE(QFileInfo::exists(DayFileName(dfHistory, TestDay())));
-    EXPECT_FALSE(QFileInfo::exists(DayFileName(dfCurrent, TestDay())));
-    EXPECT_FALSE(QFileInfo::exists(DayFileName(dfPlan, TestDay())));
+    EXPECT_TRUE(QFileInfo::exists(DayFileName(TDayFileKind::History, TestDay())));
+    EXPECT_FALSE(QFileInfo::exists(DayFileName(TDayFileKind::Current, TestDay())));
+    EXPECT_FALSE(QFileInfo::exists(DayFileName(TDayFileKind::Plan, TestDay())));
 }
 
 // The history file marks a day as accepted, so it may appear only once the server holds the
@@ -523,9 +523,9 @@ TEST_F(ResultModel, AcceptanceThatFailsLeavesThePendingDayToBeAcceptedAgain)
 {
     AddSong(1, 0);
     AddSong(2, T("00:03:00"));
-    const QString Current = DayFileName(dfCurrent, TestDay());
+    const QString Current = DayFileName(TDayFileKind::Current, TestDay());
     ASSERT_TRUE(Model->SaveCurrentFile(Current, true));
-    const QString History = DayFileName(dfHistory, TestDay());
+    const QString History = DayFileName(TDayFileKind::History, TestDay());
 
     Library->FailWith = u"Problem z płączeniem do bazy danych"_s;
     EXPECT_FALSE(Model->AcceptDay(TestDay()));
@@ -565,9 +565,9 @@ TEST_F(ResultModel, AStoppedAcceptanceIsCompletedFromWhatItLeft)
 {
     AddSong(1, 0);
     AddSong(2, T("00:03:00"));
-    const QString Current = DayFileName(dfCurrent, TestDay());
-    const QString History = DayFileName(dfHistory, TestDay());
-    const QString Plan = DayFileName(dfPlan, TestDay());
+    const QString Current = DayFileName(TDayFileKind::Current, TestDay());
+    const QString History = DayFileName(TDayFileKind::History, TestDay());
+    const QString Plan = DayFileName(TDayFileKind::Plan, TestDay());
     const QString Accepting = AcceptingFileName(TestDay());
     ASSERT_TRUE(Model->SaveCurrentFile(Current, true));
     const QByteArray Playlist = ReadFileBytes(Current);
@@ -623,7 +623,7 @@ TEST_F(ResultModel, AStoppedAcceptanceIsCompletedFromWhatItLeft)
 
 TEST_F(ResultModel, TheFirstSaveOfADayAddsItsPlaysToTheCache)
 {
-    const QString FileName = DayFileName(dfCurrent, TestDay());
+    const QString FileName = DayFileName(TDayFileKind::Current, TestDay());
     AddSong(1, 0);
     EXPECT_TRUE(Model->SaveCurrentFile(FileName, false));
     EXPECT_FALSE(QFileInfo::exists(FileName)) << "nothing to save without changes or force";
@@ -662,7 +662,7 @@ TEST_F(ResultModel, LoadingAndSavingKeepTheFile)
                                       .Length = 60000,
                                       .PlayLength = 60000}));
     AddSong(1, 60000);
-    const QString FileName = DayFileName(dfCurrent, TestDay());
+    const QString FileName = DayFileName(TDayFileKind::Current, TestDay());
     ASSERT_TRUE(Model->SaveCurrentFile(FileName, true));
     const QByteArray Saved = ReadFileBytes(FileName);
 

@@ -67,7 +67,7 @@ protected:
         Form->FormActivate();
         ASSERT_TRUE(Form->Initialized()) << Errors.join(u'\n').toStdString();
         // The demo plans its week; the day path starts from a day without a clock.
-        if (Form->View() == dvFuture) {
+        if (Form->View() == TDayView::Future) {
             Answers.OnMessage(u"Zegar zostanie wyczyszczony. Czy kontynuować?"_s, u"Tak"_s);
             Action(u"acnRestoreClock"_s)->trigger();
         }
@@ -83,7 +83,7 @@ protected:
 
     QAction *Action(const QString &Name) const { return Form->findChild<QAction *>(Name); }
     TResultModel &Playlist() const { return Form->Day().Playlist(); }
-    QString File(int Kind) const { return ExistingDayFileName(Kind, Day); }
+    QString File(TDayFileKind Kind) const { return ExistingDayFileName(Kind, Day); }
     int ServerPlays(int SongId) const
     {
         SongsModule->WaitForQueue();
@@ -150,16 +150,16 @@ protected:
 
 TEST_F(DayPathTest, OneDayFromClockToHistoryAndBackToEmpty)
 {
-    ASSERT_EQ(Form->View(), dvEmpty);
+    ASSERT_EQ(Form->View(), TDayView::Empty);
     ASSERT_GT(Form->lbClocks->count(), 0);
 
     ChooseDemoClock();
-    ASSERT_EQ(Form->View(), dvFuture);
+    ASSERT_EQ(Form->View(), TDayView::Future);
     EXPECT_EQ(Form->Pages()->currentWidget()->objectName(), u"tsFuture"_s);
 
     Generate();
-    ASSERT_EQ(Form->View(), dvPending) << Errors.join(u'\n').toStdString();
-    ASSERT_FALSE(File(dfCurrent).isEmpty());
+    ASSERT_EQ(Form->View(), TDayView::Pending) << Errors.join(u'\n').toStdString();
+    ASSERT_FALSE(File(TDayFileKind::Current).isEmpty());
     ASSERT_GT(Playlist().LineCount(), 10);
     EXPECT_TRUE(Form->ResultForm()->UndoStack()->count() == 0);
 
@@ -228,10 +228,10 @@ TEST_F(DayPathTest, OneDayFromClockToHistoryAndBackToEmpty)
                [](QDialog *D) { TModalAnswerer::ClickButton(D, u"Nie"_s); }, true);
     Answers.OnFileDialog(MixFile);
     Action(u"acnAccept"_s)->trigger();
-    ASSERT_EQ(Form->View(), dvHistory) << Answers.Seen.join(u'\n').toStdString();
-    EXPECT_FALSE(File(dfHistory).isEmpty());
-    EXPECT_TRUE(File(dfCurrent).isEmpty());
-    EXPECT_TRUE(File(dfPlan).isEmpty());
+    ASSERT_EQ(Form->View(), TDayView::History) << Answers.Seen.join(u'\n').toStdString();
+    EXPECT_FALSE(File(TDayFileKind::History).isEmpty());
+    EXPECT_TRUE(File(TDayFileKind::Current).isEmpty());
+    EXPECT_TRUE(File(TDayFileKind::Plan).isEmpty());
     EXPECT_TRUE(ReadFileBytes(MixFile).startsWith("Wersja 2.0\r\n"))
         << ReadFileBytes(MixFile).left(40).toStdString() << Answers.Seen.join(u'\n').toStdString();
     EXPECT_EQ(ServerPlays(NewSong), AcceptedSongs.count(NewSong));
@@ -241,19 +241,19 @@ TEST_F(DayPathTest, OneDayFromClockToHistoryAndBackToEmpty)
     // Back to pending: the history file goes, the plays stay on the server.
     Activate();
     QTest::keyClick(Form.get(), Qt::Key_Backspace, Qt::ControlModifier);
-    ASSERT_EQ(Form->View(), dvPending);
-    EXPECT_TRUE(File(dfHistory).isEmpty());
+    ASSERT_EQ(Form->View(), TDayView::Pending);
+    EXPECT_TRUE(File(TDayFileKind::History).isEmpty());
     EXPECT_EQ(ServerPlays(NewSong), AcceptedSongs.count(NewSong));
 
     // Back to the clock, then the clock goes too.
     Answers.OnMessage(u"Play lista zostanie skasowana. Czy kontynuować?"_s, u"Tak"_s);
     Action(u"acnRestoreClock"_s)->trigger();
-    ASSERT_EQ(Form->View(), dvFuture);
+    ASSERT_EQ(Form->View(), TDayView::Future);
     EXPECT_EQ(Action(u"acnRestoreClock"_s)->text(), u"Wyczyść"_s);
     Answers.OnMessage(u"Zegar zostanie wyczyszczony. Czy kontynuować?"_s, u"Tak"_s);
     Action(u"acnRestoreClock"_s)->trigger();
-    ASSERT_EQ(Form->View(), dvEmpty);
-    EXPECT_TRUE(File(dfPlan).isEmpty());
+    ASSERT_EQ(Form->View(), TDayView::Empty);
+    EXPECT_TRUE(File(TDayFileKind::Plan).isEmpty());
     EXPECT_TRUE(Answers.Unexpected.isEmpty()) << Answers.Unexpected.join(u'\n').toStdString();
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
 }
@@ -263,7 +263,7 @@ TEST_F(DayPathTest, OneDayFromClockToHistoryAndBackToEmpty)
 TEST_F(DayPathTest, GeneratesTheDayFromTheClockAsEditedOnTheFuturePage)
 {
     ChooseDemoClock();
-    ASSERT_EQ(Form->View(), dvFuture);
+    ASSERT_EQ(Form->View(), TDayView::Future);
     auto *Editor = qobject_cast<TTimerForm *>(Form->ClockPage()->Widget());
     ASSERT_NE(Editor, nullptr) << "the future page hosts the clock editor";
     const TClockModel &Clock = Form->Day().Clock();
@@ -286,13 +286,13 @@ TEST_F(DayPathTest, GeneratesTheDayFromTheClockAsEditedOnTheFuturePage)
     ASSERT_NE(After, Before);
 
     Generate();
-    ASSERT_EQ(Form->View(), dvPending) << Errors.join(u'\n').toStdString();
+    ASSERT_EQ(Form->View(), TDayView::Pending) << Errors.join(u'\n').toStdString();
     QStringList Drawn;
     for (int I = 0; I < After.size(); ++I)
         Drawn << Playlist().Line(I)->CategoryName;
     EXPECT_EQ(Drawn, After);
     TClockModel Saved;
-    ASSERT_TRUE(Saved.LoadClock(File(dfPlan)));
+    ASSERT_TRUE(Saved.LoadClock(File(TDayFileKind::Plan)));
     EXPECT_EQ(Saved.Count(), Positions - 1);
     EXPECT_TRUE(Answers.Unexpected.isEmpty()) << Answers.Unexpected.join(u'\n').toStdString();
 }

@@ -73,7 +73,7 @@ protected:
         TResultModel Model;
         for (auto &Row : ThreeRows())
             Model.AppendRow(std::move(Row));
-        ASSERT_TRUE(Model.SaveCurrentFile(DayFileName(dfCurrent, EncodeDate(Date)), true));
+        ASSERT_TRUE(Model.SaveCurrentFile(DayFileName(TDayFileKind::Current, EncodeDate(Date)), true));
     }
     void WriteHistory(const QDate &Date)
     {
@@ -87,7 +87,7 @@ protected:
     {
         TClockModel Clock;
         Clock.SetName(u"Plan"_s);
-        ASSERT_TRUE(Clock.SaveClock(DayFileName(dfPlan, EncodeDate(Date)), true));
+        ASSERT_TRUE(Clock.SaveClock(DayFileName(TDayFileKind::Plan, EncodeDate(Date)), true));
     }
     QAction *Action(const QString &Name) const { return Form->findChild<QAction *>(Name); }
 
@@ -126,7 +126,7 @@ TEST_F(MainFormActionsTest, ActionsFollowThePageShown)
     const auto FocusFirst = [](TMainForm &F) { F.ResultForm()->RevealLine(0); };
     const std::vector<TPage> Pages = {
         {0,
-         dvEmpty,
+         TDayView::Empty,
          "tsEmpty",
          {},
          {{"acnGenerate", false, false},
@@ -148,7 +148,7 @@ TEST_F(MainFormActionsTest, ActionsFollowThePageShown)
           {"acnPrint", false, false},
           {"acnClearHistory", true, true}}},
         {1,
-         dvHistory,
+         TDayView::History,
          "tsHistory",
          {},
          {{"acnGenerate", false, false},
@@ -162,7 +162,7 @@ TEST_F(MainFormActionsTest, ActionsFollowThePageShown)
           {"acnClearHistory", true, false},
           {"acnSaveToMixFromDays", true, true}}},
         {2,
-         dvPending,
+         TDayView::Pending,
          "tsPending",
          FocusSecond,
          {{"acnGenerate", false, false},
@@ -185,9 +185,9 @@ TEST_F(MainFormActionsTest, ActionsFollowThePageShown)
           {"acnPrint", true, true},
           {"acnSaveClock", false, false},
           {"acnClearHistory", true, false}}},
-        {2, dvPending, "tsPending", FocusFirst, {{"acnMoveUp", true, false}, {"acnMoveDown", true, true}}},
+        {2, TDayView::Pending, "tsPending", FocusFirst, {{"acnMoveUp", true, false}, {"acnMoveDown", true, true}}},
         {2,
-         dvPending,
+         TDayView::Pending,
          "tsPending",
          SelectTwo,
          {{"acnSwap", true, true},
@@ -195,7 +195,7 @@ TEST_F(MainFormActionsTest, ActionsFollowThePageShown)
           {"acnDelete", true, false},
           {"acnFillSong", true, false}}},
         {3,
-         dvFuture,
+         TDayView::Future,
          "tsFuture",
          {},
          {{"acnGenerate", true, true},
@@ -276,7 +276,7 @@ TEST_F(MainFormActionsTest, HistoryWinsAndNavigationStopsAtTheStartDay)
     WriteHistory(Today);
     WritePending(Today);
     Form->ShowDay(Today, true);
-    EXPECT_EQ(Form->View(), dvHistory);
+    EXPECT_EQ(Form->View(), TDayView::History);
 
     // Without time restrictions the start day is day 0: going back works.
     Action(u"acnPrevDay"_s)->trigger();
@@ -284,7 +284,7 @@ TEST_F(MainFormActionsTest, HistoryWinsAndNavigationStopsAtTheStartDay)
     Action(u"acnNextDay"_s)->trigger();
     Action(u"acnNextDay"_s)->trigger();
     EXPECT_EQ(Form->ShownDate(), Today.addDays(1));
-    EXPECT_EQ(Form->View(), dvEmpty);
+    EXPECT_EQ(Form->View(), TDayView::Empty);
 }
 
 // Menu entries of other areas' windows are present and stay disabled until a window is
@@ -331,7 +331,7 @@ TEST_F(MainFormActionsTest, OpensAListedClockInTheEditorAndReadsTheListAgain)
         (void)Edited.SaveClock(File, true);
     });
     Form->ShowDay(Today.addDays(1), true);
-    ASSERT_EQ(Form->View(), dvEmpty);
+    ASSERT_EQ(Form->View(), TDayView::Empty);
 
     QStringList Enabled;
     for (int I = 0; I < Form->lbClocks->count(); ++I) {
@@ -349,7 +349,7 @@ TEST_F(MainFormActionsTest, OpensAListedClockInTheEditorAndReadsTheListAgain)
     QTest::keyClick(Form->lbClocks, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(QFileInfo(Opened.first()).canonicalFilePath(), QFileInfo(Path).canonicalFilePath());
-    EXPECT_EQ(Form->View(), dvEmpty);
+    EXPECT_EQ(Form->View(), TDayView::Empty);
     ASSERT_NE(Form->lbClocks->currentItem(), nullptr);
     EXPECT_EQ(Form->lbClocks->currentItem()->text(), u"Poranek weekendowy"_s);
     SetClockFileEditor(Installed);
@@ -384,7 +384,7 @@ TEST_F(MainFormActionsTest, PrintingAPendingDayToPdfHoldsItsRows)
 {
     WritePending(Today.addDays(1));
     Form->ShowDay(Today.addDays(1), true);
-    ASSERT_EQ(Form->View(), dvPending);
+    ASSERT_EQ(Form->View(), TDayView::Pending);
 
     TModalAnswerer Answers;
     Answers.On([](QDialog *D) { return D->objectName() == u"dlgPrintPreview"_s; }, [](QDialog *D) { D->reject(); });

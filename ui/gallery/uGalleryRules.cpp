@@ -75,7 +75,7 @@ QString FirstClock()
 bool GenerateDay(TResultModel &Model, TDateTime Day)
 {
     TClockModel Clock;
-    const QString Plan = ExistingDayFileName(dfPlan, Day);
+    const QString Plan = ExistingDayFileName(TDayFileKind::Plan, Day);
     const bool Loaded = Plan.isEmpty() ? Clock.SetDayClock(Day, FirstClock()) : Clock.LoadClock(Plan);
     if (!Loaded)
         return false;
@@ -92,7 +92,7 @@ bool GenerateDay(TResultModel &Model, TDateTime Day)
             Timer.Generate();
     }
     RandErrorAction = Saved;
-    Model.SetFileName(DayFileName(dfCurrent, Day));
+    Model.SetFileName(DayFileName(TDayFileKind::Current, Day));
     return Model.LineCount() > 0 && Model.SaveCurrentFile(Model.FileName(), true);
 }
 
@@ -103,7 +103,7 @@ void EnsureAcceptedHistory()
 {
     const QDate Today = QDate::currentDate();
     for (int D = 1; D <= HistoryDays; ++D)
-        if (!ExistingDayFileName(dfHistory, EncodeDate(Today.addDays(-D))).isEmpty())
+        if (!ExistingDayFileName(TDayFileKind::History, EncodeDate(Today.addDays(-D))).isEmpty())
             return;
     if (ArTimeRanges && ArTimeRanges->First() > EncodeDate(Today.addDays(-HistoryDays)))
         if (!ArTimeRanges->SetFirst(EncodeDate(Today.addDays(-HistoryDays))))
@@ -125,7 +125,7 @@ void LoadPendingToday(TResultModel &Model)
 {
     const TDateTime Today = EncodeDate(QDate::currentDate());
     Model.SetArtistDirectory(SongsModuleArtists());
-    if (!ExistingDayFileName(dfCurrent, Today).isEmpty()) {
+    if (!ExistingDayFileName(TDayFileKind::Current, Today).isEmpty()) {
         Model.SetDay(Today);
         Model.LoadCurrentDay(Today);
         return;

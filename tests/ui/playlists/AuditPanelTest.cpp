@@ -202,9 +202,10 @@ TEST_F(AuditPanelTest, HistoryViewChecksTheAcceptedPlays)
         "  <Item hour=\"11:00:00.000\" artist=\"Wykonawca 1\" title=\"Tytuł 1\" time=\"00:03:00.000\"/>\r\n"
         "</PalyList>\r\n";
     QString Error;
-    ASSERT_TRUE(WriteFileAtomically(DayFileName(dfHistory, Day), ToCp1250(QString::fromUtf8(File)), &Error));
+    ASSERT_TRUE(
+        WriteFileAtomically(DayFileName(TDayFileKind::History, Day), ToCp1250(QString::fromUtf8(File)), &Error));
     TDayHistoryView View;
-    ASSERT_TRUE(View.LoadHistoryView(DayFileName(dfHistory, Day)));
+    ASSERT_TRUE(View.LoadHistoryView(DayFileName(TDayFileKind::History, Day)));
     TDayHistoryForm History;
     History.AuditPanel()->SetSources(Plays, Songs);
     History.ShowHistory(View, true, {});
