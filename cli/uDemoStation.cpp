@@ -219,7 +219,8 @@ std::unique_ptr<TArTimeRange> NewRange(const QString &Name)
     return Range;
 }
 
-std::unique_ptr<TArFreqGroup> NewGroup(const QString &Name, int Freq, int FPeriod, int Max, int MPeriod)
+std::unique_ptr<TArFreqGroup> NewGroup(const QString &Name, int Freq, TArFreqPeriod FPeriod, int Max,
+                                       TArMaxPeriod MPeriod)
 {
     auto Group = std::make_unique<TArFreqGroup>();
     Group->Name = Name;
@@ -423,16 +424,17 @@ void TDemoStation::WriteRestrictions()
     Ranges.SetFirst(EncodeDate(QDate::currentDate())).ThrowIfFailed();
 
     TArFreqGroups Groups;
-    FGroupFree = Groups.Add(NewGroup(u"Bez ograniczeń"_s, -1, fpDays, -1, mpDay));
-    FGroupHits = Groups.Add(NewGroup(u"Przeboje"_s, 3, fpHours, 5, mpDay));
-    FGroupNew = Groups.Add(NewGroup(u"Nowości"_s, 5, fpHours, 3, mpDay));
-    FGroupRecurrent = Groups.Add(NewGroup(u"Niedawne przeboje"_s, 20, fpHours, 1, mpDay));
-    FGroupGold = Groups.Add(NewGroup(u"Złote przeboje"_s, 3, fpDays, 2, mpWeek));
-    const int Standard = Groups.Add(NewGroup(u"Standard"_s, 2, fpDays, 2, mpWeek));
-    FGroupRare = Groups.Add(NewGroup(u"Rzadkie"_s, 7, fpDays, 2, mpMonth));
-    FGroupArtists = Groups.Add(NewGroup(u"Wykonawcy"_s, 2, fpHours, 6, mpDay));
+    FGroupFree = Groups.Add(NewGroup(u"Bez ograniczeń"_s, -1, TArFreqPeriod::Days, -1, TArMaxPeriod::Day));
+    FGroupHits = Groups.Add(NewGroup(u"Przeboje"_s, 3, TArFreqPeriod::Hours, 5, TArMaxPeriod::Day));
+    FGroupNew = Groups.Add(NewGroup(u"Nowości"_s, 5, TArFreqPeriod::Hours, 3, TArMaxPeriod::Day));
+    FGroupRecurrent = Groups.Add(NewGroup(u"Niedawne przeboje"_s, 20, TArFreqPeriod::Hours, 1, TArMaxPeriod::Day));
+    FGroupGold = Groups.Add(NewGroup(u"Złote przeboje"_s, 3, TArFreqPeriod::Days, 2, TArMaxPeriod::Week));
+    const int Standard = Groups.Add(NewGroup(u"Standard"_s, 2, TArFreqPeriod::Days, 2, TArMaxPeriod::Week));
+    FGroupRare = Groups.Add(NewGroup(u"Rzadkie"_s, 7, TArFreqPeriod::Days, 2, TArMaxPeriod::Month));
+    FGroupArtists = Groups.Add(NewGroup(u"Wykonawcy"_s, 2, TArFreqPeriod::Hours, 6, TArMaxPeriod::Day));
     // Artists the station plays seldom: eight hours apart, twice a day at most.
-    FGroupRareArtists = Groups.Add(NewGroup(u"Wykonawcy rzadko grani"_s, 8, fpHours, 2, mpDay));
+    FGroupRareArtists =
+        Groups.Add(NewGroup(u"Wykonawcy rzadko grani"_s, 8, TArFreqPeriod::Hours, 2, TArMaxPeriod::Day));
     Groups.SetDefSongGr(Standard);
     Groups.SetGlobSongGr(Standard);
     Groups.SetDefArtGr(FGroupArtists);

@@ -39,11 +39,11 @@ bool WithinHourGap(int T, int Minute, int Freq)
 bool PlayWindow(const TArFreqGroup &Group, TDateTime Day, int Minute, TDateTime &From, TDateTime &To)
 {
     To = AtMinute(Day, Minute);
-    if (Group.FPeriod == fpHours) {
+    if (Group.FPeriod == TArFreqPeriod::Hours) {
         From = To - Group.Freq / 24.0;
         return true;
     }
-    if (Group.FPeriod == fpDays && Group.Freq > 1) {
+    if (Group.FPeriod == TArFreqPeriod::Days && Group.Freq > 1) {
         From = Day - (Group.Freq - 1);
         return true;
     }
@@ -295,11 +295,11 @@ std::optional<TRuleKind> TBaseRandObj::SongFrequencyRefusal(const TDBSong &Song,
         const TRandedHistoryList *History = Timer ? &Timer->SongHistory : nullptr;
         if (History && History->IndexOfKey(Song.Id) >= 0) {
             TRuleConflict *Explain = Timer->Explain;
-            if (Group->FPeriod == fpDays) {
+            if (Group->FPeriod == TArFreqPeriod::Days) {
                 NoteConflict(Explain, History->Items(History->IndexOfKey(Song.Id)));
                 return TRuleKind::TitleSeparation;
             }
-            if (Group->FPeriod == fpHours && History->AnyDraw(Song.Id, [&](const TRandHistoryItem &Item) {
+            if (Group->FPeriod == TArFreqPeriod::Hours && History->AnyDraw(Song.Id, [&](const TRandHistoryItem &Item) {
                     return WithinHourGap(Item.Minute, Minute, Group->Freq) && NoteConflict(Explain, Item);
                 }))
                 return TRuleKind::TitleSeparation;
@@ -326,12 +326,12 @@ std::optional<TRuleKind> TBaseRandObj::ArtistFrequencyRefusal(int ArtistId, int 
         return std::nullopt;
     Ids.prepend(ArtistId);
     if (Group->Freq != -1) {
-        if (Group->FPeriod != fpHours && Group->FPeriod != fpDays)
+        if (Group->FPeriod != TArFreqPeriod::Hours && Group->FPeriod != TArFreqPeriod::Days)
             return std::nullopt;
         const TRandedHistoryList &History = Timer->ArtistHistory;
         TRuleConflict *Explain = Timer->Explain;
         for (int Id : Ids) {
-            if (Group->FPeriod == fpDays
+            if (Group->FPeriod == TArFreqPeriod::Days
                     ? History.IndexOfKey(Id) >= 0 && NoteConflict(Explain, History.Items(History.IndexOfKey(Id)))
                     : History.AnyDraw(Id, [&](const TRandHistoryItem &Item) {
                           return WithinHourGap(Item.Minute, Minute, Group->Freq) && NoteConflict(Explain, Item);

@@ -32,7 +32,7 @@ int LookBackDays()
     if (ArFreqGroups)
         for (int I = 0; I < ArFreqGroups->Count(); ++I) {
             const TArFreqGroup &G = *ArFreqGroups->GroupAt(I);
-            Hours = std::max({Hours, G.FPeriod == fpDays ? G.Freq * 24 : G.Freq, MaxPeriodHours(G)});
+            Hours = std::max({Hours, G.FPeriod == TArFreqPeriod::Days ? G.Freq * 24 : G.Freq, MaxPeriodHours(G)});
         }
     const int Days = (Hours + 23) / 24 + 1;
     return std::max(Days, ArSeparations ? ArSeparations->BlockDayCount() + 1 : 0);
@@ -380,7 +380,7 @@ TRuleFinding TRuleAudit::Describe(int Row, const TDBSong &Song, TRuleKind Rule, 
         break;
     case TRuleKind::TitleSeparation:
     case TRuleKind::ArtistSeparation:
-        if (Group && F.OtherRow >= 0 && Group->FPeriod == fpHours) {
+        if (Group && F.OtherRow >= 0 && Group->FPeriod == TArFreqPeriod::Hours) {
             F.Found = MinutesText(std::abs(MsToMinutes(F.OtherStart) - Minute));
             F.Limit = MinutesText(60 * Group->Freq);
             F.Compare = u"<"_s;
@@ -393,7 +393,7 @@ TRuleFinding TRuleAudit::Describe(int Row, const TDBSong &Song, TRuleKind Rule, 
         Group = SongGroup && SongGroup->Freq != -1 ? SongGroup : ArtistGroup;
         if (Group)
             F.Detail = u"grano w ciągu %1 %2 przed tą emisją"_s.arg(Group->Freq)
-                           .arg(Group->FPeriod == fpHours ? u"godz."_s : u"dni"_s);
+                           .arg(Group->FPeriod == TArFreqPeriod::Hours ? u"godz."_s : u"dni"_s);
         break;
     case TRuleKind::MaximumPlays:
         Group = SongGroup && SongGroup->Max != -1 ? SongGroup : ArtistGroup;

@@ -90,7 +90,7 @@ std::optional<int> ArtistSeparation(const TLibrary &Library, int ArtistId)
     const TArFreqGroup *Group = ArFreqGroups->ArtistGroup(Library.ArtistGroup.value(ArtistId, -1));
     if (!Group || Group->Freq <= 0)
         return std::nullopt;
-    return Group->Freq * (Group->FPeriod == fpHours ? MinutesPerHour : MinutesPerDay);
+    return Group->Freq * (Group->FPeriod == TArFreqPeriod::Hours ? MinutesPerHour : MinutesPerDay);
 }
 
 } // namespace

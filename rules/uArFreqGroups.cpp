@@ -26,9 +26,9 @@ void TArFreqGroup::LoadFromNode(const TTagNode *Node)
     Id = Node->AttrInt(QStringLiteral("id"), -1);
     Name = Node->AttrText(QStringLiteral("name"));
     Freq = Node->AttrInt(QStringLiteral("freq"), -1);
-    FPeriod = Node->AttrInt(QStringLiteral("fperiod"), fpDays);
+    FPeriod = TArFreqPeriod(Node->AttrInt(QStringLiteral("fperiod"), int(TArFreqPeriod::Days)));
     Max = Node->AttrInt(QStringLiteral("max"), -1);
-    MPeriod = Node->AttrInt(QStringLiteral("mperiod"), mpDay);
+    MPeriod = TArMaxPeriod(Node->AttrInt(QStringLiteral("mperiod"), int(TArMaxPeriod::Day)));
     ReadOnly = Node->AttrBool(QStringLiteral("readOnly"), false);
 }
 
@@ -40,9 +40,9 @@ QString TArFreqGroup::FileLine(int Indent) const
         .arg(Id)
         .arg(EscapeXmlText(Name))
         .arg(Freq)
-        .arg(FPeriod)
+        .arg(int(FPeriod))
         .arg(Max)
-        .arg(MPeriod)
+        .arg(int(MPeriod))
         .arg(BoolToText(ReadOnly));
 }
 
@@ -51,10 +51,10 @@ int MaxPeriodHours(const TArFreqGroup &Group)
     if (Group.Max == -1)
         return -1;
     switch (Group.MPeriod) {
-    case mpHour: return 1;
-    case mpDay: return 24;
-    case mpWeek: return 168;
-    case mpMonth: return 720;
+    case TArMaxPeriod::Hour: return 1;
+    case TArMaxPeriod::Day: return 24;
+    case TArMaxPeriod::Week: return 168;
+    case TArMaxPeriod::Month: return 720;
     default: return -1;
     }
 }

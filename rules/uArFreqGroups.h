@@ -10,10 +10,11 @@
 
 class TTagNode;
 
-// Units of TArFreqGroup::FPeriod.
-enum TArFreqPeriod : int { fpHours = 0, fpDays = 1 };
-// Periods of TArFreqGroup::MPeriod.
-enum TArMaxPeriod : int { mpHour = 0, mpDay = 1, mpWeek = 2, mpMonth = 3 };
+// Unit of TArFreqGroup::Freq, stored by number ("fperiod"). A number of no unit read from a
+// file is kept as it is and written back unchanged.
+enum class TArFreqPeriod : int { Hours = 0, Days = 1 };
+// Period of TArFreqGroup::Max, stored by number ("mperiod"), kept the same way.
+enum class TArMaxPeriod : int { Hour = 0, Day = 1, Week = 2, Month = 3 };
 
 // One frequency group: how seldom a song or artist that carries it may be played.
 struct TArFreqGroup
@@ -21,9 +22,9 @@ struct TArFreqGroup
     int Id = -1;
     QString Name;
     int Freq = -1; // minimum distance between two plays in FPeriod units; -1 = none
-    int FPeriod = fpDays;
+    TArFreqPeriod FPeriod = TArFreqPeriod::Days;
     int Max = -1; // most plays per MPeriod; -1 = none
-    int MPeriod = mpDay;
+    TArMaxPeriod MPeriod = TArMaxPeriod::Day;
     bool ReadOnly = false; // the editor may neither change nor delete it
 
     void LoadFromNode(const TTagNode *Node);

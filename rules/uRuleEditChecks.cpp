@@ -69,20 +69,23 @@ TFreqGroupForm FreqGroupToForm(const TArFreqGroup &Group)
     Form.FreqOn = Group.Freq != -1;
     if (Form.FreqOn)
         Form.Freq = Group.Freq;
-    Form.FreqUnit = Group.FPeriod == fpHours || Group.FPeriod == fpDays ? Group.FPeriod : -1;
+    const bool KnownUnit = Group.FPeriod == TArFreqPeriod::Hours || Group.FPeriod == TArFreqPeriod::Days;
+    Form.FreqUnit = KnownUnit ? int(Group.FPeriod) : -1;
     Form.MaxOn = Group.Max != -1;
     if (Form.MaxOn)
         Form.Max = Group.Max;
-    Form.MaxPeriod = Group.MPeriod >= mpDay && Group.MPeriod <= mpMonth ? Group.MPeriod - 1 : -1;
+    // The form offers day, week and month only.
+    const int MPeriod = int(Group.MPeriod);
+    Form.MaxPeriod = MPeriod >= int(TArMaxPeriod::Day) && MPeriod <= int(TArMaxPeriod::Month) ? MPeriod - 1 : -1;
     return Form;
 }
 
 void FormToFreqGroup(const TFreqGroupForm &Form, TArFreqGroup &Group)
 {
     Group.Freq = Form.FreqOn ? Form.Freq : -1;
-    Group.FPeriod = Form.FreqUnit == 0 ? fpHours : fpDays;
+    Group.FPeriod = Form.FreqUnit == 0 ? TArFreqPeriod::Hours : TArFreqPeriod::Days;
     Group.Max = Form.MaxOn ? Form.Max : -1;
-    Group.MPeriod = Form.MaxPeriod >= 0 && Form.MaxPeriod <= 2 ? Form.MaxPeriod + 1 : mpDay;
+    Group.MPeriod = Form.MaxPeriod >= 0 && Form.MaxPeriod <= 2 ? TArMaxPeriod(Form.MaxPeriod + 1) : TArMaxPeriod::Day;
 }
 
 bool ProfileNameFree(const TTimeProfilesManager &Profiles, const QString &Name, const TTimeProfileData *Edited)

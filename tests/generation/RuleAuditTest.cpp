@@ -50,7 +50,7 @@ protected:
     // label: what the picker is asked about.
     std::unique_ptr<TRuleAudit> PickerDay()
     {
-        ArtistGroup = AddGroup(1, fpHours);
+        ArtistGroup = AddGroup(1, TArFreqPeriod::Hours);
         ArDisabledLabels->Add(u"Zła"_s, 5);
         Library->FindSong(20)->Label1_Id = 5;
         auto Audit = MakeAudit();
@@ -100,7 +100,7 @@ TEST_F(RuleAuditTest, FindsEachBrokenRuleAtItsRowWithItsValues)
     };
     const std::vector<TCase> Cases = {
         {"artist back too soon",
-         [&] { ArtistGroup = AddGroup(1, fpHours); },
+         [&] { ArtistGroup = AddGroup(1, TArFreqPeriod::Hours); },
          {Row(At(10), 1), Row(At(10, 38), 20), Row(At(12), 2)},
          0,
          TRuleKind::ArtistSeparation,
@@ -108,7 +108,7 @@ TEST_F(RuleAuditTest, FindsEachBrokenRuleAtItsRowWithItsValues)
          1},
         {"an alias counts as the artist",
          [&] {
-             ArtistGroup = AddGroup(1, fpHours);
+             ArtistGroup = AddGroup(1, TArFreqPeriod::Hours);
              Aliases = {103};
          },
          {Row(At(10), 1), Row(At(10, 20), 3)},
@@ -117,14 +117,14 @@ TEST_F(RuleAuditTest, FindsEachBrokenRuleAtItsRowWithItsValues)
          u"separacja wykonawcy: 20 min < 60 min"_s,
          1},
         {"song back too soon",
-         [&] { ArFreqGroups->SetGlobSongGr(AddGroup(3, fpHours)); },
+         [&] { ArFreqGroups->SetGlobSongGr(AddGroup(3, TArFreqPeriod::Hours)); },
          {Row(At(8), 4), Row(At(9), 5), Row(At(10), 4)},
          0,
          TRuleKind::TitleSeparation,
          u"separacja tytułu: 120 min < 180 min"_s,
          2},
         {"song twice on a once-a-day rule",
-         [&] { ArFreqGroups->SetGlobSongGr(AddGroup(1, fpDays)); },
+         [&] { ArFreqGroups->SetGlobSongGr(AddGroup(1, TArFreqPeriod::Days)); },
          {Row(At(6), 4), Row(At(22), 4)},
          0,
          TRuleKind::TitleSeparation,
@@ -132,7 +132,7 @@ TEST_F(RuleAuditTest, FindsEachBrokenRuleAtItsRowWithItsValues)
          1},
         {"played late the day before",
          [&] {
-             ArFreqGroups->SetGlobSongGr(AddGroup(3, fpHours));
+             ArFreqGroups->SetGlobSongGr(AddGroup(3, TArFreqPeriod::Hours));
              History->Add(5, false, Context.Day - 1 + 23.0 / 24);
          },
          {Row(At(1), 5)},
@@ -141,7 +141,7 @@ TEST_F(RuleAuditTest, FindsEachBrokenRuleAtItsRowWithItsValues)
          u"grupa częstotliwości: grano w ciągu 3 godz. przed tą emisją"_s,
          -1},
         {"third play in a day allowing two",
-         [&] { ArFreqGroups->SetGlobSongGr(AddGroup(-1, fpHours, 2, mpDay)); },
+         [&] { ArFreqGroups->SetGlobSongGr(AddGroup(-1, TArFreqPeriod::Hours, 2, TArMaxPeriod::Day)); },
          {Row(At(6), 6), Row(At(12), 6), Row(At(18), 6)},
          2,
          TRuleKind::MaximumPlays,
@@ -194,7 +194,7 @@ TEST_F(RuleAuditTest, FindsEachBrokenRuleAtItsRowWithItsValues)
 // order, and a day it made must come out clean.
 TEST_F(RuleAuditTest, AGapOfExactlyTheGroupsHoursPassesButAMinuteLessIsFound)
 {
-    ArtistGroup = AddGroup(1, fpHours);
+    ArtistGroup = AddGroup(1, TArFreqPeriod::Hours);
     EXPECT_TRUE(Check({Row(At(10), 1), Row(At(11), 20)}).empty());
     EXPECT_EQ(Check({Row(At(10), 1), Row(At(10, 59), 20)}).size(), 1u);
     // The order of the rows in the list does not matter, their times do.
@@ -203,7 +203,7 @@ TEST_F(RuleAuditTest, AGapOfExactlyTheGroupsHoursPassesButAMinuteLessIsFound)
 
 TEST_F(RuleAuditTest, SkipsBlanksEmptyPositionsAndSongsThatLeftTheLibrary)
 {
-    ArFreqGroups->SetGlobSongGr(AddGroup(1, fpDays));
+    ArFreqGroups->SetGlobSongGr(AddGroup(1, TArFreqPeriod::Days));
     TAuditRow Blank = Row(At(6), 4);
     Blank.Blank = true;
     EXPECT_TRUE(Check({Blank, Row(At(7), -1), Row(At(8), 555), Row(At(9), 555), Row(At(10), 4)}).empty());
@@ -212,7 +212,7 @@ TEST_F(RuleAuditTest, SkipsBlanksEmptyPositionsAndSongsThatLeftTheLibrary)
 // The server holds an accepted day's own plays; they must not count against the day itself.
 TEST_F(RuleAuditTest, PlaysOfTheCheckedDayOnTheServerDoNotCountAgainstIt)
 {
-    ArFreqGroups->SetGlobSongGr(AddGroup(3, fpHours, 1, mpDay));
+    ArFreqGroups->SetGlobSongGr(AddGroup(3, TArFreqPeriod::Hours, 1, TArMaxPeriod::Day));
     History->Add(4, false, Context.Day + 10.0 / 24);
     History->Add(4, false, Context.Day + 1 + 1.0 / 24); // and the next day's
     EXPECT_TRUE(Check({Row(At(10), 4)}).empty());
@@ -349,7 +349,7 @@ public:
 // an error, never a clean day with nothing to check.
 TEST_F(RuleAuditTest, AnAcceptedDayWhosePlaysTheServerCannotGiveIsAnError)
 {
-    ArFreqGroups->SetGlobSongGr(AddGroup(1, fpDays));
+    ArFreqGroups->SetGlobSongGr(AddGroup(1, TArFreqPeriod::Days));
     QString Error;
     ASSERT_TRUE(
         WriteFileAtomically(DayFileName(TDayFileKind::History, Context.Day), "<PalyList>\r\n</PalyList>\r\n", &Error))

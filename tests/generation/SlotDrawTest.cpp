@@ -258,7 +258,7 @@ TEST_F(SlotDraw, ShorterAndLongerTakeTheNearestAcceptedSongOnTheirSide)
     AddSongs(5, 100000, 10000); // 100000 .. 140000
     auto Slot = MakeSlot();
     Draw(2, 0);
-    ArFreqGroups->SetGlobSongGr(AddGroup(1, fpDays)); // drawn songs are refused
+    ArFreqGroups->SetGlobSongGr(AddGroup(1, TArFreqPeriod::Days)); // drawn songs are refused
 
     auto Shorter = Slot->DrawShorter(130000, 4, false, 600);
     ASSERT_TRUE(Shorter);

@@ -84,7 +84,7 @@ protected:
     }
 
     // A frequency group; returns its id.
-    int AddGroup(int Freq, int FPeriod, int Max = -1, int MPeriod = mpDay)
+    int AddGroup(int Freq, TArFreqPeriod FPeriod, int Max = -1, TArMaxPeriod MPeriod = TArMaxPeriod::Day)
     {
         auto Group = std::make_unique<TArFreqGroup>();
         Group->Freq = Freq;

@@ -57,7 +57,7 @@ TEST_F(SlotList, WithFullCyclesTheListStartsOver)
 
 TEST_F(SlotList, ARefusedSongHoldsTheListAndRandomOrderDrawsNothing)
 {
-    ArFreqGroups->SetGlobSongGr(AddGroup(1, fpDays));
+    ArFreqGroups->SetGlobSongGr(AddGroup(1, TArFreqPeriod::Days));
     Draw(1, 0);
     TRandListData Data;
     ASSERT_TRUE(Data.Build(7, QStringLiteral("Lista"), {1, 2}, true, {}, {}, Library));

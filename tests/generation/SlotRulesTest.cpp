@@ -56,7 +56,7 @@ class SlotFrequency : public TSlotTest
 
 TEST_F(SlotFrequency, HourGapBlocksCloserDrawsAndAnEarlierDrawAtExactlyTheGap)
 {
-    ArFreqGroups->SetGlobSongGr(AddGroup(2, fpHours));
+    ArFreqGroups->SetGlobSongGr(AddGroup(2, TArFreqPeriod::Hours));
     Library->Add(1, 180000);
     auto Slot = MakeSlot();
     Draw(1, 600); // 10:00
@@ -76,8 +76,8 @@ TEST_F(SlotFrequency, HourGapBlocksCloserDrawsAndAnEarlierDrawAtExactlyTheGap)
 
 TEST_F(SlotFrequency, SongsOwnGroupWinsOverTheGlobalOneAndDaysBlockAnyEarlierDraw)
 {
-    ArFreqGroups->SetGlobSongGr(AddGroup(1, fpHours));
-    const int Daily = AddGroup(1, fpDays);
+    ArFreqGroups->SetGlobSongGr(AddGroup(1, TArFreqPeriod::Hours));
+    const int Daily = AddGroup(1, TArFreqPeriod::Days);
     Library->Add(1, 180000).Freq_Rest = Daily;
     Library->Add(2, 180000);
     auto Slot = MakeSlot();
@@ -94,27 +94,30 @@ TEST_F(SlotFrequency, MaximumCountsDrawsStrictlyInsideThePeriod)
 {
     struct TCase
     {
-        int MPeriod;
+        TArMaxPeriod MPeriod;
         int Max;
         QList<int> Draws;
         int Minute;
         bool Accepted;
     } Cases[] = {
-        {mpDay, 2, {60, 1300}, 700, false},                                // a third draw within 24 hours
-        {mpDay, 3, {60, 1300}, 700, true},  {mpHour, 1, {600}, 660, true}, // exactly one hour apart is outside
-        {mpHour, 1, {600}, 659, false},     {mpHour, 1, {600}, 541, false},
-        {mpHour, 1, {600}, 540, true},      {7, 1, {600}, 600, true}, // an unknown period never blocks
+        {TArMaxPeriod::Day, 2, {60, 1300}, 700, false}, // a third draw within 24 hours
+        {TArMaxPeriod::Day, 3, {60, 1300}, 700, true},
+        {TArMaxPeriod::Hour, 1, {600}, 660, true}, // exactly one hour apart is outside
+        {TArMaxPeriod::Hour, 1, {600}, 659, false},
+        {TArMaxPeriod::Hour, 1, {600}, 541, false},
+        {TArMaxPeriod::Hour, 1, {600}, 540, true},
+        {TArMaxPeriod(7), 1, {600}, 600, true}, // an unknown period never blocks
     };
     for (const TCase &C : Cases) {
         ArFreqGroups->Clear();
         Context.SongHistory.Clear();
         Context.ArtistHistory.Clear();
-        ArFreqGroups->SetGlobSongGr(AddGroup(-1, fpHours, C.Max, C.MPeriod));
+        ArFreqGroups->SetGlobSongGr(AddGroup(-1, TArFreqPeriod::Hours, C.Max, C.MPeriod));
         Library->Add(1, 180000);
         auto Slot = MakeSlot();
         for (int Minute : C.Draws)
             Draw(1, Minute);
-        EXPECT_EQ(Accepts(*Slot, 1, C.Minute), C.Accepted) << C.MPeriod << " " << C.Max << " " << C.Minute;
+        EXPECT_EQ(Accepts(*Slot, 1, C.Minute), C.Accepted) << int(C.MPeriod) << " " << C.Max << " " << C.Minute;
     }
 }
 
@@ -134,7 +137,7 @@ protected:
 
 TEST_F(SlotArtist, RelatedArtistsShareTheDailyBlock)
 {
-    const int Daily = AddGroup(1, fpDays);
+    const int Daily = AddGroup(1, TArFreqPeriod::Days);
     Context.Artists[10] = {Daily, {20}};
     auto Slot = MakeSlot();
     Draw(2, 60); // artist 20, an alias of 10
@@ -150,7 +153,7 @@ TEST_F(SlotArtist, RelatedArtistsShareTheDailyBlock)
 
 TEST_F(SlotArtist, HourGapAndMaximumRunOverTheArtistAndItsRelatedArtists)
 {
-    const int Gap = AddGroup(1, fpHours, 2, mpDay);
+    const int Gap = AddGroup(1, TArFreqPeriod::Hours, 2, TArMaxPeriod::Day);
     Context.Artists[10] = {Gap, {20, 30}};
     auto Slot = MakeSlot();
     Draw(2, 600);
@@ -162,12 +165,12 @@ TEST_F(SlotArtist, HourGapAndMaximumRunOverTheArtistAndItsRelatedArtists)
 
 TEST_F(SlotArtist, AnUnknownPeriodPassesWithoutTheMaximumTest)
 {
-    Context.Artists[10] = {AddGroup(1, 5, 1, mpDay), {}};
+    Context.Artists[10] = {AddGroup(1, TArFreqPeriod(5), 1, TArMaxPeriod::Day), {}};
     auto Slot = MakeSlot();
     Draw(1, 600);
     EXPECT_TRUE(Accepts(*Slot, 1, 601));
     // Without a frequency the maximum alone decides.
-    Context.Artists[10] = {AddGroup(-1, 5, 1, mpDay), {}};
+    Context.Artists[10] = {AddGroup(-1, TArFreqPeriod(5), 1, TArMaxPeriod::Day), {}};
     EXPECT_FALSE(Accepts(*Slot, 1, 601));
 }
 

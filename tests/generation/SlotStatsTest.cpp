@@ -145,15 +145,17 @@ TEST_F(SlotStats, StoredPlaysBlockByHoursOrByWholeDays)
 {
     struct TCase
     {
-        int Freq, FPeriod;
+        int Freq;
+        TArFreqPeriod FPeriod;
         TDateTime PlayedAgo; // before the day's start
         int Minute;
         bool Accepted;
     } Cases[] = {
-        {2, fpHours, Hm(1, 0), 60, false}, // 23:00 yesterday, slot 01:00: exactly two hours
-        {2, fpHours, Hm(1, 0), 61, true},      {3, fpDays, 2 - Hm(0, 10), 600, false}, // two days back at 00:10
-        {3, fpDays, 2 + Hm(0, 10), 600, true},                                         // before the window's first day
-        {1, fpDays, Hm(0, 10), 600, true}, // once a day: only this day's draws count
+        {2, TArFreqPeriod::Hours, Hm(1, 0), 60, false}, // 23:00 yesterday, slot 01:00: exactly two hours
+        {2, TArFreqPeriod::Hours, Hm(1, 0), 61, true},
+        {3, TArFreqPeriod::Days, 2 - Hm(0, 10), 600, false}, // two days back at 00:10
+        {3, TArFreqPeriod::Days, 2 + Hm(0, 10), 600, true},  // before the window's first day
+        {1, TArFreqPeriod::Days, Hm(0, 10), 600, true},      // once a day: only this day's draws count
     };
     for (const TCase &C : Cases) {
         ArFreqGroups->Clear();
@@ -161,13 +163,13 @@ TEST_F(SlotStats, StoredPlaysBlockByHoursOrByWholeDays)
         Library->Add(1, 180000);
         History->SongPlays[1] = {Context.Day - C.PlayedAgo};
         auto Slot = MakeStatsSlot();
-        EXPECT_EQ(Accepts(*Slot, 1, C.Minute), C.Accepted) << C.Freq << " " << C.FPeriod << " " << C.Minute;
+        EXPECT_EQ(Accepts(*Slot, 1, C.Minute), C.Accepted) << C.Freq << " " << int(C.FPeriod) << " " << C.Minute;
     }
 }
 
 TEST_F(SlotStats, MaximumAddsThePreviousDaysPlaysThatTheWindowReaches)
 {
-    ArFreqGroups->SetGlobSongGr(AddGroup(-1, fpDays, 2, mpDay));
+    ArFreqGroups->SetGlobSongGr(AddGroup(-1, TArFreqPeriod::Days, 2, TArMaxPeriod::Day));
     Library->Add(1, 180000, 50);
     auto Slot = MakeStatsSlot();
     History->SongPlays[1] = {Context.Day - 1 + Hm(7, 0)};
@@ -180,7 +182,7 @@ TEST_F(SlotStats, MaximumAddsThePreviousDaysPlaysThatTheWindowReaches)
 TEST_F(SlotStats, ArtistStoredPlaysOfRelatedArtistsBlock)
 {
     Library->Add(1, 180000, 10);
-    Context.Artists[10] = {AddGroup(2, fpDays), {11}};
+    Context.Artists[10] = {AddGroup(2, TArFreqPeriod::Days), {11}};
     auto Slot = MakeStatsSlot();
     EXPECT_TRUE(Accepts(*Slot, 1, 600));
     History->ArtistPlays[11] = {Context.Day - 1 + Hm(12, 0)};

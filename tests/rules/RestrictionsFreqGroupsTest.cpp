@@ -21,7 +21,7 @@ TEST(RestrictionsMaxPeriodHours, FollowsThePeriodAndNoLimitWithoutMax)
     for (const TCase &C : Cases) {
         TArFreqGroup Group;
         Group.Max = C.Max;
-        Group.MPeriod = C.MPeriod;
+        Group.MPeriod = TArMaxPeriod(C.MPeriod);
         EXPECT_EQ(MaxPeriodHours(Group), C.Hours) << "max " << C.Max << " mperiod " << C.MPeriod;
     }
 }
@@ -46,7 +46,7 @@ TEST_F(RestrictionsFreqGroups, ReadsFixtureAndWritesItBackByteForByte)
     EXPECT_EQ(Artists->Id, 3);
     EXPECT_EQ(Artists->Name, QStringLiteral("Wykonawcy \"stali\" – żółw"));
     EXPECT_EQ(Artists->Freq, 5);
-    EXPECT_EQ(Artists->FPeriod, fpHours);
+    EXPECT_EQ(Artists->FPeriod, TArFreqPeriod::Hours);
     EXPECT_EQ(Artists->Max, -1);
     EXPECT_TRUE(Artists->ReadOnly);
     EXPECT_EQ(MaxPeriodHours(*Groups.FindById(2)), 168);
@@ -80,9 +80,9 @@ TEST_F(RestrictionsFreqGroups, MissingAndMalformedAttributesTakeTheirDefaults)
     ASSERT_TRUE(Nested);
     EXPECT_EQ(Nested->Name, QStringLiteral("bez id"));
     EXPECT_EQ(Nested->Freq, -1);
-    EXPECT_EQ(Nested->FPeriod, fpDays);
+    EXPECT_EQ(Nested->FPeriod, TArFreqPeriod::Days);
     EXPECT_EQ(Nested->Max, -1);
-    EXPECT_EQ(Nested->MPeriod, mpDay);
+    EXPECT_EQ(Nested->MPeriod, TArMaxPeriod::Day);
     EXPECT_FALSE(Nested->ReadOnly);
 
     ASSERT_TRUE(Groups.FindById(7));

@@ -76,9 +76,9 @@ TEST(RuleEditorChecks, FrequencyGroupFormRoundTrip)
     TArFreqGroup Group;
     FormToFreqGroup(Form, Group);
     EXPECT_EQ(Group.Freq, -1);
-    EXPECT_EQ(Group.FPeriod, fpHours);
+    EXPECT_EQ(Group.FPeriod, TArFreqPeriod::Hours);
     EXPECT_EQ(Group.Max, 3);
-    EXPECT_EQ(Group.MPeriod, mpWeek);
+    EXPECT_EQ(Group.MPeriod, TArMaxPeriod::Week);
 
     // Nothing selected in a unit list stores days and one day.
     TFreqGroupForm Bare;
@@ -86,14 +86,14 @@ TEST(RuleEditorChecks, FrequencyGroupFormRoundTrip)
     Bare.Freq = 5;
     FormToFreqGroup(Bare, Group);
     EXPECT_EQ(Group.Freq, 5);
-    EXPECT_EQ(Group.FPeriod, fpDays);
+    EXPECT_EQ(Group.FPeriod, TArFreqPeriod::Days);
     EXPECT_EQ(Group.Max, -1);
-    EXPECT_EQ(Group.MPeriod, mpDay);
+    EXPECT_EQ(Group.MPeriod, TArMaxPeriod::Day);
 
     // An hourly maximum has no choice in the dialog: nothing is selected.
     TArFreqGroup Hourly;
     Hourly.Max = 2;
-    Hourly.MPeriod = mpHour;
+    Hourly.MPeriod = TArMaxPeriod::Hour;
     const TFreqGroupForm Shown = FreqGroupToForm(Hourly);
     EXPECT_TRUE(Shown.MaxOn);
     EXPECT_EQ(Shown.MaxPeriod, -1);

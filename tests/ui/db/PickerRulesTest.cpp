@@ -32,7 +32,7 @@ protected:
         // A song may be played once a day.
         auto Group = std::make_unique<TArFreqGroup>();
         Group->Freq = 1;
-        Group->FPeriod = fpDays;
+        Group->FPeriod = TArFreqPeriod::Days;
         ArFreqGroups->SetGlobSongGr(ArFreqGroups->Add(std::move(Group)));
         ClockObjList = std::make_unique<TClockObjList>();
         auto Music = std::make_unique<TCategory>();

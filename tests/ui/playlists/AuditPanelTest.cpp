@@ -134,7 +134,7 @@ TEST_F(AuditPanelTest, CheckListsTheFindingsAndAClickSelectsTheLine)
     ArFreqGroups->SetGlobSongGr([] {
         auto Group = std::make_unique<TArFreqGroup>();
         Group->Freq = 1;
-        Group->FPeriod = fpDays;
+        Group->FPeriod = TArFreqPeriod::Days;
         return ArFreqGroups->Add(std::move(Group));
     }());
     TAuditPanel *Panel = Form->AuditPanel();
@@ -189,7 +189,7 @@ TEST_F(AuditPanelTest, HistoryViewChecksTheAcceptedPlays)
     ArFreqGroups->SetGlobSongGr([] {
         auto Group = std::make_unique<TArFreqGroup>();
         Group->Freq = 1;
-        Group->FPeriod = fpDays;
+        Group->FPeriod = TArFreqPeriod::Days;
         return ArFreqGroups->Add(std::move(Group));
     }());
     auto Plays = std::make_shared<TDayPlays>();
