@@ -108,7 +108,7 @@ double BenchLoad(bool Query)
     }
     SongsModule = std::move(Module);
 
-    const ISongQueryPtr Category = BuildCategoryQuery(1, {}, {}, 1, {}, {}, {}, {}, {}, {});
+    const ISongQueryPtr Category = BuildCategoryQuery(1, {}, {}, TQueryMode::AllOf, {}, {}, {}, {}, {}, {});
     TDBSongQuery Run;
     double Best = 1e9;
     for (int I = 0; I < 5; ++I) {

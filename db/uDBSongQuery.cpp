@@ -25,16 +25,17 @@ int YearOf(const QString &Text)
     return Ok ? Year : -1;
 }
 
-int CharacteristicOf(const TDBSong &Song, int Kind)
+int CharacteristicOf(const TDBSong &Song, TCharKind Kind)
 {
     switch (Kind) {
-    case 0: return Song.Chars.TypeId;
-    case 1: return Song.Chars.AtmosphereId;
-    case 2: return Song.Chars.TempoId;
-    case 3: return Song.Chars.VocalId;
-    case 4: return Song.Chars.LanguageId;
-    default: return -1;
+    case TCharKind::Type: return Song.Chars.TypeId;
+    case TCharKind::Atmosphere: return Song.Chars.AtmosphereId;
+    case TCharKind::Tempo: return Song.Chars.TempoId;
+    case TCharKind::Vocal: return Song.Chars.VocalId;
+    case TCharKind::Language: return Song.Chars.LanguageId;
+    case TCharKind::Years: break;
     }
+    return -1;
 }
 
 bool ById(const TDBSong *A, const TDBSong *B)
@@ -77,7 +78,7 @@ bool TSongBaseQuery::Matches(const TDBSong &Song) const
 {
     if (FConditions.empty())
         return false;
-    if (FMode == qmAnyOf)
+    if (FMode == TQueryMode::AnyOf)
         return std::any_of(FConditions.begin(), FConditions.end(),
                            [&](const IQueryConditionPtr &C) { return C->Matches(Song); });
     return std::all_of(FConditions.begin(), FConditions.end(),
@@ -90,7 +91,7 @@ void TSongBaseQuery::Add(IQueryConditionPtr Condition)
         FConditions.push_back(std::move(Condition));
 }
 
-TCharacterQuery::TCharacterQuery(int Kind, const QStringList &OptionIds) : FKind(Kind)
+TCharacterQuery::TCharacterQuery(TCharKind Kind, const QStringList &OptionIds) : FKind(Kind)
 {
     FIds.reserve(size_t(OptionIds.size()));
     for (const QString &Text : OptionIds)
@@ -100,8 +101,6 @@ TCharacterQuery::TCharacterQuery(int Kind, const QStringList &OptionIds) : FKind
 
 bool TCharacterQuery::Matches(const TDBSong &Song) const
 {
-    if (FKind < 0 || FKind > 4)
-        return false;
     const int Id = CharacteristicOf(Song, FKind);
     return Id != -1 && std::binary_search(FIds.begin(), FIds.end(), Id);
 }
@@ -125,23 +124,26 @@ TYearQuery::TYearQuery(const QString &OptionId)
     }
 }
 
-TYearsQuery::TYearsQuery(const QStringList &OptionIds) : TSongBaseQuery(qmAnyOf)
+TYearsQuery::TYearsQuery(const QStringList &OptionIds) : TSongBaseQuery(TQueryMode::AnyOf)
 {
     for (const QString &Id : OptionIds)
         Add(std::make_shared<TYearQuery>(Id));
 }
 
-ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QString &Label2, int Mode,
+ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QString &Label2, TQueryMode Mode,
                                  const QStringList &Years, const QStringList &Vocals, const QStringList &Moods,
                                  const QStringList &Languages, const QStringList &Tempos, const QStringList &Types,
                                  bool &OnlyCategory)
 {
-    auto Root = std::make_shared<TSongBaseQuery>(TSongBaseQuery::qmAllOf);
+    auto Root = std::make_shared<TSongBaseQuery>(TQueryMode::AllOf);
     Root->Add(std::make_shared<TCategoryQuery>(QString::number(CategoryId)));
 
-    auto Sub = std::make_shared<TSongBaseQuery>(Mode == 0 ? TSongBaseQuery::qmAnyOf : TSongBaseQuery::qmAllOf);
-    const std::pair<int, const QStringList *> Chars[] = {
-        {0, &Types}, {2, &Tempos}, {4, &Languages}, {1, &Moods}, {3, &Vocals}};
+    auto Sub = std::make_shared<TSongBaseQuery>(Mode);
+    const std::pair<TCharKind, const QStringList *> Chars[] = {{TCharKind::Type, &Types},
+                                                               {TCharKind::Tempo, &Tempos},
+                                                               {TCharKind::Language, &Languages},
+                                                               {TCharKind::Atmosphere, &Moods},
+                                                               {TCharKind::Vocal, &Vocals}};
     for (const auto &[Kind, List] : Chars)
         if (!List->isEmpty())
             Sub->Add(std::make_shared<TCharacterQuery>(Kind, *List));
@@ -160,7 +162,7 @@ ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QS
     return Root;
 }
 
-ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QString &Label2, int Mode,
+ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QString &Label2, TQueryMode Mode,
                                  const QStringList &Years, const QStringList &Vocals, const QStringList &Moods,
                                  const QStringList &Languages, const QStringList &Tempos, const QStringList &Types)
 {

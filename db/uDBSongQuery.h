@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uArUtils.h"
 #include "db/uDBSong.h"
 
 #include <QString>
@@ -32,25 +33,25 @@ public:
 };
 using ISongQueryPtr = std::shared_ptr<ISongQuery>;
 
-// A group of conditions: mode 0 needs all of them, mode 1 any of them. An empty group matches
-// nothing, in either mode.
+// How the conditions of a group combine.
+enum class TQueryMode : quint8 { AllOf, AnyOf };
+
+// A group of conditions. An empty group matches nothing, in either mode.
 class TSongBaseQuery : public ISongQuery
 {
 public:
-    enum : quint8 { qmAllOf = 0, qmAnyOf = 1 };
-
-    explicit TSongBaseQuery(quint8 Mode = qmAllOf) : FMode(Mode) {}
+    explicit TSongBaseQuery(TQueryMode Mode = TQueryMode::AllOf) : FMode(Mode) {}
 
     bool Matches(const TDBSong &Song) const override;
     void Add(IQueryConditionPtr Condition) final;
     bool GetSortByTime() const final { return FSortByTime; }
     int Count() const final { return int(FConditions.size()); }
     void SetSortByTime(bool Flag) final { FSortByTime = Flag; }
-    quint8 Mode() const { return FMode; }
+    TQueryMode Mode() const { return FMode; }
 
 private:
     std::vector<IQueryConditionPtr> FConditions;
-    quint8 FMode;
+    TQueryMode FMode;
     bool FSortByTime = false;
 };
 
@@ -64,15 +65,16 @@ private:
     QString FCategory;
 };
 
-// Characteristic kinds 0 type, 1 mood, 2 tempo (the whole song's), 3 vocal, 4 language.
+// One characteristic's option ids; the tempo is the whole song's. Years are ranges, not ids,
+// and have their own query: a years query of this kind matches nothing.
 class TCharacterQuery : public IQueryCondition
 {
 public:
-    TCharacterQuery(int Kind, const QStringList &OptionIds);
+    TCharacterQuery(TCharKind Kind, const QStringList &OptionIds);
     bool Matches(const TDBSong &Song) const override;
 
 private:
-    int FKind;
+    TCharKind FKind;
     std::vector<int> FIds; // sorted
 };
 
@@ -111,13 +113,13 @@ public:
     explicit TYearsQuery(const QStringList &OptionIds);
 };
 
-// The candidate query of a clock category position. Mode 0 lets any of the characteristic,
-// label and year conditions do, mode 1 needs all of them.
-ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QString &Label2, int Mode,
+// The candidate query of a clock category position: the category, and then the characteristic,
+// label and year conditions joined by Mode.
+ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QString &Label2, TQueryMode Mode,
                                  const QStringList &Years, const QStringList &Vocals, const QStringList &Moods,
                                  const QStringList &Languages, const QStringList &Tempos, const QStringList &Types);
 // The same, also telling whether the query tests nothing but the category.
-ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QString &Label2, int Mode,
+ISongQueryPtr BuildCategoryQuery(int CategoryId, const QString &Label1, const QString &Label2, TQueryMode Mode,
                                  const QStringList &Years, const QStringList &Vocals, const QStringList &Moods,
                                  const QStringList &Languages, const QStringList &Tempos, const QStringList &Types,
                                  bool &OnlyCategory);

@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 std::unique_ptr<TDBSongsModule> SongsModule;
 
 namespace {
+
+using TLoadKind = TDBSongsModule::TLoadKind;
 const QString LogSource = QStringLiteral("DB");
 
 QJsonObject DataObject(const std::optional<QJsonObject> &Reply)
@@ -121,10 +123,15 @@ protected:
     {
         if (!WaitUntilLoaded())
             return;
-        static const QString Requests[] = {QStringLiteral("getNextArtists"), QStringLiteral("getNextAlbums"),
-                                           QStringLiteral("getNextLabels"), QStringLiteral("getNextSongs")};
-        for (int Kind = 1; Kind <= 4 && !FCancelled; ++Kind)
-            LoadKind(Kind, Requests[Kind - 1]);
+        static const std::pair<TLoadKind, QString> Pages[] = {{TLoadKind::Artists, QStringLiteral("getNextArtists")},
+                                                              {TLoadKind::Albums, QStringLiteral("getNextAlbums")},
+                                                              {TLoadKind::Labels, QStringLiteral("getNextLabels")},
+                                                              {TLoadKind::Songs, QStringLiteral("getNextSongs")}};
+        for (const auto &[Kind, Request] : Pages) {
+            if (FCancelled)
+                return;
+            LoadKind(Kind, Request);
+        }
     }
 
 private:
@@ -147,7 +154,7 @@ private:
                 return true;
             if (!Data.value(QStringLiteral("loading")).toBool()) {
                 QString Error = Data.value(QStringLiteral("lastError")).toString();
-                Report(0, Error.isEmpty() ? QStringLiteral("DB load error") : Error);
+                Report(TLoadKind::Status, Error.isEmpty() ? QStringLiteral("DB load error") : Error);
                 return false;
             }
         }
@@ -158,7 +165,7 @@ private:
     // parsed here, so the server, the transfer and the building of songs overlap. Pages are
     // still handed over one at a time and in order, and a kind is complete before the next
     // one starts (songs take their artist and album names from what is already loaded).
-    void LoadKind(int Kind, const QString &Request)
+    void LoadKind(TLoadKind Kind, const QString &Request)
     {
         std::future<bool> Handing;
         const auto Previous = [&Handing] { return !Handing.valid() || Handing.get(); };
@@ -167,7 +174,7 @@ private:
             const QByteArray Params = "{\"prevId\":" + QByteArray::number(PrevId) + '}';
             std::optional<TSongPage> Songs;
             std::optional<QJsonObject> Reply;
-            if (Kind == TDBSongsModule::lkSongs) {
+            if (Kind == TLoadKind::Songs) {
                 // Song pages are read straight into songs; anything else in the reply (an
                 // error) goes the general way.
                 const QByteArray Line = FClient.RequestLine(Request, Params);
@@ -213,7 +220,7 @@ private:
 
     // Whether another page follows the one being handed over (PrevId then moves on).
     template <class TPrevious>
-    bool NextPage(bool Eof, int LastId, int &PrevId, int Kind, TPrevious &Previous)
+    bool NextPage(bool Eof, int LastId, int &PrevId, TLoadKind Kind, TPrevious &Previous)
     {
         if (Eof) {
             Previous();
@@ -248,7 +255,7 @@ private:
     }
 
     // False when the load was cancelled meanwhile.
-    bool HandPage(int Kind, const QJsonArray &Records)
+    bool HandPage(TLoadKind Kind, const QJsonArray &Records)
     {
         std::lock_guard Guard(FCallbackLock);
         if (!FCallback)
@@ -257,7 +264,7 @@ private:
         return true;
     }
 
-    void Report(int Kind, const QString &Error)
+    void Report(TLoadKind Kind, const QString &Error)
     {
         std::lock_guard Guard(FCallbackLock);
         if (FCallback)
@@ -302,7 +309,9 @@ void TDBSongsModule::QueueLoad()
 {
     FLoadTask = std::make_shared<TDBLoadTask>(
         *FClient,
-        [this](int Kind, const QJsonArray &Records, const QString &Error) { return AddPage(Kind, Records, Error); },
+        [this](TLoadKind Kind, const QJsonArray &Records, const QString &Error) {
+            return AddPage(Kind, Records, Error);
+        },
         [this](std::vector<std::unique_ptr<TDBSong>> Songs) { InsertSongs(std::move(Songs)); });
     FProcessor->AddTask(FLoadTask);
 }
@@ -318,7 +327,7 @@ QString TDBSongsModule::LastLoadError() const
     return FLastLoadError;
 }
 
-int TDBSongsModule::AddPage(int Kind, const QJsonArray &Records, const QString &Error)
+int TDBSongsModule::AddPage(TLoadKind Kind, const QJsonArray &Records, const QString &Error)
 {
     if (!Error.isEmpty()) {
         LogMessage(LogSource, llError, Error);
@@ -326,7 +335,7 @@ int TDBSongsModule::AddPage(int Kind, const QJsonArray &Records, const QString &
         FLastLoadError = Error;
         return -1;
     }
-    if (Kind == lkSongs)
+    if (Kind == TLoadKind::Songs)
         return AddSongsPage(Records);
     std::lock_guard Guard(FLock);
     int LastId = -1;
@@ -336,7 +345,7 @@ int TDBSongsModule::AddPage(int Kind, const QJsonArray &Records, const QString &
         LastId = Id;
         if (Id < 0)
             continue;
-        if (Kind == lkArtists) {
+        if (Kind == TLoadKind::Artists) {
             auto A = std::make_unique<TDBArtistData>();
             A->Id = Id;
             A->Name = R.value(QStringLiteral("name")).toString();
@@ -344,14 +353,14 @@ int TDBSongsModule::AddPage(int Kind, const QJsonArray &Records, const QString &
             A->Alias2 = R.value(QStringLiteral("alias2")).toInt(-1);
             A->FreqGroup = R.value(QStringLiteral("freqGroup")).toInt(-1);
             FArtists.Add(std::move(A));
-        } else if (Kind == lkAlbums) {
+        } else if (Kind == TLoadKind::Albums) {
             auto A = std::make_unique<TDBAlbum>();
             A->Id = Id;
             A->Title = R.value(QStringLiteral("title")).toString();
             A->ArtistId = R.value(QStringLiteral("artistId")).toInt(0);
             A->Year = R.value(QStringLiteral("year")).toInt(0);
             FAlbums.Add(std::move(A));
-        } else if (Kind == lkLabels) {
+        } else if (Kind == TLoadKind::Labels) {
             FLabels.Add(Id, R.value(QStringLiteral("value")).toString());
         }
     }

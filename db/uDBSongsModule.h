@@ -44,10 +44,11 @@ public:
 class TDBSongsModule
 {
 public:
-    // Kinds of the library load.
-    enum TLoadKind { lkArtists = 1, lkAlbums = 2, lkLabels = 3, lkSongs = 4 };
+    // What a page of the library load holds, in load order; an error while waiting for the
+    // server to open its database comes as Status.
+    enum class TLoadKind : quint8 { Status, Artists, Albums, Labels, Songs };
     // Adds one page (or stores Error when not empty); the id of the last record handled.
-    using TPageCallback = std::function<int(int Kind, const QJsonArray &Records, const QString &Error)>;
+    using TPageCallback = std::function<int(TLoadKind Kind, const QJsonArray &Records, const QString &Error)>;
     // Adds a page of songs read straight from the reply.
     using TSongsCallback = std::function<void(std::vector<std::unique_ptr<TDBSong>> Songs)>;
 
@@ -157,7 +158,7 @@ public:
 private:
     std::optional<QJsonValue> HandleReply(const std::optional<QJsonObject> &Reply);
     void ReportRequestError(const QString &Text);
-    int AddPage(int Kind, const QJsonArray &Records, const QString &Error);
+    int AddPage(TLoadKind Kind, const QJsonArray &Records, const QString &Error);
     int AddSongsPage(const QJsonArray &Records);
     void InsertSongs(std::vector<std::unique_ptr<TDBSong>> Songs);
     QJsonObject PlayParams(int Id, TDateTime From, TDateTime To, bool Total) const;

@@ -135,9 +135,10 @@ QString TRandObj::ConditionKey() const
 
 ISongQueryPtr TRandObj::MakeCondition() const
 {
-    auto Root = std::make_shared<TSongBaseQuery>(TSongBaseQuery::qmAllOf);
-    Root->Add(BuildCategoryQuery(SongCategory, Label1, Label2, AllConditions ? 1 : 0, IdTexts(Years), IdTexts(Vocals),
-                                 IdTexts(Atmospheres), IdTexts(Languages), IdTexts(Tempos), IdTexts(Types)));
+    auto Root = std::make_shared<TSongBaseQuery>(TQueryMode::AllOf);
+    Root->Add(BuildCategoryQuery(SongCategory, Label1, Label2, AllConditions ? TQueryMode::AllOf : TQueryMode::AnyOf,
+                                 IdTexts(Years), IdTexts(Vocals), IdTexts(Atmospheres), IdTexts(Languages),
+                                 IdTexts(Tempos), IdTexts(Types)));
     if (ExactTime())
         Root->Add(std::make_shared<TPlayTimeCondition>(PlayTime));
     Root->SetSortByTime(true);

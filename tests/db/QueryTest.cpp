@@ -72,8 +72,8 @@ QStringList L(std::initializer_list<const char *> Items)
 TEST_F(QueryTest, PositionWithoutConditionsIsJustTheCategory)
 {
     bool OnlyCategory = false;
-    const ISongQueryPtr Query =
-        BuildCategoryQuery(7, QString(), QString(), 0, None, None, None, None, None, None, OnlyCategory);
+    const ISongQueryPtr Query = BuildCategoryQuery(7, QString(), QString(), TQueryMode::AnyOf, None, None, None, None,
+                                                   None, None, OnlyCategory);
     EXPECT_TRUE(OnlyCategory);
     EXPECT_EQ(Query->Count(), 1);
     Source->Add(1).Category = QStringLiteral("7");
@@ -81,7 +81,8 @@ TEST_F(QueryTest, PositionWithoutConditionsIsJustTheCategory)
     Source->Add(3).Category = QStringLiteral("07"); // the text must be equal, not the number
     EXPECT_EQ(Run(Query), QList<int>({1}));
 
-    BuildCategoryQuery(7, QStringLiteral("x"), QString(), 0, None, None, None, None, None, None, OnlyCategory);
+    BuildCategoryQuery(7, QStringLiteral("x"), QString(), TQueryMode::AnyOf, None, None, None, None, None, None,
+                       OnlyCategory);
     EXPECT_FALSE(OnlyCategory);
 }
 
@@ -99,26 +100,28 @@ TEST_F(QueryTest, ModeDecidesBetweenAnyAndAllOfTheCharacteristics)
     OtherCategory.Chars.TypeId = 3;
     OtherCategory.Category = QStringLiteral("2");
 
-    EXPECT_EQ(Run(BuildCategoryQuery(1, {}, {}, 0, None, None, L({"7"}), None, None, L({"3"}))), QList<int>({1, 2, 3}));
-    EXPECT_EQ(Run(BuildCategoryQuery(1, {}, {}, 1, None, None, L({"7"}), None, None, L({"3"}))), QList<int>({3}));
+    EXPECT_EQ(Run(BuildCategoryQuery(1, {}, {}, TQueryMode::AnyOf, None, None, L({"7"}), None, None, L({"3"}))),
+              QList<int>({1, 2, 3}));
+    EXPECT_EQ(Run(BuildCategoryQuery(1, {}, {}, TQueryMode::AllOf, None, None, L({"7"}), None, None, L({"3"}))),
+              QList<int>({3}));
 }
 
 TEST_F(QueryTest, CharacteristicKindsReadTheirOwnField)
 {
     struct TCase
     {
-        int Kind;
+        TCharKind Kind;
         void (*Set)(TDBSong &, int);
     };
     const TCase Cases[] = {
-        {0, [](TDBSong &S, int V) { S.Chars.TypeId = V; }},
-        {1, [](TDBSong &S, int V) { S.Chars.AtmosphereId = V; }},
-        {2, [](TDBSong &S, int V) { S.Chars.TempoId = V; }},
-        {3, [](TDBSong &S, int V) { S.Chars.VocalId = V; }},
-        {4, [](TDBSong &S, int V) { S.Chars.LanguageId = V; }},
+        {TCharKind::Type, [](TDBSong &S, int V) { S.Chars.TypeId = V; }},
+        {TCharKind::Atmosphere, [](TDBSong &S, int V) { S.Chars.AtmosphereId = V; }},
+        {TCharKind::Tempo, [](TDBSong &S, int V) { S.Chars.TempoId = V; }},
+        {TCharKind::Vocal, [](TDBSong &S, int V) { S.Chars.VocalId = V; }},
+        {TCharKind::Language, [](TDBSong &S, int V) { S.Chars.LanguageId = V; }},
     };
     for (const TCase &Case : Cases) {
-        SCOPED_TRACE(Case.Kind);
+        SCOPED_TRACE(CharKindName(Case.Kind).toStdString());
         TCharacterQuery Query(Case.Kind, L({"5", "9"}));
         TDBSong Song(1);
         EXPECT_FALSE(Query.Matches(Song));
@@ -129,17 +132,16 @@ TEST_F(QueryTest, CharacteristicKindsReadTheirOwnField)
     }
     TDBSong Song(1);
     Song.SYear = 5;
-    EXPECT_FALSE(TCharacterQuery(5, L({"5"})).Matches(Song));
-    EXPECT_FALSE(TCharacterQuery(-1, L({"-1"})).Matches(Song));
+    EXPECT_FALSE(TCharacterQuery(TCharKind::Years, L({"5"})).Matches(Song));
 }
 
 TEST_F(QueryTest, NoneAndUnreadableOptionIdsMatchNothing)
 {
     TDBSong Song(1); // every characteristic -1
-    EXPECT_FALSE(TCharacterQuery(0, L({"-1"})).Matches(Song));
+    EXPECT_FALSE(TCharacterQuery(TCharKind::Type, L({"-1"})).Matches(Song));
     Song.Chars.TypeId = 12;
-    EXPECT_FALSE(TCharacterQuery(0, L({"abc", ""})).Matches(Song));
-    EXPECT_TRUE(TCharacterQuery(0, L({"abc", "12"})).Matches(Song));
+    EXPECT_FALSE(TCharacterQuery(TCharKind::Type, L({"abc", ""})).Matches(Song));
+    EXPECT_TRUE(TCharacterQuery(TCharKind::Type, L({"abc", "12"})).Matches(Song));
 }
 
 TEST_F(QueryTest, TempoListIgnoresTempoInAndOut)
@@ -147,9 +149,9 @@ TEST_F(QueryTest, TempoListIgnoresTempoInAndOut)
     TDBSong Song(1);
     Song.Chars.TempoInId = 4;
     Song.Chars.TempoOutId = 4;
-    EXPECT_FALSE(TCharacterQuery(2, L({"4"})).Matches(Song));
+    EXPECT_FALSE(TCharacterQuery(TCharKind::Tempo, L({"4"})).Matches(Song));
     Song.Chars.TempoId = 4;
-    EXPECT_TRUE(TCharacterQuery(2, L({"4"})).Matches(Song));
+    EXPECT_TRUE(TCharacterQuery(TCharKind::Tempo, L({"4"})).Matches(Song));
 }
 
 TEST_F(QueryTest, LabelsCompareTheirOwnValueExactly)
@@ -200,9 +202,10 @@ TEST_F(QueryTest, SeveralYearOptionsMatchAnyOfThem)
 {
     for (const int Year : {1975, 1985, 2001, 1995})
         Source->Add(Year).SYear = Year;
-    EXPECT_EQ(Run(BuildCategoryQuery(1, {}, {}, 1, L({"2", "3"}), None, None, None, None, None)),
+    EXPECT_EQ(Run(BuildCategoryQuery(1, {}, {}, TQueryMode::AllOf, L({"2", "3"}), None, None, None, None, None)),
               QList<int>({1975, 2001}));
-    EXPECT_EQ(Run(BuildCategoryQuery(1, {}, {}, 1, L({"1"}), None, None, None, None, None)), QList<int>({1985}));
+    EXPECT_EQ(Run(BuildCategoryQuery(1, {}, {}, TQueryMode::AllOf, L({"1"}), None, None, None, None, None)),
+              QList<int>({1985}));
 }
 
 TEST_F(QueryTest, LabelsAndYearsJoinTheCharacteristicGroup)
@@ -215,18 +218,18 @@ TEST_F(QueryTest, LabelsAndYearsJoinTheCharacteristicGroup)
     TDBSong &C = Source->Add(3);
     C.LabValue2 = QStringLiteral("EMI");
     C.SYear = 2001;
-    const auto Query = [](int Mode) {
+    const auto Query = [](TQueryMode Mode) {
         return BuildCategoryQuery(1, QStringLiteral("Sony"), QString(), Mode, L({"2"}), None, None, None, None, None);
     };
-    EXPECT_EQ(Run(Query(0)), QList<int>({1, 2, 3}));
-    EXPECT_EQ(Run(Query(1)), QList<int>({1}));
+    EXPECT_EQ(Run(Query(TQueryMode::AnyOf)), QList<int>({1, 2, 3}));
+    EXPECT_EQ(Run(Query(TQueryMode::AllOf)), QList<int>({1}));
 }
 
 TEST_F(QueryTest, EmptyGroupMatchesNothing)
 {
     TDBSong Song(1);
-    EXPECT_FALSE(TSongBaseQuery(TSongBaseQuery::qmAllOf).Matches(Song));
-    EXPECT_FALSE(TSongBaseQuery(TSongBaseQuery::qmAnyOf).Matches(Song));
+    EXPECT_FALSE(TSongBaseQuery(TQueryMode::AllOf).Matches(Song));
+    EXPECT_FALSE(TSongBaseQuery(TQueryMode::AnyOf).Matches(Song));
     EXPECT_FALSE(TYearsQuery(QStringList()).Matches(Song));
 }
 
@@ -236,7 +239,7 @@ TEST_F(QueryTest, SortByTimeOrdersTheResults)
     Source->Add(2).Song_Time = 95000;
     Source->Add(3).Song_Time = 240000;
     Source->Add(4).Song_Time = 95000;
-    const ISongQueryPtr Query = BuildCategoryQuery(1, {}, {}, 0, None, None, None, None, None, None);
+    const ISongQueryPtr Query = BuildCategoryQuery(1, {}, {}, TQueryMode::AnyOf, None, None, None, None, None, None);
     EXPECT_EQ(Run(Query), QList<int>({1, 2, 3, 4}));
     Query->SetSortByTime(true);
     EXPECT_EQ(Run(Query), QList<int>({2, 4, 1, 3}));
@@ -257,7 +260,7 @@ TEST_F(QueryTest, AddSongExtendsResultsAndIndex)
     Source->Songs[20]->Category = QStringLiteral("2");
 
     TDBSongQuery Result(Source);
-    Result.Run(BuildCategoryQuery(1, {}, {}, 0, None, None, None, None, None, None));
+    Result.Run(BuildCategoryQuery(1, {}, {}, TQueryMode::AnyOf, None, None, None, None, None, None));
     ASSERT_EQ(Result.Count(), 2);
     EXPECT_EQ(Result.AddSong(20), 1);
     EXPECT_EQ(Result.Count(), 3);

@@ -22,8 +22,10 @@ QStringList IdTexts(const QList<int> &Ids)
 ISongQueryPtr ConditionsQuery(int SongCategory, const TObjProperties &P)
 {
     // Characteristic kinds: 0 type, 1 mood, 2 tempo, 3 vocal, 4 language, 5 years.
-    return BuildCategoryQuery(SongCategory, P.lab1, P.lab2, P.any ? 1 : 0, IdTexts(P.List(5)), IdTexts(P.List(3)),
-                              IdTexts(P.List(1)), IdTexts(P.List(4)), IdTexts(P.List(2)), IdTexts(P.List(0)));
+    return BuildCategoryQuery(SongCategory, P.lab1, P.lab2, P.any ? TQueryMode::AllOf : TQueryMode::AnyOf,
+                              IdTexts(P.List(TCharKind::Years)), IdTexts(P.List(TCharKind::Vocal)),
+                              IdTexts(P.List(TCharKind::Atmosphere)), IdTexts(P.List(TCharKind::Language)),
+                              IdTexts(P.List(TCharKind::Tempo)), IdTexts(P.List(TCharKind::Type)));
 }
 
 // A fixed list or a blank item is restricted by its category only.
