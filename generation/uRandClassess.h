@@ -3,6 +3,7 @@
 #include "core/uArUtils.h"
 #include "core/uIntegerList.h"
 #include "core/uTDateTime.h"
+#include "core/uTimeUnits.h"
 #include "db/uDBSongQuery.h"
 #include "generation/uCandidatePool.h"
 #include "generation/uRandHistory.h"
@@ -24,10 +25,10 @@
 // A slot's start and length in milliseconds. Positions of a day plan lie within two days (a
 // clock may run past midnight); anything beyond comes from a damaged clock or an editor value
 // out of range and is clamped, so millisecond sums stay far from overflowing.
-inline constexpr qint64 MaxSlotSeconds = 2 * 86400;
+inline constexpr qint64 MaxSlotSeconds = 2 * qint64(SecondsPerDay);
 inline int SlotSecondsToMs(qint64 Seconds)
 {
-    return int(std::clamp<qint64>(Seconds, 0, MaxSlotSeconds) * 1000);
+    return int(std::clamp<qint64>(Seconds, 0, MaxSlotSeconds) * MsPerSecond);
 }
 
 class TStatsCache;
