@@ -385,13 +385,15 @@ void TDemoStation::WriteSettings()
 void TDemoStation::WriteCharacteristicsAndCategories()
 {
     TArOptions Options;
-    for (int Kind = CharKindFirst; Kind <= CharKindLast; ++Kind)
+    for (TCharKind Kind : AllCharKinds)
         for (const QString &Name : OptionNames.at(size_t(Kind)))
             FIds.Kinds.at(size_t(Kind)).append(Options.AddOption(Kind, Name));
-    FIds.Polish = FIds.Kinds[4].at(0);
-    FIds.English = FIds.Kinds[4].at(1);
-    FIds.Other = FIds.Kinds[4].at(2);
-    FIds.CalmTempos = {FIds.Kinds[2].at(0), FIds.Kinds[2].at(1)};
+    const QList<int> &Languages = FIds.Kinds[size_t(TCharKind::Language)];
+    FIds.Polish = Languages.at(0);
+    FIds.English = Languages.at(1);
+    FIds.Other = Languages.at(2);
+    const QList<int> &Tempos = FIds.Kinds[size_t(TCharKind::Tempo)];
+    FIds.CalmTempos = {Tempos.at(0), Tempos.at(1)};
 
     auto DnCat = NewTagNode(u"dnCat"_s);
     DnCat->SetAttrBool(u"mixCSong"_s, false);
@@ -598,12 +600,12 @@ TDBSong TDemoStation::NewSong(int Category, int Number)
     Song.Cues.FadeOut = Song.Song_Time - FNames.Between(1, 4) * 1000;
     // The mix is the tail the next song may start over, not a position in the song.
     Song.Cues.Mix = FNames.Between(3, 8) * 1000;
-    Song.Chars.TypeId = Option(0);
-    Song.Chars.AtmosphereId = Option(1);
-    Song.Chars.TempoId = Option(2);
-    Song.Chars.TempoInId = Option(2);
-    Song.Chars.TempoOutId = Option(2);
-    Song.Chars.VocalId = Option(3);
+    Song.Chars.TypeId = Option(TCharKind::Type);
+    Song.Chars.AtmosphereId = Option(TCharKind::Atmosphere);
+    Song.Chars.TempoId = Option(TCharKind::Tempo);
+    Song.Chars.TempoInId = Option(TCharKind::Tempo);
+    Song.Chars.TempoOutId = Option(TCharKind::Tempo);
+    Song.Chars.VocalId = Option(TCharKind::Vocal);
     Song.Chars.LanguageId = Language;
     Song.Freq_Rest = Category == dcHits ? FGroupHits
         : Category == dcNew             ? FGroupNew
@@ -663,11 +665,11 @@ void TDemoStation::WriteClockItems()
     AddDefinition(NewCategory(u"Niedawny przebój"_s, dcRecurrent));
     AddDefinition(NewCategory(u"Muzyka płytowa"_s, dcLibrary));
     auto Ballad = NewCategory(u"Polska ballada"_s, dcLibrary);
-    Ballad->Properties().List(4) = {FIds.Polish};
-    Ballad->Properties().List(2) = FIds.CalmTempos;
+    Ballad->Properties().List(TCharKind::Language) = {FIds.Polish};
+    Ballad->Properties().List(TCharKind::Tempo) = FIds.CalmTempos;
     AddDefinition(std::move(Ballad));
     auto Eighties = NewCategory(u"Przebój lat 80."_s, dcGold);
-    Eighties->Properties().List(5) = {FIds.Kinds[5].at(1)};
+    Eighties->Properties().List(TCharKind::Years) = {FIds.Kinds[size_t(TCharKind::Years)].at(1)};
     AddDefinition(std::move(Eighties));
 
     auto Jingles = std::make_unique<TDetailPlayList>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/uDemoNames.h"
+#include "core/uArUtils.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -80,7 +81,11 @@ private:
     void WriteWeekendClock(TClockModel &Clock);
     void WritePackage();
 
-    int Option(int Kind) { return FIds.Kinds.at(Kind).at(FNames.Index(int(FIds.Kinds.at(Kind).size()))); }
+    int Option(TCharKind Kind)
+    {
+        const QList<int> &Ids = FIds.Kinds.at(size_t(Kind));
+        return Ids.at(FNames.Index(int(Ids.size())));
+    }
     void Report(const QString &Text);
 
     int FSongCount;

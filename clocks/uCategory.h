@@ -81,9 +81,6 @@ struct TObjProperties
 
     QList<int> &List(TCharKind Kind) { return Lists.at(size_t(Kind)); }
     const QList<int> &List(TCharKind Kind) const { return Lists.at(size_t(Kind)); }
-    // By the kind number 0..5.
-    QList<int> &List(int KindNumber) { return Lists.at(size_t(KindNumber)); }
-    const QList<int> &List(int KindNumber) const { return Lists.at(size_t(KindNumber)); }
     bool IsEmpty() const;
 
     // "any", "lab1", "lab2" as attributes of Node and the six list elements as its children.

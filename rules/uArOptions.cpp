@@ -172,21 +172,9 @@ int TArOptions::AddOption(TCharKind Kind, const QString &Name)
     return Id;
 }
 
-int TArOptions::AddOption(int KindNumber, const QString &Name)
-{
-    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
-    return Kind ? AddOption(*Kind, Name) : -1;
-}
-
 TCharOptionList *OptionsOf(TCharKind Kind)
 {
     return ArOptions ? ArOptions->Options(Kind) : nullptr;
-}
-
-TCharOptionList *OptionsOf(int KindNumber)
-{
-    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
-    return Kind ? OptionsOf(*Kind) : nullptr;
 }
 
 void InitArOptions()

@@ -11,9 +11,6 @@
 #include <array>
 #include <memory>
 
-inline constexpr int CharKindFirst = 0;
-inline constexpr int CharKindLast = 5;
-
 // The options of one characteristic kind: (id, name) in list order; ids unique, names unique
 // ignoring case (the editor's concern; the list does not refuse duplicates).
 class TCharOptionList
@@ -65,23 +62,6 @@ public:
     void SetLastId(TCharKind Kind, int Id) { FLastIds[size_t(Kind)] = Id; }
     // Appends Name with the id lastId + 1 and raises lastId. Not saved.
     int AddOption(TCharKind Kind, const QString &Name);
-    // By the kind number: nullptr, -1 and nothing for numbers of no kind.
-    int AddOption(int KindNumber, const QString &Name);
-    TCharOptionList *Options(int KindNumber)
-    {
-        const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
-        return Kind ? Options(*Kind) : nullptr;
-    }
-    int GetLastId(int KindNumber) const
-    {
-        const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
-        return Kind ? GetLastId(*Kind) : -1;
-    }
-    void SetLastId(int KindNumber, int Id)
-    {
-        if (const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber))
-            SetLastId(*Kind, Id);
-    }
 
     TArSongCategories &Categories() { return FCategories; }
     const TArSongCategories &Categories() const { return FCategories; }
@@ -164,8 +144,6 @@ extern std::unique_ptr<TArAdditionalFields> ArAdditionalFields;
 
 // The option list of a kind in ArOptions; nullptr before InitArOptions.
 TCharOptionList *OptionsOf(TCharKind Kind);
-// By the kind number; also nullptr for numbers of no kind.
-TCharOptionList *OptionsOf(int KindNumber);
 
 // Create and load (nothing when it exists); ArOptions also becomes the source of the core's
 // characteristic lookups.

@@ -126,8 +126,8 @@ TEST_F(TBroadcastListTest, AssignInheritsEmptyConditionsFromTheMaster)
     TBroadcast Plain;
     Plain.AssignWithoutInheritance(Evening);
     ASSERT_EQ(Inherited.ItemCount(), 2);
-    EXPECT_EQ(Inherited.ItemAt(0)->Properties().List(0), QList<int>{3});
-    EXPECT_TRUE(Plain.ItemAt(0)->Properties().List(0).isEmpty());
+    EXPECT_EQ(Inherited.ItemAt(0)->Properties().List(TCharKind::Type), QList<int>{3});
+    EXPECT_TRUE(Plain.ItemAt(0)->Properties().List(TCharKind::Type).isEmpty());
     EXPECT_EQ(Plain.GetPlayTime(), 390);
     EXPECT_EQ(Plain.Id(), 10002);
 }

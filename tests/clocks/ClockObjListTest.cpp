@@ -55,8 +55,8 @@ TEST_F(TClockObjListTest, FileReadsAndWritesBackByteForByte)
     EXPECT_EQ(Pop->GetPlayTime(), 200);
     EXPECT_FALSE(Pop->ExTime());
     EXPECT_EQ(Pop->Properties().lab1, u"Sony"_s);
-    EXPECT_EQ(Pop->Properties().List(0), QList<int>{3});
-    EXPECT_EQ(Pop->Properties().List(2), (QList<int>{2, 5}));
+    EXPECT_EQ(Pop->Properties().List(TCharKind::Type), QList<int>{3});
+    EXPECT_EQ(Pop->Properties().List(TCharKind::Tempo), (QList<int>{2, 5}));
     EXPECT_EQ(ConditionText(Pop->Properties().List(TCharKind::Tempo), TCharKind::Tempo), u"Wolne,Szybkie"_s);
 
     auto *List = dynamic_cast<TDetailPlayList *>(ClockObjList->FindById(5));

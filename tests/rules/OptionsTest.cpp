@@ -43,24 +43,22 @@ TEST_F(Options, CharacteristicsSkipBadOptionsAndKeepTheHighestId)
     // the last element of a kind sets lastId, never below the ids it holds
     EXPECT_EQ(ArOptions->GetLastId(TCharKind::Type), 8);
     EXPECT_EQ(ArOptions->GetLastId(TCharKind::Atmosphere), 20);
-    EXPECT_EQ(OptionsOf(6), nullptr);
     EXPECT_EQ(LogCount(u"Opcje"_s, u"Nieznany charakter: 6"_s), 1);
     EXPECT_EQ(LogCount(u"Opcje"_s, u"Nieznany charakter: -1"_s), 1);
     EXPECT_TRUE(Alerts().isEmpty());
 
     // the core's lookups see the same lists
-    EXPECT_EQ(CharOptionId(0, u"rock & roll"_s), 7);
-    EXPECT_EQ(CharOptionName(1, 2), u"Wesoły"_s);
-    EXPECT_EQ(AddCharOption(0, u"\"Nowy\" <typ>"_s), 9);
+    EXPECT_EQ(CharOptionId(TCharKind::Type, u"rock & roll"_s), 7);
+    EXPECT_EQ(CharOptionName(TCharKind::Atmosphere, 2), u"Wesoły"_s);
+    EXPECT_EQ(AddCharOption(TCharKind::Type, u"\"Nowy\" <typ>"_s), 9);
     ASSERT_TRUE(ArOptions->SaveCharacteristics());
     EXPECT_EQ(ReadFileBytes(HomeFile(u"charakterystyki.xml"_s)), Fixture(u"Options_charakterystyki_saved.xml"_s));
 
     DoneArOptions();
-    EXPECT_EQ(CharOptionId(0, u"Pop"_s), -1);
+    EXPECT_EQ(CharOptionId(TCharKind::Type, u"Pop"_s), -1);
     InitArOptions();
     EXPECT_EQ(OptionNames(TCharKind::Type).last(), u"9:\"Nowy\" <typ>"_s);
     EXPECT_EQ(ArOptions->AddOption(TCharKind::Type, u"Dalej"_s), 10);
-    EXPECT_EQ(ArOptions->AddOption(6, u"Dalej"_s), -1) << "a number of no kind";
 }
 
 TEST_F(Options, CategoriesLoadWithMixTableAndAttributions)

@@ -18,12 +18,12 @@ protected:
         TTestEnv::SetUp();
         InitArOptions();
         InitArAdditionalFields();
-        AddOption(0, 1, u"Ballada"_qs);
-        AddOption(1, 30, u"Spokojny"_qs);
-        AddOption(2, 10, u"Wolne"_qs);
-        AddOption(2, 11, u"Szybkie"_qs);
-        AddOption(3, 20, u"Męski"_qs);
-        AddOption(4, 40, u"Polski"_qs);
+        AddOption(TCharKind::Type, 1, u"Ballada"_qs);
+        AddOption(TCharKind::Atmosphere, 30, u"Spokojny"_qs);
+        AddOption(TCharKind::Tempo, 10, u"Wolne"_qs);
+        AddOption(TCharKind::Tempo, 11, u"Szybkie"_qs);
+        AddOption(TCharKind::Vocal, 20, u"Męski"_qs);
+        AddOption(TCharKind::Language, 40, u"Polski"_qs);
         AddCategory(1, u"Muzyka"_qs);
         AddCategory(5, u"Jingle"_qs);
         ArFreqGroups = std::make_unique<TArFreqGroups>();
@@ -40,10 +40,8 @@ protected:
         TTestEnv::TearDown();
     }
 
-    // Kind as the .dat fixtures number it.
-    static void AddOption(int KindNumber, int Id, const QString &Name)
+    static void AddOption(TCharKind Kind, int Id, const QString &Name)
     {
-        const TCharKind Kind = CharKindFromNumber(KindNumber).value();
         ArOptions->Options(Kind)->Add(Id, Name);
         if (Id > ArOptions->GetLastId(Kind))
             ArOptions->SetLastId(Kind, Id);

@@ -37,7 +37,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int CharKinds[7] = {0, 2, 2, 2, 3, 1, 4};
+constexpr TCharKind CharKinds[7] = {TCharKind::Type,  TCharKind::Tempo,      TCharKind::Tempo,   TCharKind::Tempo,
+                                    TCharKind::Vocal, TCharKind::Atmosphere, TCharKind::Language};
 const char16_t *const CharCaptions[7] = {
     u"T&yp:", u"&Tempo:", u"Tempo &początkowe:", u"Tempo &końcowe:", u"&Wokal:", u"&Nastrój:", u"&Język:"};
 const char16_t *const CharNames[7] = {u"Type", u"Tempo", u"TempoIn", u"TempoOut", u"Vocal", u"Atmosphere", u"Language"};

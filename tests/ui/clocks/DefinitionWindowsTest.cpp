@@ -96,7 +96,7 @@ TEST_F(TDefinitionWindowsTest, NewDefinitionNeedsAFreeName)
     ASSERT_NE(Rock, nullptr);
     EXPECT_EQ(Rock->ObjType(), TClockObjType::Category);
     EXPECT_EQ(Rock->GetPlayTime(), 210);
-    EXPECT_EQ(Rock->Properties().List(0), QList<int>{3});
+    EXPECT_EQ(Rock->Properties().List(TCharKind::Type), QList<int>{3});
     EXPECT_EQ(Form.lbCategories->currentItem()->text(), u"Rock"_s);
 
     // Keeping its own name is no clash.

@@ -91,11 +91,11 @@ protected:
         InitArOptions();
         InitArAdditionalFields();
         InitArtistAliases();
-        AddOption(0, 1, u"Ballada"_s);
-        AddOption(0, 2, u"Rock"_s);
-        AddOption(2, 10, u"Wolne"_s);
-        AddOption(2, 11, u"Szybkie"_s);
-        AddOption(3, 20, u"Męski"_s);
+        AddOption(TCharKind::Type, 1, u"Ballada"_s);
+        AddOption(TCharKind::Type, 2, u"Rock"_s);
+        AddOption(TCharKind::Tempo, 10, u"Wolne"_s);
+        AddOption(TCharKind::Tempo, 11, u"Szybkie"_s);
+        AddOption(TCharKind::Vocal, 20, u"Męski"_s);
         AddCategory(1, u"Muzyka"_s);
         AddCategory(10, u"Przeboje"_s);
         AddCategory(21, u"Nowości"_s);
@@ -131,7 +131,7 @@ protected:
         SongsModule = std::move(Module);
     }
 
-    static void AddOption(int Kind, int Id, const QString &Name)
+    static void AddOption(TCharKind Kind, int Id, const QString &Name)
     {
         ArOptions->Options(Kind)->Add(Id, Name);
         if (Id > ArOptions->GetLastId(Kind))

@@ -41,9 +41,9 @@ protected:
         TRuleWindowTest::SetUp();
         InstallRuleFile(u"wymagania.xml"_s, u"rules/Requirements_wymagania.xml"_s);
         InitArOptions(); // also the source of the option names in the texts
-        ArOptions->Options(0)->Add(3, u"Ballada"_s);
-        ArOptions->Options(4)->Add(18, u"polski"_s);
-        ArOptions->Options(4)->Add(19, u"angielski"_s);
+        ArOptions->Options(TCharKind::Type)->Add(3, u"Ballada"_s);
+        ArOptions->Options(TCharKind::Language)->Add(18, u"polski"_s);
+        ArOptions->Options(TCharKind::Language)->Add(19, u"angielski"_s);
         QuantitativeRequirements = std::make_unique<TQuantitativeRequirements>();
         QuantitativeRequirements->Load(false);
         QuantitativeRequirements->AddListener(Listener);

@@ -189,12 +189,13 @@ TEST_F(CharOptionsWindow, AddEditDeleteRefuseDuplicatesAndOkSaves)
     });
     Form.acnAdd->trigger();
     EXPECT_EQ(Shown(Form), QStringList{u"1990"_s});
-    EXPECT_EQ(ArOptions->Options(5)->NameAt(0), u"1980 - 1989"_s) << "nothing reaches the program before OK";
+    EXPECT_EQ(ArOptions->Options(TCharKind::Years)->NameAt(0), u"1980 - 1989"_s)
+        << "nothing reaches the program before OK";
 
     ClickOk(&Form);
     EXPECT_EQ(Form.result(), QDialog::Accepted);
     EXPECT_EQ(Read(u"charakterystyki.xml"_s), Fixture(u"charakterystyki_saved.xml"_s));
-    EXPECT_EQ(ArOptions->GetLastId(0), 4);
+    EXPECT_EQ(ArOptions->GetLastId(TCharKind::Type), 4);
 }
 
 TEST_F(CharOptionsWindow, CancelLeavesTheOptionsAndTheirFile)
@@ -206,7 +207,7 @@ TEST_F(CharOptionsWindow, CancelLeavesTheOptionsAndTheirFile)
     Form.acnDelete->trigger();
     ClickCancel(&Form);
     EXPECT_EQ(ReadFileBytes(HomeFile(u"charakterystyki.xml"_s)), Before);
-    EXPECT_EQ(ArOptions->Options(0)->Count(), 2);
+    EXPECT_EQ(ArOptions->Options(TCharKind::Type)->Count(), 2);
 }
 
 TEST_F(CharOptionsWindow, AFailedSaveKeepsTheWindowOpen)
@@ -220,7 +221,7 @@ TEST_F(CharOptionsWindow, AFailedSaveKeepsTheWindowOpen)
     ClickOk(&Form);
     EXPECT_TRUE(Form.isVisible());
     EXPECT_EQ(Messages->Errors.size(), 1);
-    EXPECT_EQ(ArOptions->Options(0)->Count(), 2) << "the program keeps its options";
+    EXPECT_EQ(ArOptions->Options(TCharKind::Type)->Count(), 2) << "the program keeps its options";
 }
 
 } // namespace
