@@ -477,18 +477,6 @@ QString CharKindName(TCharKind Kind)
     return CharKindKey(Kind);
 }
 
-QString CharKindKey(int Number)
-{
-    const std::optional<TCharKind> Kind = CharKindFromNumber(Number);
-    return Kind ? CharKindKey(*Kind) : QString();
-}
-
-QString CharKindName(int Number)
-{
-    const std::optional<TCharKind> Kind = CharKindFromNumber(Number);
-    return Kind ? CharKindName(*Kind) : QStringLiteral("Nieznany");
-}
-
 void SetCharOptionLists(std::shared_ptr<ICharOptionLists> Lists)
 {
     TCharState &S = CharState();
@@ -548,30 +536,6 @@ int AddCharOption(TCharKind Kind, const QString &Name)
     Lists->AppendOption(Kind, Id, Name);
     Lists->SetLastId(Kind, Id);
     return Id;
-}
-
-QString CharOptionName(int KindNumber, int Id)
-{
-    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
-    return Kind ? CharOptionName(*Kind, Id) : QString();
-}
-
-QString CharOptionNameOrEmpty(int KindNumber, int Id)
-{
-    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
-    return Kind ? CharOptionNameOrEmpty(*Kind, Id) : QString();
-}
-
-int CharOptionId(int KindNumber, const QString &Name)
-{
-    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
-    return Kind ? CharOptionId(*Kind, Name) : -1;
-}
-
-int AddCharOption(int KindNumber, const QString &Name)
-{
-    const std::optional<TCharKind> Kind = CharKindFromNumber(KindNumber);
-    return Kind ? AddCharOption(*Kind, Name) : -1;
 }
 
 bool ParseYearRange(const QString &Text, int &From, int &To)

@@ -118,9 +118,6 @@ std::optional<TCharKind> CharKindFromNumber(int Number); // nothing outside 0..5
 
 QString CharKindName(TCharKind Kind);
 QString CharKindKey(TCharKind Kind);
-// By the stored number: "Nieznany" and empty for numbers of no kind.
-QString CharKindName(int Number);
-QString CharKindKey(int Number);
 
 // The option lists live with the rules (ArOptions), which core cannot see; the rules module
 // installs itself here at start-up. Without a source every lookup finds nothing.
@@ -144,11 +141,6 @@ QString CharOptionNameOrEmpty(TCharKind Kind, int Id);  // empty for -1 without 
 int CharOptionId(TCharKind Kind, const QString &Name);  // case-insensitive, -1 when absent
 int CharOptionIndex(TCharKind Kind, int Id);            // -1 when absent
 int AddCharOption(TCharKind Kind, const QString &Name); // new id, -1 when the kind has no list
-// The same by the kind number a song record or file holds: nothing found for numbers of no kind.
-QString CharOptionName(int KindNumber, int Id);
-QString CharOptionNameOrEmpty(int KindNumber, int Id);
-int CharOptionId(int KindNumber, const QString &Name);
-int AddCharOption(int KindNumber, const QString &Name);
 
 // "1980 - 1989" -> 1980, 1989, true; "1985" -> 1985, -1, false; unreadable years are 2000.
 bool ParseYearRange(const QString &Text, int &From, int &To);

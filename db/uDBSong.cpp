@@ -351,29 +351,29 @@ int TDBSong::MemberKey(std::string_view Name)
 
 QString TDBSong::STypeStr() const
 {
-    return CharOptionNameOrEmpty(0, Chars.TypeId);
+    return CharOptionNameOrEmpty(TCharKind::Type, Chars.TypeId);
 }
 QString TDBSong::TempoStr() const
 {
-    return CharOptionNameOrEmpty(2, Chars.TempoId);
+    return CharOptionNameOrEmpty(TCharKind::Tempo, Chars.TempoId);
 }
 QString TDBSong::TempoInStr() const
 {
-    return CharOptionNameOrEmpty(2, Chars.TempoInId);
+    return CharOptionNameOrEmpty(TCharKind::Tempo, Chars.TempoInId);
 }
 QString TDBSong::TempoOutStr() const
 {
-    return CharOptionNameOrEmpty(2, Chars.TempoOutId);
+    return CharOptionNameOrEmpty(TCharKind::Tempo, Chars.TempoOutId);
 }
 QString TDBSong::LanguageStr() const
 {
-    return CharOptionNameOrEmpty(4, Chars.LanguageId);
+    return CharOptionNameOrEmpty(TCharKind::Language, Chars.LanguageId);
 }
 QString TDBSong::AtmosphereStr() const
 {
-    return CharOptionNameOrEmpty(1, Chars.AtmosphereId);
+    return CharOptionNameOrEmpty(TCharKind::Atmosphere, Chars.AtmosphereId);
 }
 QString TDBSong::VocalStr() const
 {
-    return CharOptionNameOrEmpty(3, Chars.VocalId);
+    return CharOptionNameOrEmpty(TCharKind::Vocal, Chars.VocalId);
 }

@@ -108,7 +108,7 @@ bool TCharacterQuery::Matches(const TDBSong &Song) const
 TYearQuery::TYearQuery(const QString &OptionId)
 {
     // The option's name is looked up once here, not for every song the query visits.
-    const QString Name = CharOptionName(5, OptionIdOf(OptionId));
+    const QString Name = CharOptionName(TCharKind::Years, OptionIdOf(OptionId));
     const qsizetype Dash = Name.indexOf(u'-');
     if (Dash < 0) {
         FFrom = FTo = YearOf(Name);

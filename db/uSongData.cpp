@@ -5,13 +5,13 @@
 
 void TSongData::UpdateDisplayTexts()
 {
-    TypeStr = CharOptionNameOrEmpty(0, TypeId);
-    AtmosphereStr = CharOptionNameOrEmpty(1, AtmosphereId);
-    LanguageStr = CharOptionNameOrEmpty(4, LanguageId);
-    TempoStr = CharOptionNameOrEmpty(2, TempoId);
-    TempoInStr = CharOptionNameOrEmpty(2, TempoInId);
-    TempoOutStr = CharOptionNameOrEmpty(2, TempoOutId);
-    VocalStr = CharOptionNameOrEmpty(3, VocalId);
+    TypeStr = CharOptionNameOrEmpty(TCharKind::Type, TypeId);
+    AtmosphereStr = CharOptionNameOrEmpty(TCharKind::Atmosphere, AtmosphereId);
+    LanguageStr = CharOptionNameOrEmpty(TCharKind::Language, LanguageId);
+    TempoStr = CharOptionNameOrEmpty(TCharKind::Tempo, TempoId);
+    TempoInStr = CharOptionNameOrEmpty(TCharKind::Tempo, TempoInId);
+    TempoOutStr = CharOptionNameOrEmpty(TCharKind::Tempo, TempoOutId);
+    VocalStr = CharOptionNameOrEmpty(TCharKind::Vocal, VocalId);
     CategoryName.clear();
     bool Ok = false;
     const int CategoryId = Category.toInt(&Ok);

@@ -29,7 +29,7 @@ void DoneSongCache()
 TYearRange TYearRange::OfOption(int OptionId)
 {
     TYearRange Range;
-    Range.IsRange = ParseYearRange(CharOptionName(5, OptionId), Range.From, Range.To);
+    Range.IsRange = ParseYearRange(CharOptionName(TCharKind::Years, OptionId), Range.From, Range.To);
     return Range;
 }
 
@@ -70,7 +70,7 @@ bool TSongCache::Values(int SongId, TSongCharValues &Values)
 
 TYearRange TSongCache::Years(int OptionId)
 {
-    const QString Text = CharOptionName(5, OptionId);
+    const QString Text = CharOptionName(TCharKind::Years, OptionId);
     {
         std::shared_lock Read(FLock);
         const auto It = FYears.find(OptionId);

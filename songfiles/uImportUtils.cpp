@@ -136,7 +136,7 @@ void ReadAdditionalFields(TSongData &Song, const TDatFile &File)
     }
 }
 
-QString OptionName(int Kind, int Id)
+QString OptionName(TCharKind Kind, int Id)
 {
     return CharOptionNameOrEmpty(Kind, Id);
 }
@@ -152,13 +152,13 @@ QList<QPair<QString, QString>> SongValues(const TDBSong &S)
         {u"Wyd"_qs, S.ZAIKS.Company},
         {u"Kom"_qs, S.ZAIKS.Composer},
         {u"Rok"_qs, QString::number(S.ZAIKS.PublYear)},
-        {u"Typ"_qs, OptionName(0, S.Chars.TypeId)},
-        {u"Tmc"_qs, OptionName(2, S.Chars.TempoId)},
-        {u"Tmi"_qs, OptionName(2, S.Chars.TempoInId)},
-        {u"Tmo"_qs, OptionName(2, S.Chars.TempoOutId)},
-        {u"Gen"_qs, OptionName(3, S.Chars.VocalId)},
-        {u"Nas"_qs, OptionName(1, S.Chars.AtmosphereId)},
-        {u"Nar"_qs, OptionName(4, S.Chars.LanguageId)},
+        {u"Typ"_qs, OptionName(TCharKind::Type, S.Chars.TypeId)},
+        {u"Tmc"_qs, OptionName(TCharKind::Tempo, S.Chars.TempoId)},
+        {u"Tmi"_qs, OptionName(TCharKind::Tempo, S.Chars.TempoInId)},
+        {u"Tmo"_qs, OptionName(TCharKind::Tempo, S.Chars.TempoOutId)},
+        {u"Gen"_qs, OptionName(TCharKind::Vocal, S.Chars.VocalId)},
+        {u"Nas"_qs, OptionName(TCharKind::Atmosphere, S.Chars.AtmosphereId)},
+        {u"Nar"_qs, OptionName(TCharKind::Language, S.Chars.LanguageId)},
         {u"FIn"_qs, DatTimeText(S.Cues.FadeIn)},
         {u"FOu"_qs, DatTimeText(S.Cues.FadeOut)},
         {u"Mix"_qs, DatTimeText(S.Cues.Mix)},

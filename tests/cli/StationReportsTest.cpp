@@ -39,7 +39,7 @@ protected:
     static int LanguageOption(const QString &Name)
     {
         for (int Id = 0; Id < 1000; ++Id)
-            if (CharOptionName(4, Id) == Name)
+            if (CharOptionName(TCharKind::Language, Id) == Name)
                 return Id;
         return -1;
     }

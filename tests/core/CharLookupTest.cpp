@@ -60,27 +60,20 @@ TEST(CharKinds, NamesAndKeys)
         EXPECT_EQ(CharKindFromNumber(Number), Kind);
         EXPECT_EQ(CharKindName(Kind), QString::fromUtf16(Names[Number]));
         EXPECT_EQ(CharKindKey(Kind), QString::fromUtf16(Names[Number]));
-        EXPECT_EQ(CharKindName(Number), QString::fromUtf16(Names[Number]));
     }
-    for (int Kind : {-1, 6}) {
-        EXPECT_FALSE(CharKindFromNumber(Kind));
-        EXPECT_EQ(CharKindName(Kind), u"Nieznany");
-        EXPECT_TRUE(CharKindKey(Kind).isEmpty());
-    }
+    for (int Number : {-1, 6})
+        EXPECT_FALSE(CharKindFromNumber(Number));
 }
 
 TEST_F(CharLookupTest, FindsOptionsByIdAndByNameIgnoringCase)
 {
     EXPECT_EQ(CharOptionName(TCharKind::Tempo, 7), u"Szybkie");
-    EXPECT_EQ(CharOptionName(2, 7), u"Szybkie") << "by the number a song record holds";
     EXPECT_TRUE(CharOptionName(TCharKind::Tempo, 5).isEmpty());
     EXPECT_TRUE(CharOptionName(TCharKind::Atmosphere, 7).isEmpty());
     EXPECT_EQ(CharOptionIndex(TCharKind::Tempo, 7), 1);
     EXPECT_EQ(CharOptionIndex(TCharKind::Tempo, 5), -1);
     EXPECT_EQ(CharOptionId(TCharKind::Tempo, QStringLiteral("WOLNE")), 4);
     EXPECT_EQ(CharOptionId(TCharKind::Tempo, QStringLiteral("Średnie")), -1);
-    EXPECT_EQ(CharOptionId(9, QStringLiteral("Wolne")), -1);
-    EXPECT_TRUE(CharOptionName(-1, 7).isEmpty());
 }
 
 TEST_F(CharLookupTest, NoneIdIsEmptyWithoutLookingUp)
@@ -98,7 +91,6 @@ TEST_F(CharLookupTest, AddCharOptionTakesTheNextIdAfterTheLastOne)
     EXPECT_EQ(AddCharOption(TCharKind::Tempo, QStringLiteral("Średnie")), 8);
     EXPECT_EQ(FLists->LastIds[2], 8);
     EXPECT_EQ(CharOptionId(TCharKind::Tempo, QStringLiteral("średnie")), 8);
-    EXPECT_EQ(AddCharOption(6, QStringLiteral("x")), -1);
 }
 
 TEST(CharLookupWithoutLists, FindsNothing)

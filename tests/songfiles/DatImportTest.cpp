@@ -170,7 +170,7 @@ TEST_F(DatImportTest, UnknownOptionsAreResolvedAsTheUserDecides)
     EXPECT_EQ(B.VocalId, 21);
     EXPECT_EQ(B.AtmosphereId, -1);
     EXPECT_EQ(B.TempoInId, -1);
-    EXPECT_EQ(CharOptionId(3, u"chór"_qs), 21);
+    EXPECT_EQ(CharOptionId(TCharKind::Vocal, u"chór"_qs), 21);
     // The alias file was written when the import ended.
     EXPECT_TRUE(FromCp1250(ReadFileBytes(HomeFile(u"tempo.als"_qs))).contains(u"Presto"_qs));
 }

@@ -99,7 +99,7 @@ TEST_F(ImportSyncTest, ImportsAFolderAnsweringTheTooLongTextAndUnknownOptionQues
     const TDBSong Lato = Song(SongOf(u"Lato"_s));
     EXPECT_EQ(Lato.Art_Name, QString(197, u'A') + u"..."_s);
     EXPECT_EQ(Lato.Song_Time, 180000);
-    EXPECT_EQ(Lato.Chars.TempoId, CharOptionId(2, u"Bardzo szybkie"_s));
+    EXPECT_EQ(Lato.Chars.TempoId, CharOptionId(TCharKind::Tempo, u"Bardzo szybkie"_s));
     EXPECT_GT(Lato.Chars.TempoId, 11);
     EXPECT_EQ(Lato.Details.FileName, u"lato.mp3"_s);
     const TDBSong Zima = Song(SongOf(u"Zima"_s));
