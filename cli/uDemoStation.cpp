@@ -8,6 +8,7 @@
 #include "core/uAppConfig.h"
 #include "core/uArError.h"
 #include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
 #include "db/uDBSongsModule.h"
 #include "db/uLibraryBatch.h"
 #include "rules/HTMLParser.h"
@@ -32,8 +33,7 @@ namespace {
 constexpr int BatchSize = 2000;
 // Artists and albums are small records: a thousand go in one request.
 constexpr int RecordBatchSize = 1000;
-constexpr int SecondsPerHour = 3600;
-constexpr int Midnight = 24 * SecondsPerHour;
+constexpr int Midnight = SecondsPerDay;
 // The day's last stretch: fixed, so the hour before it is fitted like any other and the day
 // reaches midnight exactly.
 constexpr int MidnightLink = Midnight - 60;

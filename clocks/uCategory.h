@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
 
 #include <QList>
 #include <QString>
@@ -38,7 +39,7 @@ inline constexpr int DefaultClockPlayTime = 210;
 // Clock times (starts, play times, hours of broadcast items) are seconds within a day. Values
 // read from a file are kept within Low..MaxClockSeconds, so that the sums of starts and lengths
 // in milliseconds that generation builds from them cannot overflow.
-inline constexpr int MaxClockSeconds = 86400;
+inline constexpr int MaxClockSeconds = SecondsPerDay;
 int ReadClockSeconds(const TTagNode *Node, const QString &Name, int Default, int Low = 0);
 
 // What happened to the object INotifyListener::ObjectChanged is told of.

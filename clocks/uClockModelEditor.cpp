@@ -70,7 +70,7 @@ void TClockModel::SetBroadcastLength(int Index, int Begin, int Minutes)
     TBroadcast *B = P ? P->Broadcast() : nullptr;
     if (!B)
         return;
-    Minutes = std::clamp(Minutes, 1, 1440);
+    Minutes = std::clamp(Minutes, 1, MinutesPerDay);
     if (B->Begin() != BroadcastTimeNotSet)
         B->SetEnd(SecondsToTimeOfDay((Begin + Minutes * 60) % SecondsPerDay));
     else

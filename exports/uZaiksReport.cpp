@@ -174,7 +174,7 @@ void TZaiksReport::AddHistoryDay(const QString &FileName, TDateTime Day)
             continue;
         // A song that has left the library since is left out, as on a current playlist.
         const int SongId =
-            HistorySongId(Line.Artist, Line.Title, Day + double(TimeTextToMs(Line.Hour) / 60000) / 1440.0);
+            HistorySongId(Line.Artist, Line.Title, Day + double(TimeTextToMs(Line.Hour) / MsPerMinute) / MinutesPerDay);
         auto Row = std::make_unique<TResultSongData>();
         if (SongId < 0 || !Library.LoadSongData(*Row, SongId))
             continue;

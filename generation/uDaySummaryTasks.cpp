@@ -1,13 +1,12 @@
 #include "generation/uDaySummaryTasks.h"
 
+#include "core/uTimeUnits.h"
 #include "db/uTaskProcessor.h"
 #include "playlists/uResultSongData.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int MsPerHour = 3600000;
 
 std::vector<TQRequirement> ProgramRequirements()
 {

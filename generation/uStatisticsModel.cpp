@@ -1,12 +1,14 @@
 #include "generation/uStatisticsModel.h"
 
+#include "core/uTimeUnits.h"
+
 #include <QLocale>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr double OneMinute = 1.0 / 1440.0;
+constexpr double OneMinute = 1.0 / MinutesPerDay;
 
 QLocale ViewLocale()
 {

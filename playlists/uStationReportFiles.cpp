@@ -1,4 +1,5 @@
 #include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
 #include "db/uDBSongsModule.h"
 #include "playlists/uDayHistoryView.h"
 #include "playlists/uDayPlaylistFiles.h"
@@ -13,9 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int MsPerMinute = 60000;
 constexpr int MinutesPerHour = 60;
-constexpr int MinutesPerDay = 1440;
 
 QString SongKey(const QString &Artist, const QString &Title)
 {
