@@ -3,6 +3,7 @@
 #include "core/uArError.h"
 #include "core/uMsgLog.h"
 #include "db/uSongData.h"
+#include "db/uJSONObjWriter.h"
 #include "db/uSongPageReader.h"
 
 #include <QCoreApplication>
@@ -163,6 +164,7 @@ private:
         std::future<bool> Handing;
         const auto Previous = [&Handing] { return !Handing.valid() || Handing.get(); };
         int PrevId = -1;
+        TSongTextPool Pool;
         while (true) {
             const QByteArray Params = "{\"prevId\":" + QByteArray::number(PrevId) + '}';
             std::optional<TSongPage> Songs;
@@ -171,8 +173,8 @@ private:
                 // Song pages are read straight into songs; anything else in the reply (an
                 // error) goes the general way.
                 const QByteArray Line = FClient.RequestLine(Request, Params);
-                if (!Line.isEmpty() && !(Songs = ReadSongPage(Line)))
-                    Reply = ParseReply(Line);
+                if (!Line.isEmpty() && !(Songs = ReadSongPage(Line, &Pool)))
+                    Reply = TDBClient::ParseReply(Line);
             } else {
                 Reply = FClient.Request(Request, QString::fromLatin1(Params));
             }
@@ -227,15 +229,6 @@ private:
         }
         PrevId = LastId;
         return true;
-    }
-
-    static std::optional<QJsonObject> ParseReply(const QByteArray &Line)
-    {
-        QJsonParseError Error;
-        const QJsonDocument Doc = QJsonDocument::fromJson(Line, &Error);
-        if (Error.error != QJsonParseError::NoError || !Doc.isObject())
-            return std::nullopt;
-        return Doc.object();
     }
 
     bool HandSongs(std::vector<std::unique_ptr<TDBSong>> Songs)
@@ -428,6 +421,16 @@ std::optional<QJsonValue> TDBSongsModule::SyncRequest(const QString &Name, const
 std::optional<QJsonValue> TDBSongsModule::SyncRequest(const QString &Name, const QJsonArray &Params)
 {
     return HandleReply(FClient->RequestObj(Name, Params));
+}
+
+QByteArray TDBSongsModule::SyncRequestLine(const QString &Name, const QJsonObject &Params)
+{
+    return FClient->RequestLine(Name, JsonToAsciiText(Params));
+}
+
+std::optional<QJsonValue> TDBSongsModule::ReplyData(const QByteArray &Line)
+{
+    return HandleReply(TDBClient::ParseReply(Line));
 }
 
 void TDBSongsModule::QueueRequest(const QString &Name, const QJsonObject &Params)

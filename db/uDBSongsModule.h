@@ -77,6 +77,11 @@ public:
     // Awaited request: the reply's "data", or nothing after the failure was reported.
     std::optional<QJsonValue> SyncRequest(const QString &Name, const QJsonObject &Params);
     std::optional<QJsonValue> SyncRequest(const QString &Name, const QJsonArray &Params);
+    // For answers large enough that the caller reads them straight from the reply text: the
+    // reply line as it came (empty on failure). A line the caller cannot read itself goes to
+    // ReplyData, which reads it as SyncRequest would, reporting errors the same way.
+    QByteArray SyncRequestLine(const QString &Name, const QJsonObject &Params);
+    std::optional<QJsonValue> ReplyData(const QByteArray &Line);
     void QueueRequest(const QString &Name, const QJsonObject &Params);
     void QueueRequest(const QString &Name, const QJsonArray &Params);
     void QueueBatchRequest(const QString &Name, const QJsonArray &List, int N);

@@ -1,52 +1,23 @@
 #include "db/uSongPageReader.h"
 
+#include "db/uJsonTextReader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
 #include <charconv>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-bool IsJsonNumber(const char *P, const char *End)
-{
-    const auto Digit = [&] { return P < End && *P >= '0' && *P <= '9'; };
-    const auto Digits = [&] {
-        if (!Digit())
-            return false;
-        while (Digit())
-            ++P;
-        return true;
-    };
-    if (P < End && *P == '-')
-        ++P;
-    if (P < End && *P == '0')
-        ++P;
-    else if (!Digits())
-        return false;
-    if (P < End && *P == '.') {
-        ++P;
-        if (!Digits())
-            return false;
-    }
-    if (P < End && (*P == 'e' || *P == 'E')) {
-        ++P;
-        if (P < End && (*P == '+' || *P == '-'))
-            ++P;
-        if (!Digits())
-            return false;
-    }
-    return P == End;
-}
-
-class TPageReader
+class TPageReader : private TJsonTextReader
 {
 public:
-    explicit TPageReader(QByteArrayView Text) : FText(Text) {}
+    TPageReader(QByteArrayView Text, TSongTextPool *Pool) : TJsonTextReader(Text), FPool(Pool) {}
 
     std::optional<TSongPage> Page()
     {
@@ -81,30 +52,16 @@ public:
     }
 
 private:
-    bool Peek(char C) const { return FPos < FText.size() && FText[FPos] == C; }
-    bool Skip(char C)
+    // A member name with its key; Text sets a text member straight (as ReadMember would with
+    // a JSON text value), sparing a JSON value of every text.
+    struct TMember
     {
-        if (!Peek(C))
-            return false;
-        ++FPos;
-        return true;
-    }
-    bool Literal(std::string_view Text)
-    {
-        if (FText.size() - FPos < qsizetype(Text.size()) || std::string_view(FText.data() + FPos, Text.size()) != Text)
-            return false;
-        FPos += qsizetype(Text.size());
-        return true;
-    }
-    bool Integer(qint64 &Value)
-    {
-        const char *Begin = FText.data() + FPos;
-        const auto [End, Error] = std::from_chars(Begin, FText.data() + FText.size(), Value);
-        if (Error != std::errc() || End == Begin)
-            return false;
-        FPos += End - Begin;
-        return true;
-    }
+        std::string Quoted; // "name":
+        int Key = -1;
+        bool IsId = false;
+        bool Pooled = false;
+        void (*Text)(TDBSong &Song, const QString &Value) = nullptr;
+    };
 
     // One song record: an object of plain members whose names need no escapes.
     bool Record(TDBSong &Song)
@@ -118,36 +75,23 @@ private:
         int Hint = 0;
         if (!Skip('}')) {
             do {
-                std::string_view Name;
-                if (!PlainName(Name) || !Skip(':'))
-                    return false;
-                const bool IsId = Name == "id";
-                const TMember *Member = IsId ? nullptr : Find(Name, Hint);
-                const int Key = Member ? Member->Key : -1;
+                const TMember *Member = Expected(Hint);
+                if (!Member) {
+                    std::string_view Name;
+                    if (!PlainName(Name) || !Skip(':'))
+                        return false;
+                    Member = Find(Name, Hint);
+                }
+                const int Key = Member->Key;
                 // A repeated member is left to the JSON parser, which keeps only one.
-                if (IsId ? SeenId : Key >= 0 && (Key >= 64 || (Seen & (quint64(1) << Key))))
+                if (Member->IsId ? SeenId : Key >= 0 && (Key >= 64 || (Seen & (quint64(1) << Key))))
                     return false;
-                if (IsId)
+                if (Member->IsId)
                     SeenId = true;
                 else if (Key >= 0)
                     Seen |= quint64(1) << Key;
-                if (Peek('"') && !IsId) {
-                    QString Text;
-                    if (!String(Text))
-                        return false;
-                    if (Member && Member->Text)
-                        Member->Text(Song, Text);
-                    else if (Key >= 0)
-                        Song.ReadMember(Key, QJsonValue(Text));
-                    continue;
-                }
-                QJsonValue Value;
-                if (!ReadValue(Value))
+                if (!Value(*Member, Song))
                     return false;
-                if (IsId)
-                    Song.Id = Value.toInt(-1);
-                else if (Key >= 0)
-                    Song.ReadMember(Key, Value);
             } while (Skip(','));
             if (!Skip('}'))
                 return false;
@@ -156,56 +100,96 @@ private:
         return true;
     }
 
-    // A member name with its key; Text sets a text member straight (as ReadMember would with
-    // a JSON text value), sparing a JSON value of every text.
-    struct TMember
+    // Most values are texts and integers of members the song keeps as such: those are set
+    // straight, without a JSON value between. An integer out of the int range gives the
+    // member's default, as it does when read from a JSON value.
+    bool Value(const TMember &Member, TDBSong &Song)
     {
-        std::string Name;
-        int Key = -1;
-        void (*Text)(TDBSong &Song, const QString &Value) = nullptr;
-    };
+        const int Key = Member.Key;
+        if (Peek('"') && !Member.IsId) {
+            QString Text;
+            if (!String(Text, Member.Pooled))
+                return false;
+            if (Member.Text)
+                Member.Text(Song, Text);
+            else if (Key >= 0)
+                Song.ReadMember(Key, QJsonValue(Text));
+            return true;
+        }
+        int Default = -1;
+        int *Field = Member.IsId ? &Song.Id : Key >= 0 ? Song.IntMember(Key, Default) : nullptr;
+        if (qint64 N = 0; Field && Integer(N)) {
+            *Field = N >= std::numeric_limits<int>::min() && N <= std::numeric_limits<int>::max() ? int(N) : Default;
+            return true;
+        }
+        QJsonValue Value;
+        if (!ReadValue(Value))
+            return false;
+        if (Member.IsId)
+            Song.Id = Value.toInt(-1);
+        else if (Key >= 0)
+            Song.ReadMember(Key, Value);
+        return true;
+    }
 
-    // Records list their members in the same order: after one name the next one known is
-    // nearly always the next of the list.
+    // Records list their members in the same order: after one member the next one is nearly
+    // always the next of the list, and its name is checked in one comparison.
+    const TMember *Expected(int &Hint)
+    {
+        if (Hint >= int(FMembers.size()) || !Literal(FMembers[size_t(Hint)].Quoted))
+            return nullptr;
+        return &FMembers[size_t(Hint++)];
+    }
+
     const TMember *Find(std::string_view Name, int &Hint)
     {
-        if (Hint < int(FMembers.size()) && FMembers[size_t(Hint)].Name == Name)
-            return &FMembers[size_t(Hint++)];
+        const std::string Quoted = '"' + std::string(Name) + "\":";
         for (size_t I = 0; I < FMembers.size(); ++I)
-            if (FMembers[I].Name == Name) {
+            if (FMembers[I].Quoted == Quoted) {
                 Hint = int(I) + 1;
                 return &FMembers[I];
             }
         TMember Member;
-        Member.Name = std::string(Name);
-        Member.Key = TDBSong::MemberKey(Name);
-        Member.Text = TextSetter(Name);
+        Member.Quoted = Quoted;
+        Member.IsId = Name == "id";
+        Member.Key = Member.IsId ? -1 : TDBSong::MemberKey(Name);
+        const TTextMember *Text = TextMember(Name);
+        Member.Text = Text ? Text->Setter : nullptr;
+        Member.Pooled = Text && Text->Pooled;
         FMembers.push_back(std::move(Member));
         Hint = int(FMembers.size());
         return &FMembers.back();
     }
 
     using TTextSetter = void (*)(TDBSong &Song, const QString &Value);
-    static TTextSetter TextSetter(std::string_view Name)
+    // Pooled: texts that repeat across a library (folders, categories, people, companies);
+    // titles, file names and codes are mostly distinct and would only fill the pool.
+    struct TTextMember
     {
-        static const std::pair<std::string_view, TTextSetter> Setters[] = {
-            {"compress", [](TDBSong &S, const QString &V) { S.Details.Compress = V; }},
-            {"quality", [](TDBSong &S, const QString &V) { S.Details.Quality = V; }},
-            {"path", [](TDBSong &S, const QString &V) { S.Details.Path = V; }},
-            {"fileName", [](TDBSong &S, const QString &V) { S.Details.FileName = V; }},
-            {"code", [](TDBSong &S, const QString &V) { S.Details.Code = V; }},
-            {"ownerId", [](TDBSong &S, const QString &V) { S.Details.OwnerId = V; }},
-            {"title", [](TDBSong &S, const QString &V) { S.Title = V; }},
-            {"info", [](TDBSong &S, const QString &V) { S.Song_Info = V; }},
-            {"songCategoryId", [](TDBSong &S, const QString &V) { S.Category = V; }},
-            {"composer", [](TDBSong &S, const QString &V) { S.ZAIKS.Composer = V; }},
-            {"producer", [](TDBSong &S, const QString &V) { S.ZAIKS.Producer = V; }},
-            {"author", [](TDBSong &S, const QString &V) { S.ZAIKS.Author = V; }},
-            {"company", [](TDBSong &S, const QString &V) { S.ZAIKS.Company = V; }},
+        std::string_view Name;
+        TTextSetter Setter;
+        bool Pooled;
+    };
+    static const TTextMember *TextMember(std::string_view Name)
+    {
+        static const TTextMember Members[] = {
+            {"compress", [](TDBSong &S, const QString &V) { S.Details.Compress = V; }, true},
+            {"quality", [](TDBSong &S, const QString &V) { S.Details.Quality = V; }, true},
+            {"path", [](TDBSong &S, const QString &V) { S.Details.Path = V; }, true},
+            {"fileName", [](TDBSong &S, const QString &V) { S.Details.FileName = V; }, false},
+            {"code", [](TDBSong &S, const QString &V) { S.Details.Code = V; }, false},
+            {"ownerId", [](TDBSong &S, const QString &V) { S.Details.OwnerId = V; }, true},
+            {"title", [](TDBSong &S, const QString &V) { S.Title = V; }, false},
+            {"info", [](TDBSong &S, const QString &V) { S.Song_Info = V; }, false},
+            {"songCategoryId", [](TDBSong &S, const QString &V) { S.Category = V; }, true},
+            {"composer", [](TDBSong &S, const QString &V) { S.ZAIKS.Composer = V; }, true},
+            {"producer", [](TDBSong &S, const QString &V) { S.ZAIKS.Producer = V; }, true},
+            {"author", [](TDBSong &S, const QString &V) { S.ZAIKS.Author = V; }, true},
+            {"company", [](TDBSong &S, const QString &V) { S.ZAIKS.Company = V; }, true},
         };
-        for (const auto &[Known, Setter] : Setters)
-            if (Known == Name)
-                return Setter;
+        for (const TTextMember &Member : Members)
+            if (Member.Name == Name)
+                return &Member;
         return nullptr;
     }
 
@@ -260,11 +244,29 @@ private:
 
     // Strings as the server writes them: ASCII with escapes; the rare escape of a surrogate is
     // left to the JSON parser.
-    bool String(QString &Text)
+    // Pooled texts equal to one read before share its string.
+    bool String(QString &Text, bool Pooled = false)
+    {
+        QByteArrayView Raw;
+        bool Plain = true;
+        if (!RawString(Raw, Plain))
+            return false;
+        if (!Pooled || !FPool)
+            return Decode(Raw, Plain, Text);
+        if (const QString *Known = FPool->Find(Raw)) {
+            Text = *Known;
+            return true;
+        }
+        if (!Decode(Raw, Plain, Text))
+            return false;
+        FPool->Add(Raw, Text);
+        return true;
+    }
+
+    bool RawString(QByteArrayView &Raw, bool &Plain)
     {
         ++FPos;
         const qsizetype Start = FPos;
-        bool Plain = true;
         while (FPos < FText.size() && FText[FPos] != '"') {
             const uchar C = uchar(FText[FPos]);
             if (C < 0x20 || C >= 0x80)
@@ -277,8 +279,13 @@ private:
         }
         if (FPos >= FText.size())
             return false;
-        const QByteArrayView Raw = FText.sliced(Start, FPos - Start);
+        Raw = FText.sliced(Start, FPos - Start);
         ++FPos;
+        return true;
+    }
+
+    static bool Decode(QByteArrayView Raw, bool Plain, QString &Text)
+    {
         if (Plain) {
             Text = QString::fromLatin1(Raw);
             return true;
@@ -326,33 +333,12 @@ private:
     // JSON parser keeps them.
     bool Number(QJsonValue &Value)
     {
-        const qsizetype Start = FPos;
-        bool IsInteger = true;
-        while (FPos < FText.size()) {
-            const char C = FText[FPos];
-            if (C == '.' || C == 'e' || C == 'E' || C == '+')
-                IsInteger = false;
-            else if (C != '-' && (C < '0' || C > '9'))
-                break;
-            ++FPos;
-        }
-        const char *Begin = FText.data() + Start;
-        const char *End = FText.data() + FPos;
-        // Anything but a plain JSON number (leading zeros, "1.", a lone minus) is the JSON
-        // parser's to judge.
-        if (!IsJsonNumber(Begin, End))
-            return false;
-        if (IsInteger) {
-            qint64 N = 0;
-            const auto [Stop, Error] = std::from_chars(Begin, End, N);
-            if (Error == std::errc() && Stop == End) {
-                Value = QJsonValue(N);
-                return true;
-            }
+        if (qint64 N = 0; Integer(N)) {
+            Value = QJsonValue(N);
+            return true;
         }
         double D = 0;
-        const auto [Stop, Error] = std::from_chars(Begin, End, D);
-        if (Error != std::errc() || Stop != End)
+        if (!TJsonTextReader::Number(D))
             return false;
         Value = QJsonValue(D);
         return true;
@@ -391,14 +377,26 @@ private:
         return true;
     }
 
-    QByteArrayView FText;
-    qsizetype FPos = 0;
+    TSongTextPool *FPool;
     std::vector<TMember> FMembers;
 };
 
 } // namespace
 
-std::optional<TSongPage> ReadSongPage(QByteArrayView Reply)
+std::optional<TSongPage> ReadSongPage(QByteArrayView Reply, TSongTextPool *Pool)
 {
-    return TPageReader(Reply).Page();
+    return TPageReader(Reply, Pool).Page();
+}
+
+const QString *TSongTextPool::Find(QByteArrayView Raw) const
+{
+    const auto It = FTexts.constFind(QByteArray::fromRawData(Raw.data(), Raw.size()));
+    return It == FTexts.constEnd() ? nullptr : &It.value();
+}
+
+void TSongTextPool::Add(QByteArrayView Raw, const QString &Text)
+{
+    // A library whose "shared" texts all differ must not keep a second copy of all of them.
+    if (FTexts.size() < MaxTexts)
+        FTexts.insert(Raw.toByteArray(), Text);
 }

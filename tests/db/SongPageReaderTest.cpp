@@ -66,6 +66,9 @@ TEST(SongPageReader, SongsEqualTheGeneralReading)
         R"({"id":-3,"title":"negative"})",
         R"({"id":6,"addFields":[{"n":"a","v":"1"},{"n":"A","v":"2"}],"title":"\u0105\u00f3\/"})",
         R"({"addFields":[],"id":7})",
+        R"({"id":8,"playTime":-2147483649,"albumId":2147483647,"mode":99999999999999999999,"label1":-0})",
+        R"({"id":9,"path":"D:\\Muzyka","composer":"Kompozytor","songCategoryId":"14","author":"\u0105"})",
+        R"({"id":10,"path":"D:\\Muzyka\\","composer":"Kompozytor ","songCategoryId":"1","author":"\u0104"})",
     };
     const struct
     {
@@ -77,9 +80,11 @@ TEST(SongPageReader, SongsEqualTheGeneralReading)
         {"empty page", Page({}, true, -1)},
         {"one record, more to come", Page({Full}, false)},
     };
+    // One pool for all pages, as a load has: a text read before must never stand in for another.
+    TSongTextPool Pool;
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        const std::optional<TSongPage> Read = ReadSongPage(Case.Reply);
+        const std::optional<TSongPage> Read = ReadSongPage(Case.Reply, &Pool);
         ASSERT_TRUE(Read);
         const auto [Expected, LastId] = ReadGenerally(Case.Reply);
         EXPECT_EQ(Read->LastId, LastId);
@@ -90,6 +95,27 @@ TEST(SongPageReader, SongsEqualTheGeneralReading)
             EXPECT_EQ(Read->Songs[I]->ToJSON(), Expected[I].ToJSON()) << I;
         }
     }
+}
+
+// A library load keeps the texts that repeat across songs once: equal folders, categories and
+// people of songs on different pages share one string, titles are not pooled.
+TEST(SongPageReader, RepeatedTextsAreSharedAcrossPages)
+{
+    const QByteArray Record =
+        R"({"id":1,"title":"T","path":"M:\\Dzingle\\","songCategoryId":"3","composer":"K\u0105"})";
+    QByteArray Second = Record;
+    Second.replace("\"id\":1", "\"id\":2");
+    TSongTextPool Pool;
+    const auto First = ReadSongPage(Page({Record}, false), &Pool);
+    const auto Next = ReadSongPage(Page({Second}), &Pool);
+    ASSERT_TRUE(First && Next);
+    const TDBSong &A = *First->Songs.at(0), &B = *Next->Songs.at(0);
+    EXPECT_EQ(A.Details.Path, QStringLiteral("M:\\Dzingle\\"));
+    EXPECT_EQ(B.ZAIKS.Composer, QStringLiteral("K\u0105"));
+    EXPECT_EQ(A.Details.Path.constData(), B.Details.Path.constData());
+    EXPECT_EQ(A.Category.constData(), B.Category.constData());
+    EXPECT_EQ(A.ZAIKS.Composer.constData(), B.ZAIKS.Composer.constData());
+    EXPECT_NE(A.Title.constData(), B.Title.constData());
 }
 
 // Whatever the reader does not know for certain goes the general way: errors, other member
@@ -107,6 +133,9 @@ TEST(SongPageReader, LeavesAnythingUnusualToTheGeneralReading)
         Page({R"({"id":1,"playTime":01})"}),
         Page({R"({"id":1,"playTime":+1})"}),
         Page({R"({"id":1,"playTime":1.})"}),
+        Page({R"({"id":1,"playTime":1e5e})"}),
+        Page({R"({"id":01})"}),
+        Page({R"({"id":1,"path":"a\u0"})"}),
         Page({R"({"id":1,"title":"open)"}),
         Page({R"({"id":1})"}) + " ",
         Page({R"({"id":1,})"}),
