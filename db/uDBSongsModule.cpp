@@ -105,8 +105,8 @@ private:
 class TDBLoadTask : public TTaskData
 {
 public:
-    TDBLoadTask(TDBClient &Client, TDBSongsModule::TPageCallback Callback, TDBSongsModule::TSongsCallback Songs)
-        : FClient(Client), FCallback(std::move(Callback)), FSongs(std::move(Songs))
+    TDBLoadTask(TDBClient &Client, TDBSongsModule::TPageCallback Callback, TDBSongsModule::TRecordsCallback Records)
+        : FClient(Client), FCallback(std::move(Callback)), FRecords(std::move(Records))
     {}
     QString GetName() const override { return QStringLiteral("DB Load"); }
     void Cancel() override
@@ -114,7 +114,7 @@ public:
         FCancelled = true;
         std::lock_guard Guard(FCallbackLock);
         FCallback = nullptr;
-        FSongs = nullptr;
+        FRecords = nullptr;
     }
 
 protected:
@@ -156,7 +156,7 @@ private:
     }
 
     // While one page is handed to the module on a helper thread, the next one is fetched and
-    // parsed here, so the server, the transfer and the building of songs overlap. Pages are
+    // parsed here, so the server, the transfer and the building of records overlap. Pages are
     // still handed over one at a time and in order, and a kind is complete before the next
     // one starts (songs take their artist and album names from what is already loaded).
     void LoadKind(int Kind, const QString &Request)
@@ -166,25 +166,21 @@ private:
         int PrevId = -1;
         TSongTextPool Pool;
         while (true) {
-            const QByteArray Params = "{\"prevId\":" + QByteArray::number(PrevId) + '}';
-            std::optional<TSongPage> Songs;
+            const QByteArray Line = FClient.RequestLine(Request, "{\"prevId\":" + QByteArray::number(PrevId) + '}');
+            // Pages are read straight into records; anything else in the reply (an error) goes
+            // the general way.
+            TPlainPage Plain;
             std::optional<QJsonObject> Reply;
-            if (Kind == TDBSongsModule::lkSongs) {
-                // Song pages are read straight into songs; anything else in the reply (an
-                // error) goes the general way.
-                const QByteArray Line = FClient.RequestLine(Request, Params);
-                if (!Line.isEmpty() && !(Songs = ReadSongPage(Line, &Pool)))
-                    Reply = TDBClient::ParseReply(Line);
-            } else {
-                Reply = FClient.Request(Request, QString::fromLatin1(Params));
-            }
-            if (!Previous() || (!Songs && !Reply) || FCancelled)
+            const bool Read = !Line.isEmpty() && ReadPlain(Kind, Line, Pool, Plain);
+            if (!Read)
+                Reply = TDBClient::ParseReply(Line);
+            if (!Previous() || (!Read && !Reply) || FCancelled)
                 return;
-            if (Songs) {
-                const int LastId = Songs->LastId;
-                const bool Eof = Songs->Eof;
-                Handing = std::async(std::launch::async, [this, Page = std::move(Songs->Songs)]() mutable {
-                    return HandSongs(std::move(Page));
+            if (Read) {
+                const int LastId = Plain.LastId;
+                const bool Eof = Plain.Eof;
+                Handing = std::async(std::launch::async, [this, Records = std::move(Plain.Records)]() mutable {
+                    return HandRecords(std::move(Records));
                 });
                 if (!NextPage(Eof, LastId, PrevId, Kind, Previous))
                     return;
@@ -213,6 +209,40 @@ private:
         }
     }
 
+    struct TPlainPage
+    {
+        TDBSongsModule::TLoadedRecords Records;
+        int LastId = -1;
+        bool Eof = true;
+    };
+
+    // Labels are a handful: they always go the general way.
+    static bool ReadPlain(int Kind, QByteArrayView Line, TSongTextPool &Pool, TPlainPage &Page)
+    {
+        const auto Take = [&Page](auto &&Read, auto &Records) {
+            if (!Read)
+                return false;
+            Records = std::move(Read->Records);
+            Page.LastId = Read->LastId;
+            Page.Eof = Read->Eof;
+            return true;
+        };
+        switch (Kind) {
+        case TDBSongsModule::lkSongs: {
+            auto Read = ReadSongPage(Line, &Pool);
+            if (!Read)
+                return false;
+            Page.Records.Songs = std::move(Read->Songs);
+            Page.LastId = Read->LastId;
+            Page.Eof = Read->Eof;
+            return true;
+        }
+        case TDBSongsModule::lkArtists: return Take(ReadArtistPage(Line), Page.Records.Artists);
+        case TDBSongsModule::lkAlbums: return Take(ReadAlbumPage(Line), Page.Records.Albums);
+        default: return false;
+        }
+    }
+
     // Whether another page follows the one being handed over (PrevId then moves on).
     template <class TPrevious>
     bool NextPage(bool Eof, int LastId, int &PrevId, int Kind, TPrevious &Previous)
@@ -231,12 +261,12 @@ private:
         return true;
     }
 
-    bool HandSongs(std::vector<std::unique_ptr<TDBSong>> Songs)
+    bool HandRecords(TDBSongsModule::TLoadedRecords Records)
     {
         std::lock_guard Guard(FCallbackLock);
-        if (!FSongs)
+        if (!FRecords)
             return false;
-        FSongs(std::move(Songs));
+        FRecords(std::move(Records));
         return true;
     }
 
@@ -260,7 +290,7 @@ private:
     TDBClient &FClient;
     std::mutex FCallbackLock;
     TDBSongsModule::TPageCallback FCallback;
-    TDBSongsModule::TSongsCallback FSongs;
+    TDBSongsModule::TRecordsCallback FRecords;
     std::atomic<bool> FCancelled{false};
 };
 } // namespace
@@ -296,7 +326,7 @@ void TDBSongsModule::QueueLoad()
     FLoadTask = std::make_shared<TDBLoadTask>(
         *FClient,
         [this](int Kind, const QJsonArray &Records, const QString &Error) { return AddPage(Kind, Records, Error); },
-        [this](std::vector<std::unique_ptr<TDBSong>> Songs) { InsertSongs(std::move(Songs)); });
+        [this](TLoadedRecords Records) { InsertRecords(std::move(Records)); });
     FProcessor->AddTask(FLoadTask);
 }
 
@@ -368,6 +398,17 @@ int TDBSongsModule::AddSongsPage(const QJsonArray &Records)
     }
     InsertSongs(std::move(Songs));
     return LastId;
+}
+
+void TDBSongsModule::InsertRecords(TLoadedRecords Records)
+{
+    if (!Records.Songs.empty())
+        InsertSongs(std::move(Records.Songs));
+    std::lock_guard Guard(FLock);
+    for (auto &Artist : Records.Artists)
+        FArtists.Add(std::move(Artist));
+    for (auto &Album : Records.Albums)
+        FAlbums.Add(std::move(Album));
 }
 
 void TDBSongsModule::InsertSongs(std::vector<std::unique_ptr<TDBSong>> Songs)

@@ -48,8 +48,14 @@ public:
     enum TLoadKind { lkArtists = 1, lkAlbums = 2, lkLabels = 3, lkSongs = 4 };
     // Adds one page (or stores Error when not empty); the id of the last record handled.
     using TPageCallback = std::function<int(int Kind, const QJsonArray &Records, const QString &Error)>;
-    // Adds a page of songs read straight from the reply.
-    using TSongsCallback = std::function<void(std::vector<std::unique_ptr<TDBSong>> Songs)>;
+    // A page read straight from the reply: records of one kind.
+    struct TLoadedRecords
+    {
+        std::vector<std::unique_ptr<TDBSong>> Songs;
+        std::vector<std::unique_ptr<TDBArtistData>> Artists;
+        std::vector<std::unique_ptr<TDBAlbum>> Albums;
+    };
+    using TRecordsCallback = std::function<void(TLoadedRecords Records)>;
 
     explicit TDBSongsModule(const QString &RegistryRoot = QStringLiteral("Software\\Rotaplanner3"));
     ~TDBSongsModule();
@@ -165,6 +171,7 @@ private:
     int AddPage(int Kind, const QJsonArray &Records, const QString &Error);
     int AddSongsPage(const QJsonArray &Records);
     void InsertSongs(std::vector<std::unique_ptr<TDBSong>> Songs);
+    void InsertRecords(TLoadedRecords Records);
     QJsonObject PlayParams(int Id, TDateTime From, TDateTime To, bool Total) const;
     std::optional<QJsonArray> PlayDatesData(int Id, bool IsArtist, TDateTime From, TDateTime To, bool Total);
     std::optional<QJsonObject> PlayQuery(int Id, bool IsArtist, const QString &Flag);

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -19,39 +20,141 @@ class TPageReader : private TJsonTextReader
 public:
     TPageReader(QByteArrayView Text, TSongTextPool *Pool) : TJsonTextReader(Text), FPool(Pool) {}
 
-    std::optional<TSongPage> Page()
+    std::optional<TSongPage> Songs()
     {
         TSongPage Result;
-        qint64 LastId = 0;
-        if (!Literal("{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":") || !Integer(LastId) ||
-            !Literal(",\"content\":["))
-            return std::nullopt;
-        int LastRecordId = -1;
-        if (!Peek(']')) {
-            do {
-                auto Song = std::make_unique<TDBSong>();
-                if (!Record(*Song))
-                    return std::nullopt;
-                LastRecordId = Song->Id;
-                if (Song->Id >= 0)
-                    Result.Songs.push_back(std::move(Song));
-            } while (Skip(','));
-        }
-        if (!Literal("],\"eof\":"))
-            return std::nullopt;
-        if (Literal("true"))
-            Result.Eof = true;
-        else if (Literal("false"))
-            Result.Eof = false;
-        else
-            return std::nullopt;
-        if (!Literal("}}") || FPos != FText.size())
-            return std::nullopt;
-        Result.LastId = LastRecordId;
-        return Result;
+        const bool Read = Envelope(Result.LastId, Result.Eof, [&] {
+            auto Song = std::make_unique<TDBSong>();
+            if (!Record(*Song))
+                return std::optional<int>();
+            const int Id = Song->Id;
+            if (Id >= 0)
+                Result.Songs.push_back(std::move(Song));
+            return std::optional(Id);
+        });
+        return Read ? std::optional(std::move(Result)) : std::nullopt;
+    }
+
+    std::optional<TRecordPage<TDBArtistData>> Artists()
+    {
+        return Flat(TDBArtistData(), [](TDBArtistData &Artist, std::string_view Name, const QString *Text, qint64 N) {
+            if (Name == "name")
+                Artist.Name = Text ? *Text : QString();
+            else if (Name == "alias1")
+                Artist.Alias1 = Text ? -1 : ToInt(N, -1);
+            else if (Name == "alias2")
+                Artist.Alias2 = Text ? -1 : ToInt(N, -1);
+            else if (Name == "freqGroup")
+                Artist.FreqGroup = Text ? -1 : ToInt(N, -1);
+        });
+    }
+
+    std::optional<TRecordPage<TDBAlbum>> Albums()
+    {
+        // An album without an artist or a year reads them as 0, as the general reading does.
+        TDBAlbum Blank;
+        Blank.ArtistId = 0;
+        Blank.Year = 0;
+        return Flat(Blank, [](TDBAlbum &Album, std::string_view Name, const QString *Text, qint64 N) {
+            if (Name == "title")
+                Album.Title = Text ? *Text : QString();
+            else if (Name == "artistId")
+                Album.ArtistId = Text ? 0 : ToInt(N, 0);
+            else if (Name == "year")
+                Album.Year = Text ? 0 : ToInt(N, 0);
+        });
     }
 
 private:
+    static int ToInt(qint64 Value, int Default)
+    {
+        return Value >= std::numeric_limits<int>::min() && Value <= std::numeric_limits<int>::max() ? int(Value)
+                                                                                                    : Default;
+    }
+
+    // The frame of every page; Record reads one record and gives its id (nothing when it
+    // cannot). LastId is the id of the page's last record, -1 for none.
+    template <class TRecordFn>
+    bool Envelope(int &LastId, bool &Eof, const TRecordFn &Record)
+    {
+        qint64 ServerLastId = 0;
+        if (!Literal("{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":") || !Integer(ServerLastId) ||
+            !Literal(",\"content\":["))
+            return false;
+        LastId = -1;
+        if (!Peek(']')) {
+            do {
+                const std::optional<int> Id = Record();
+                if (!Id)
+                    return false;
+                LastId = *Id;
+            } while (Skip(','));
+        }
+        if (!Literal("],\"eof\":"))
+            return false;
+        if (Literal("true"))
+            Eof = true;
+        else if (Literal("false"))
+            Eof = false;
+        else
+            return false;
+        return Literal("}}") && AtEnd();
+    }
+
+    // A page of records whose members are whole numbers and texts; Set takes each member but the
+    // id, with its text or (Text null) its number.
+    template <class TRecord, class TSetFn>
+    std::optional<TRecordPage<TRecord>> Flat(const TRecord &Blank, const TSetFn &Set)
+    {
+        TRecordPage<TRecord> Result;
+        const bool Read = Envelope(Result.LastId, Result.Eof, [&] {
+            auto Record = std::make_unique<TRecord>(Blank);
+            std::optional<int> Id = -1;
+            const bool Ok = FlatRecord([&](std::string_view Name, const QString *Text, qint64 N) {
+                if (Name == "id")
+                    Id = Text ? -1 : ToInt(N, -1);
+                else
+                    Set(*Record, Name, Text, N);
+            });
+            if (!Ok)
+                return std::optional<int>();
+            Record->Id = *Id;
+            if (*Id >= 0)
+                Result.Records.push_back(std::move(Record));
+            return Id;
+        });
+        return Read ? std::optional(std::move(Result)) : std::nullopt;
+    }
+
+    // Anything but a whole number or a text (a fraction, null, a nested value) and a repeated
+    // member are left to the JSON parser.
+    template <class TMemberFn>
+    bool FlatRecord(const TMemberFn &Member)
+    {
+        if (!Skip('{'))
+            return false;
+        if (Skip('}'))
+            return true;
+        std::vector<std::string_view> Seen;
+        do {
+            std::string_view Name;
+            if (!PlainName(Name) || !Skip(':') || std::find(Seen.begin(), Seen.end(), Name) != Seen.end())
+                return false;
+            Seen.push_back(Name);
+            if (Peek('"')) {
+                QString Text;
+                if (!String(Text))
+                    return false;
+                Member(Name, &Text, 0);
+            } else if (qint64 N = 0; Integer(N)) {
+                Member(Name, nullptr, N);
+            } else {
+                return false;
+            }
+        } while (Skip(','));
+        return Skip('}');
+    }
+
     // A member name with its key; Text sets a text member straight (as ReadMember would with
     // a JSON text value), sparing a JSON value of every text.
     struct TMember
@@ -385,7 +488,17 @@ private:
 
 std::optional<TSongPage> ReadSongPage(QByteArrayView Reply, TSongTextPool *Pool)
 {
-    return TPageReader(Reply, Pool).Page();
+    return TPageReader(Reply, Pool).Songs();
+}
+
+std::optional<TRecordPage<TDBArtistData>> ReadArtistPage(QByteArrayView Reply)
+{
+    return TPageReader(Reply, nullptr).Artists();
+}
+
+std::optional<TRecordPage<TDBAlbum>> ReadAlbumPage(QByteArrayView Reply)
+{
+    return TPageReader(Reply, nullptr).Albums();
 }
 
 const QString *TSongTextPool::Find(QByteArrayView Raw) const

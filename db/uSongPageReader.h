@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/uDBAlbumList.h"
+#include "db/uDBArtistList.h"
 #include "db/uDBSong.h"
 
 #include <QByteArrayView>
@@ -40,3 +42,15 @@ private:
 // parser): the caller then reads it the general way. Pool, when given, is used for the texts
 // that repeat across songs.
 std::optional<TSongPage> ReadSongPage(QByteArrayView Reply, TSongTextPool *Pool = nullptr);
+
+// A page of artists or albums as "getNextArtists" and "getNextAlbums" carry it, read the same way:
+// each record equals what the general reading of its JSON object makes of it.
+template <class TRecord>
+struct TRecordPage
+{
+    std::vector<std::unique_ptr<TRecord>> Records; // records with an id of 0 or more, in order
+    int LastId = -1;
+    bool Eof = true;
+};
+std::optional<TRecordPage<TDBArtistData>> ReadArtistPage(QByteArrayView Reply);
+std::optional<TRecordPage<TDBAlbum>> ReadAlbumPage(QByteArrayView Reply);

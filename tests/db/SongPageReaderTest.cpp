@@ -118,6 +118,67 @@ TEST(SongPageReader, RepeatedTextsAreSharedAcrossPages)
     EXPECT_NE(A.Title.constData(), B.Title.constData());
 }
 
+// Artists and albums load the same way; each record must be what the general reading of its
+// object gives: absent members, texts where numbers belong and numbers out of range included.
+TEST(SongPageReader, ArtistsAndAlbumsEqualTheGeneralReading)
+{
+    const QByteArray Artists = Page({
+        R"({"alias1":2,"alias2":3,"freqGroup":4,"id":1,"name":"Zesp\u00f3\u0142 \"X\""})",
+        R"({"id":2})",
+        R"({"alias1":"7","freqGroup":99999999999,"id":3,"name":12})",
+        R"({"id":-4,"name":"negative"})",
+        R"({"name":"no id"})",
+    });
+    const auto ReadArtists = ReadArtistPage(Artists);
+    ASSERT_TRUE(ReadArtists);
+    const QJsonArray ArtistData =
+        QJsonDocument::fromJson(Artists).object().value(u"data").toObject().value(u"content").toArray();
+    EXPECT_EQ(ReadArtists->LastId, -1);
+    std::vector<TDBArtistData> Expected;
+    for (const QJsonValue &V : ArtistData) {
+        const QJsonObject R = V.toObject();
+        if (R.value(u"id").toInt(-1) < 0)
+            continue;
+        TDBArtistData &A = Expected.emplace_back();
+        A.Id = R.value(u"id").toInt(-1);
+        A.Name = R.value(u"name").toString();
+        A.Alias1 = R.value(u"alias1").toInt(-1);
+        A.Alias2 = R.value(u"alias2").toInt(-1);
+        A.FreqGroup = R.value(u"freqGroup").toInt(-1);
+    }
+    ASSERT_EQ(ReadArtists->Records.size(), Expected.size());
+    for (size_t I = 0; I < Expected.size(); ++I) {
+        const TDBArtistData &A = *ReadArtists->Records[I];
+        EXPECT_EQ(
+            std::tuple(A.Id, A.Name, A.Alias1, A.Alias2, A.FreqGroup),
+            std::tuple(Expected[I].Id, Expected[I].Name, Expected[I].Alias1, Expected[I].Alias2, Expected[I].FreqGroup))
+            << I;
+    }
+
+    const QByteArray Albums = Page({R"({"artistId":5,"id":1,"title":"P\u0142yta","year":1999})", R"({"id":2})",
+                                    R"({"artistId":"5","id":3,"title":7,"year":-3000000000})"},
+                                   false, 3);
+    const auto ReadAlbums = ReadAlbumPage(Albums);
+    ASSERT_TRUE(ReadAlbums);
+    EXPECT_FALSE(ReadAlbums->Eof);
+    EXPECT_EQ(ReadAlbums->LastId, 3);
+    const QJsonArray AlbumData =
+        QJsonDocument::fromJson(Albums).object().value(u"data").toObject().value(u"content").toArray();
+    ASSERT_EQ(ReadAlbums->Records.size(), size_t(AlbumData.size()));
+    for (qsizetype I = 0; I < AlbumData.size(); ++I) {
+        const QJsonObject R = AlbumData.at(I).toObject();
+        const TDBAlbum &A = *ReadAlbums->Records[size_t(I)];
+        EXPECT_EQ(std::tuple(A.Id, A.Title, A.ArtistId, A.Year),
+                  std::tuple(R.value(u"id").toInt(-1), R.value(u"title").toString(), R.value(u"artistId").toInt(0),
+                             R.value(u"year").toInt(0)))
+            << I;
+    }
+    // What the plain reading does not take goes the general way.
+    for (const QByteArray &Odd : {Page({R"({"id":1,"name":"a","name":"b"})"}), Page({R"({"id":1,"alias1":1.5})"}),
+                                  Page({R"({"id":1,"alias1":null})"})})
+        EXPECT_FALSE(ReadArtistPage(Odd)) << Odd.toStdString();
+}
+
 // Whatever the reader does not know for certain goes the general way: errors, other member
 // layouts, surrogates, raw non-ASCII, repeated members, broken text.
 TEST(SongPageReader, LeavesAnythingUnusualToTheGeneralReading)
