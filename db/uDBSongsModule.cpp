@@ -414,6 +414,7 @@ void TDBSongsModule::InsertRecords(TLoadedRecords Records)
 void TDBSongsModule::InsertSongs(std::vector<std::unique_ptr<TDBSong>> Songs)
 {
     std::lock_guard Guard(FLock);
+    ++FLibraryVersion;
     for (auto &Song : Songs) {
         const int Id = Song->Id;
         if (FSongs.count(Id))

@@ -79,6 +79,9 @@ public:
     void Lock() { FLock.lock(); }
     void Unlock() { FLock.unlock(); }
     std::recursive_mutex &LibraryLock() { return FLock; }
+    // Moves on whenever songs come, go or change their stored values (not their plays), so
+    // that what was worked out from the whole library can tell it is still current.
+    quint64 LibraryVersion() const { return FLibraryVersion; }
 
     // Awaited request: the reply's "data", or nothing after the failure was reported.
     std::optional<QJsonValue> SyncRequest(const QString &Name, const QJsonObject &Params);
@@ -179,6 +182,7 @@ private:
     std::unique_ptr<TTaskProcessor> FProcessor;
     std::unique_ptr<TDBClient> FClient;
     std::recursive_mutex FLock;
+    std::atomic<quint64> FLibraryVersion{0};
     TDBSongList FSongs;
     TDBArtistList FArtists;
     TDBAlbumList FAlbums;

@@ -41,8 +41,13 @@ class TCandidatePool
 public:
     // The entry of a condition key; a new, empty one the first time the key is asked for.
     TSharedCandidatesPtr Entry(const QString &Key);
-    void Clear() { FEntries.clear(); }
+    void Clear();
+    // A generation starts: the songs and lists of a library that has not changed since they
+    // were worked out are kept (the days of one run share them), only each list's plays before
+    // the day are counted again. An unknown version keeps nothing.
+    void StartDay(std::optional<quint64> LibraryVersion);
 
 private:
     std::map<QString, TSharedCandidatesPtr> FEntries;
+    std::optional<quint64> FVersion;
 };

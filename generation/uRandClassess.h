@@ -157,8 +157,9 @@ public:
     // Lets the window repaint and take a cancel between candidates; engine code never pumps
     // events itself.
     std::function<void()> OnProcessMessages;
-    // Query results and candidate lists of this generation's distinct slot conditions.
-    TCandidatePool CandidatePool;
+    // Query results and candidate lists of this generation's distinct slot conditions; the
+    // driver of several days hands each day's generation the same pool.
+    std::shared_ptr<TCandidatePool> CandidatePool = std::make_shared<TCandidatePool>();
     // Set by the driver while a draw runs whose refusals it keeps; not owned.
     TWhyNotCounts *WhyNot = nullptr;
     // Set by a day check around one rule test; not owned.

@@ -151,7 +151,7 @@ void TRandObj::BuildCondition()
         return;
     const ISongQueryPtr Root = MakeCondition();
     Condition = Root;
-    FShared = Timer ? Timer->CandidatePool.Entry(ConditionKey()) : nullptr;
+    FShared = Timer ? Timer->CandidatePool->Entry(ConditionKey()) : nullptr;
     if (FShared && FShared->Query) {
         Query = FShared->Query;
         return;

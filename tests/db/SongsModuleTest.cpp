@@ -299,6 +299,36 @@ TEST_F(SongsModuleTest, SavingANewSongAwaitsItsId)
     EXPECT_EQ(Server->ParamsOf(QStringLiteral("updateSong")).value(0).toObject(), Obj(R"({"title":"Nowa","id":-1})"));
 }
 
+// A generation keeps what it worked out from the library while the version stays: every change
+// of the songs must move it on, and a play (which changes no stored value) must not.
+TEST_F(SongsModuleTest, LibraryVersionMovesOnWithEveryChangeOfTheSongs)
+{
+    Library.Kinds[QStringLiteral("getNextSongs")] = Arr(R"([{"id":1,"title":"A"},{"id":2,"title":"B"}])");
+    const quint64 Empty = TDBSongsModule().LibraryVersion();
+    StartAndLoad();
+    quint64 Seen = Module->LibraryVersion();
+    EXPECT_NE(Seen, Empty);
+    const auto MovedOn = [&] {
+        const bool Moved = Module->LibraryVersion() != Seen;
+        Seen = Module->LibraryVersion();
+        return Moved;
+    };
+    {
+        std::lock_guard Guard(Module->LibraryLock());
+        ++Module->FindSong(1)->PlayCount;
+    }
+    EXPECT_FALSE(MovedOn()) << "a play";
+    auto Song = std::make_unique<TDBSong>();
+    ASSERT_TRUE(Module->SaveSong(Song));
+    EXPECT_TRUE(MovedOn()) << "a new song";
+    TDBSong Edited = *Module->FindSong(1);
+    Edited.Song_Time = 1000;
+    ASSERT_TRUE(Module->ReplaceStoredSong(Edited));
+    EXPECT_TRUE(MovedOn()) << "an edited song";
+    Module->DeleteSong(2);
+    EXPECT_TRUE(MovedOn()) << "a deleted song";
+}
+
 TEST_F(SongsModuleTest, FailedNewSongIsReportedAndNotAdded)
 {
     struct TCase
