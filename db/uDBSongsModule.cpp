@@ -155,34 +155,33 @@ private:
         return false;
     }
 
-    // While one page is handed to the module on a helper thread, the next one is fetched and
-    // parsed here, so the server, the transfer and the building of records overlap. Pages are
-    // still handed over one at a time and in order, and a kind is complete before the next
-    // one starts (songs take their artist and album names from what is already loaded).
+    // While one page is read and handed to the module on a helper thread, the next one is
+    // fetched here, so the server, the transfer and the building of records overlap. Pages are
+    // still handed over one at a time and in order, and a kind is complete before the next one
+    // starts (songs take their artist and album names from what is already loaded).
     void LoadKind(int Kind, const QString &Request)
     {
+        // Before the future: a page still being read when this returns must find its pool.
+        TSongTextPool Pool;
         std::future<bool> Handing;
         const auto Previous = [&Handing] { return !Handing.valid() || Handing.get(); };
         int PrevId = -1;
-        TSongTextPool Pool;
         while (true) {
-            const QByteArray Line = FClient.RequestLine(Request, "{\"prevId\":" + QByteArray::number(PrevId) + '}');
-            // Pages are read straight into records; anything else in the reply (an error) goes
-            // the general way.
-            TPlainPage Plain;
+            QByteArray Line = FClient.RequestLine(Request, "{\"prevId\":" + QByteArray::number(PrevId) + '}');
+            // A page in the server's own form is read on the helper thread; anything else in the
+            // reply (an error) goes the general way here.
+            const std::optional<TPageFrame> Frame =
+                Kind == TDBSongsModule::lkLabels ? std::nullopt : PeekPageFrame(Line);
             std::optional<QJsonObject> Reply;
-            const bool Read = !Line.isEmpty() && ReadPlain(Kind, Line, Pool, Plain);
-            if (!Read)
+            if (!Frame)
                 Reply = TDBClient::ParseReply(Line);
-            if (!Previous() || (!Read && !Reply) || FCancelled)
+            if (!Previous() || (!Frame && !Reply) || FCancelled)
                 return;
-            if (Read) {
-                const int LastId = Plain.LastId;
-                const bool Eof = Plain.Eof;
-                Handing = std::async(std::launch::async, [this, Records = std::move(Plain.Records)]() mutable {
-                    return HandRecords(std::move(Records));
+            if (Frame) {
+                Handing = std::async(std::launch::async, [this, Kind, &Pool, Line = std::move(Line)] {
+                    return ReadAndHand(Kind, Line, Pool);
                 });
-                if (!NextPage(Eof, LastId, PrevId, Kind, Previous))
+                if (!NextPage(Frame->Eof, Frame->LastId, PrevId, Kind, Previous))
                     return;
                 continue;
             }
@@ -190,23 +189,49 @@ private:
                 Report(Kind, ValueText(Reply->value(QStringLiteral("data"))));
                 return;
             }
-            const QJsonValue DataValue = Reply->value(QStringLiteral("data"));
-            if (!DataValue.isObject()) {
-                Report(Kind, QStringLiteral("Invalid response"));
+            const auto Content = PageContent(Kind, *Reply);
+            if (!Content)
                 return;
-            }
-            const QJsonObject Data = DataValue.toObject();
-            const QString Error = Data.value(QStringLiteral("error")).toString();
-            if (!Error.isEmpty()) {
-                Report(Kind, Error);
-                return;
-            }
-            const QJsonArray Content = Data.value(QStringLiteral("content")).toArray();
-            const int LastId = Content.isEmpty() ? -1 : Content.last().toObject().value(QStringLiteral("id")).toInt(-1);
-            Handing = std::async(std::launch::async, [this, Kind, Content] { return HandPage(Kind, Content); });
-            if (!NextPage(Data.value(QStringLiteral("eof")).toBool(), LastId, PrevId, Kind, Previous))
+            const int LastId =
+                Content->isEmpty() ? -1 : Content->last().toObject().value(QStringLiteral("id")).toInt(-1);
+            Handing = std::async(std::launch::async, [this, Kind, Content] { return HandPage(Kind, *Content); });
+            if (!NextPage(Reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("eof")).toBool(), LastId,
+                          PrevId, Kind, Previous))
                 return;
         }
+    }
+
+    // The records of a page read the general way; nothing (reported) for a page with an error.
+    std::optional<QJsonArray> PageContent(int Kind, const QJsonObject &Reply)
+    {
+        const QJsonValue DataValue = Reply.value(QStringLiteral("data"));
+        if (!DataValue.isObject()) {
+            Report(Kind, QStringLiteral("Invalid response"));
+            return std::nullopt;
+        }
+        const QJsonObject Data = DataValue.toObject();
+        const QString Error = Data.value(QStringLiteral("error")).toString();
+        if (!Error.isEmpty()) {
+            Report(Kind, Error);
+            return std::nullopt;
+        }
+        return Data.value(QStringLiteral("content")).toArray();
+    }
+
+    // A page in the server's form whose records the plain reading leaves to the JSON parser
+    // (rare texts, unknown member kinds) is read the general way.
+    bool ReadAndHand(int Kind, const QByteArray &Line, TSongTextPool &Pool)
+    {
+        TPlainPage Plain;
+        if (ReadPlain(Kind, Line, Pool, Plain))
+            return HandRecords(std::move(Plain.Records));
+        const std::optional<QJsonObject> Reply = TDBClient::ParseReply(Line);
+        if (!Reply) {
+            Report(Kind, QStringLiteral("Invalid response"));
+            return false;
+        }
+        const auto Content = PageContent(Kind, *Reply);
+        return Content && HandPage(Kind, *Content);
     }
 
     struct TPlainPage

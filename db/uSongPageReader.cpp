@@ -486,6 +486,29 @@ private:
 
 } // namespace
 
+std::optional<TPageFrame> PeekPageFrame(QByteArrayView Reply)
+{
+    static constexpr std::string_view Head = "{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":";
+    static constexpr std::string_view EofTail = "],\"eof\":true}}";
+    static constexpr std::string_view MoreTail = "],\"eof\":false}}";
+    const std::string_view Text(Reply.data(), size_t(Reply.size()));
+    if (!Text.starts_with(Head))
+        return std::nullopt;
+    TPageFrame Frame;
+    Frame.Eof = Text.ends_with(EofTail);
+    if (!Frame.Eof && !Text.ends_with(MoreTail))
+        return std::nullopt;
+    qint64 LastId = 0;
+    const char *Begin = Text.data() + Head.size();
+    const auto [End, Error] = std::from_chars(Begin, Text.data() + Text.size(), LastId);
+    if (Error != std::errc() || End == Begin || LastId < std::numeric_limits<int>::min() ||
+        LastId > std::numeric_limits<int>::max() ||
+        !std::string_view(End, size_t(Text.data() + Text.size() - End)).starts_with(",\"content\":["))
+        return std::nullopt;
+    Frame.LastId = int(LastId);
+    return Frame;
+}
+
 std::optional<TSongPage> ReadSongPage(QByteArrayView Reply, TSongTextPool *Pool)
 {
     return TPageReader(Reply, Pool).Songs();

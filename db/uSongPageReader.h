@@ -43,6 +43,16 @@ private:
 // that repeat across songs.
 std::optional<TSongPage> ReadSongPage(QByteArrayView Reply, TSongTextPool *Pool = nullptr);
 
+// The frame of a page reply in the form the server writes: the id of its last record (the
+// server's "lastId") and whether it is the last page. It lets the next page be asked for while
+// this one is still being read; nothing for any other reply.
+struct TPageFrame
+{
+    int LastId = -1;
+    bool Eof = true;
+};
+std::optional<TPageFrame> PeekPageFrame(QByteArrayView Reply);
+
 // A page of artists or albums as "getNextArtists" and "getNextAlbums" carry it, read the same way:
 // each record equals what the general reading of its JSON object makes of it.
 template <class TRecord>

@@ -179,6 +179,27 @@ TEST(SongPageReader, ArtistsAndAlbumsEqualTheGeneralReading)
         EXPECT_FALSE(ReadArtistPage(Odd)) << Odd.toStdString();
 }
 
+// The next page is asked for from the frame alone; only the server's own form has one.
+TEST(SongPageReader, PageFrameOnlyOfTheServersForm)
+{
+    const auto Last = Page({R"({"id":5})"}, true, 5);
+    const auto More = Page({R"({"id":5})"}, false, 5);
+    ASSERT_TRUE(PeekPageFrame(Last) && PeekPageFrame(More));
+    EXPECT_EQ(std::pair(PeekPageFrame(Last)->LastId, PeekPageFrame(Last)->Eof), std::pair(5, true));
+    EXPECT_EQ(std::pair(PeekPageFrame(More)->LastId, PeekPageFrame(More)->Eof), std::pair(5, false));
+    const QByteArray Others[] = {
+        R"({"code":"error","data":"Błąd"})",
+        R"({"code":"ok","data":{"error":"disk","lastId":-1,"content":[],"eof":true}})",
+        R"({"code":"ok","data":{"content":[],"eof":true,"error":"","lastId":-1}})",
+        R"({"code":"ok","data":{"error":"","lastId":9999999999,"content":[],"eof":true}})",
+        R"({"code":"ok","data":{"error":"","lastId":5,"content":[],"eof":true}} )",
+        R"({"code":"ok","data":{"error":"","lastId":5,"eof":true}})",
+        "",
+    };
+    for (const QByteArray &Reply : Others)
+        EXPECT_FALSE(PeekPageFrame(Reply)) << Reply.toStdString();
+}
+
 // Whatever the reader does not know for certain goes the general way: errors, other member
 // layouts, surrogates, raw non-ASCII, repeated members, broken text.
 TEST(SongPageReader, LeavesAnythingUnusualToTheGeneralReading)

@@ -130,6 +130,30 @@ TEST_F(SongsModuleTest, LoadPagesEveryKindToItsEnd)
     }
 }
 
+// Pages in the server's own form are read on a helper thread while the next one is fetched. A
+// page whose records the plain reading refuses (a surrogate pair) still loads, the general way,
+// and the pages keep their order.
+TEST_F(SongsModuleTest, ServerFormPagesLoadInOrderEvenWhenThePlainReadingRefusesOne)
+{
+    Library.Override = [](const QString &Req, const QJsonValue &Params) -> QByteArray {
+        if (Req != QStringLiteral("getNextSongs"))
+            return {};
+        switch (Params.toObject().value(QStringLiteral("prevId")).toInt()) {
+        case -1:
+            return R"({"code":"ok","data":{"error":"","lastId":2,"content":[{"id":1,"title":"A"},)"
+                   R"({"id":2,"title":"\ud83c\udfb5"}],"eof":false}})";
+        case 2: return R"({"code":"ok","data":{"error":"","lastId":5,"content":[{"id":5,"title":"B"}],"eof":false}})";
+        default: return R"({"code":"ok","data":{"error":"","lastId":6,"content":[{"id":6,"title":"C"}],"eof":true}})";
+        }
+    };
+    StartAndLoad();
+    EXPECT_EQ(PrevIds(QStringLiteral("getNextSongs")), QList<int>({-1, 2, 5}));
+    ASSERT_EQ(Module->SongCount(), 4);
+    EXPECT_EQ(Module->FindSong(2)->Title, QString::fromUtf8("\xf0\x9f\x8e\xb5"));
+    EXPECT_EQ(Module->FindSong(6)->Title, QStringLiteral("C"));
+    EXPECT_TRUE(Module->LastLoadError().isEmpty());
+}
+
 TEST_F(SongsModuleTest, LoadWaitsForTheServerAndFillsNames)
 {
     int StatusCalls = 0;
