@@ -332,11 +332,15 @@ QByteArray TDBClient::RequestLine(const QString &Name, const QByteArray &ParamsT
 
 std::optional<QJsonObject> TDBClient::RequestText(const QString &Name, const QByteArray &Params)
 {
-    const QByteArray Reply = RequestLine(Name, Params);
-    if (Reply.isEmpty())
+    return ParseReply(RequestLine(Name, Params));
+}
+
+std::optional<QJsonObject> TDBClient::ParseReply(const QByteArray &Line)
+{
+    if (Line.isEmpty())
         return std::nullopt;
     QJsonParseError Error;
-    const QJsonDocument Doc = QJsonDocument::fromJson(Reply, &Error);
+    const QJsonDocument Doc = QJsonDocument::fromJson(Line, &Error);
     if (Error.error != QJsonParseError::NoError || !Doc.isObject())
         return std::nullopt;
     return Doc.object();

@@ -51,6 +51,8 @@ public:
     // The reply line as it came, for callers that read large replies themselves; empty on any
     // failure. ParamsText must be JSON text.
     QByteArray RequestLine(const QString &Name, const QByteArray &ParamsText);
+    // A reply line as an object; nothing for an empty line (a failed exchange) or broken text.
+    static std::optional<QJsonObject> ParseReply(const QByteArray &Line);
     std::optional<QJsonObject> RequestObj(const QString &Name, const QJsonObject &Params);
     std::optional<QJsonObject> RequestObj(const QString &Name, const QJsonArray &Params);
     void Disconnect();

@@ -238,11 +238,6 @@ const QHash<QString, TSongKey> &SongKeys()
     return Keys;
 }
 
-int IntOf(const QJsonValue &V, int Default)
-{
-    return V.toInt(Default);
-}
-
 void ReadAddFields(const QJsonArray &Arr, TDBSong &Song)
 {
     if (Arr.isEmpty())
@@ -263,51 +258,63 @@ void TDBSong::BeginRead()
     Song_Time = 0;
 }
 
-void TDBSong::ReadMember(int Key, const QJsonValue &V)
+int *TDBSong::IntMember(int Key, int &Default)
 {
     switch (TSongKey(Key)) {
+    case skFrequency: Default = -1; return &Details.Frequency;
+    case skMode: Default = 0; return &Details.Mode;
+    case skIntro: Default = -1; return &Cues.Intro;
+    case skOutro: Default = -1; return &Cues.Outro;
+    case skFadeIn: Default = -1; return &Cues.FadeIn;
+    case skFadeOut: Default = -1; return &Cues.FadeOut;
+    case skMix: Default = -1; return &Cues.Mix;
+    case skNBegin: Default = -1; return &Cues.NBegin;
+    case skNEnd: Default = -1; return &Cues.NEnd;
+    case skTypeId: Default = -1; return &Chars.TypeId;
+    case skTempoId: Default = -1; return &Chars.TempoId;
+    case skTempoInId: Default = -1; return &Chars.TempoInId;
+    case skTempoOutId: Default = -1; return &Chars.TempoOutId;
+    case skLanguageId: Default = -1; return &Chars.LanguageId;
+    case skAtmosphereId: Default = -1; return &Chars.AtmosphereId;
+    case skVocalId: Default = -1; return &Chars.VocalId;
+    case skArtistId: Default = -1; return &Art_Id;
+    case skAlbumId: Default = -1; return &Album_Id;
+    case skLabel1: Default = -1; return &Label1_Id;
+    case skLabel2: Default = -1; return &Label2_Id;
+    case skPlayTime: Default = 0; return &Song_Time;
+    case skYear: Default = -1; return &SYear;
+    case skTimeRest: Default = -1; return &Time_Rest;
+    case skTimeRest2: Default = -1; return &Time_Rest2;
+    case skTimeRest3: Default = -1; return &Time_Rest3;
+    case skFreqGroup: Default = -1; return &Freq_Rest;
+    case skPublYear: Default = -1; return &ZAIKS.PublYear;
+    default: return nullptr;
+    }
+}
+
+void TDBSong::ReadMember(int Key, const QJsonValue &V)
+{
+    if (int Default = -1; int *Field = IntMember(Key, Default)) {
+        *Field = V.toInt(Default);
+        return;
+    }
+    switch (TSongKey(Key)) {
     case skCompress: Details.Compress = V.toString(); break;
-    case skFrequency: Details.Frequency = IntOf(V, -1); break;
-    case skMode: Details.Mode = IntOf(V, 0); break;
     case skQuality: Details.Quality = V.toString(); break;
     case skPath: Details.Path = V.toString(); break;
     case skFileName: Details.FileName = V.toString(); break;
     case skCode: Details.Code = V.toString(); break;
     case skOwnerId: Details.OwnerId = V.toString(); break;
     case skCreateDate: Details.CreateDate = V.toDouble(0); break;
-    case skIntro: Cues.Intro = IntOf(V, -1); break;
-    case skOutro: Cues.Outro = IntOf(V, -1); break;
-    case skFadeIn: Cues.FadeIn = IntOf(V, -1); break;
-    case skFadeOut: Cues.FadeOut = IntOf(V, -1); break;
-    case skMix: Cues.Mix = IntOf(V, -1); break;
-    case skNBegin: Cues.NBegin = IntOf(V, -1); break;
-    case skNEnd: Cues.NEnd = IntOf(V, -1); break;
-    case skTypeId: Chars.TypeId = IntOf(V, -1); break;
-    case skTempoId: Chars.TempoId = IntOf(V, -1); break;
-    case skTempoInId: Chars.TempoInId = IntOf(V, -1); break;
-    case skTempoOutId: Chars.TempoOutId = IntOf(V, -1); break;
-    case skLanguageId: Chars.LanguageId = IntOf(V, -1); break;
-    case skAtmosphereId: Chars.AtmosphereId = IntOf(V, -1); break;
-    case skVocalId: Chars.VocalId = IntOf(V, -1); break;
     case skTitle: Title = V.toString(); break;
-    case skArtistId: Art_Id = IntOf(V, -1); break;
-    case skAlbumId: Album_Id = IntOf(V, -1); break;
     case skInfo: Song_Info = V.toString(); break;
-    case skLabel1: Label1_Id = IntOf(V, -1); break;
-    case skLabel2: Label2_Id = IntOf(V, -1); break;
-    case skPlayTime: Song_Time = IntOf(V, 0); break;
-    case skYear: SYear = IntOf(V, -1); break;
-    case skTimeRest: Time_Rest = IntOf(V, -1); break;
-    case skTimeRest2: Time_Rest2 = IntOf(V, -1); break;
-    case skTimeRest3: Time_Rest3 = IntOf(V, -1); break;
-    case skFreqGroup: Freq_Rest = IntOf(V, -1); break;
     case skCategory: Category = V.toString(); break;
     case skComposer: ZAIKS.Composer = V.toString(); break;
     case skProducer: ZAIKS.Producer = V.toString(); break;
     case skAuthor: ZAIKS.Author = V.toString(); break;
     case skCompany: ZAIKS.Company = V.toString(); break;
-    case skPublYear: ZAIKS.PublYear = IntOf(V, -1); break;
     case skAddFields: ReadAddFields(V.toArray(), *this); break;
+    default: break;
     }
 }
 

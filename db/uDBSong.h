@@ -93,6 +93,8 @@ public:
     explicit TDBSong(int AId = -1) : Id(AId) {}
     TDBSong(const TDBSong &Other);
     TDBSong &operator=(const TDBSong &Other);
+    TDBSong(TDBSong &&Other) noexcept = default;
+    TDBSong &operator=(TDBSong &&Other) noexcept = default;
 
     QJsonObject ToJSON() const;
     // Sets every field except the id, which the caller gave at creation.
@@ -103,6 +105,9 @@ public:
     void BeginRead();
     static int MemberKey(std::string_view Name);
     void ReadMember(int Key, const QJsonValue &Value);
+    // The whole-number field of a member key and its default, which a value out of the int
+    // range reads as; nullptr for members of other kinds.
+    int *IntMember(int Key, int &Default);
     void EndRead();
 
     TAddFields &EnsureAddFields();

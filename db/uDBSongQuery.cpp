@@ -68,6 +68,10 @@ public:
         std::lock_guard Guard(SongsModule->LibraryLock());
         return SongsModule->FindSong(Id);
     }
+    std::optional<quint64> Version() const override
+    {
+        return SongsModule ? std::optional(SongsModule->LibraryVersion()) : std::nullopt;
+    }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // ---- Conditions -------------------------------------------------------------------------
@@ -136,6 +137,9 @@ public:
     // False when the library holds no such song.
     virtual bool WithSong(int Id, const std::function<void(const TDBSong &Song)> &Callback) = 0;
     virtual TDBSong *FindSong(int Id) = 0;
+    // Moves on whenever the songs change (see TDBSongsModule::LibraryVersion); nothing when the
+    // source cannot tell, and then nothing built from it is kept.
+    virtual std::optional<quint64> Version() const { return std::nullopt; }
 };
 using ISongSourcePtr = std::shared_ptr<ISongSource>;
 

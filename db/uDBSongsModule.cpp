@@ -3,6 +3,7 @@
 #include "core/uArError.h"
 #include "core/uMsgLog.h"
 #include "db/uSongData.h"
+#include "db/uJSONObjWriter.h"
 #include "db/uSongPageReader.h"
 
 #include <QCoreApplication>
@@ -106,8 +107,8 @@ private:
 class TDBLoadTask : public TTaskData
 {
 public:
-    TDBLoadTask(TDBClient &Client, TDBSongsModule::TPageCallback Callback, TDBSongsModule::TSongsCallback Songs)
-        : FClient(Client), FCallback(std::move(Callback)), FSongs(std::move(Songs))
+    TDBLoadTask(TDBClient &Client, TDBSongsModule::TPageCallback Callback, TDBSongsModule::TRecordsCallback Records)
+        : FClient(Client), FCallback(std::move(Callback)), FRecords(std::move(Records))
     {}
     QString GetName() const override { return QStringLiteral("DB Load"); }
     void Cancel() override
@@ -115,7 +116,7 @@ public:
         FCancelled = true;
         std::lock_guard Guard(FCallbackLock);
         FCallback = nullptr;
-        FSongs = nullptr;
+        FRecords = nullptr;
     }
 
 protected:
@@ -161,37 +162,32 @@ private:
         return false;
     }
 
-    // While one page is handed to the module on a helper thread, the next one is fetched and
-    // parsed here, so the server, the transfer and the building of songs overlap. Pages are
-    // still handed over one at a time and in order, and a kind is complete before the next
-    // one starts (songs take their artist and album names from what is already loaded).
+    // While one page is read and handed to the module on a helper thread, the next one is
+    // fetched here, so the server, the transfer and the building of records overlap. Pages are
+    // still handed over one at a time and in order, and a kind is complete before the next one
+    // starts (songs take their artist and album names from what is already loaded).
     void LoadKind(TLoadKind Kind, const QString &Request)
     {
+        // Before the future: a page still being read when this returns must find its pool.
+        TSongTextPool Pool;
         std::future<bool> Handing;
         const auto Previous = [&Handing] { return !Handing.valid() || Handing.get(); };
         int PrevId = -1;
         while (true) {
-            const QByteArray Params = "{\"prevId\":" + QByteArray::number(PrevId) + '}';
-            std::optional<TSongPage> Songs;
+            QByteArray Line = FClient.RequestLine(Request, "{\"prevId\":" + QByteArray::number(PrevId) + '}');
+            // A page in the server's own form is read on the helper thread; anything else in the
+            // reply (an error) goes the general way here.
+            const std::optional<TPageFrame> Frame = Kind == TLoadKind::Labels ? std::nullopt : PeekPageFrame(Line);
             std::optional<QJsonObject> Reply;
-            if (Kind == TLoadKind::Songs) {
-                // Song pages are read straight into songs; anything else in the reply (an
-                // error) goes the general way.
-                const QByteArray Line = FClient.RequestLine(Request, Params);
-                if (!Line.isEmpty() && !(Songs = ReadSongPage(Line)))
-                    Reply = ParseReply(Line);
-            } else {
-                Reply = FClient.Request(Request, QString::fromLatin1(Params));
-            }
-            if (!Previous() || (!Songs && !Reply) || FCancelled)
+            if (!Frame)
+                Reply = TDBClient::ParseReply(Line);
+            if (!Previous() || (!Frame && !Reply) || FCancelled)
                 return;
-            if (Songs) {
-                const int LastId = Songs->LastId;
-                const bool Eof = Songs->Eof;
-                Handing = std::async(std::launch::async, [this, Page = std::move(Songs->Songs)]() mutable {
-                    return HandSongs(std::move(Page));
+            if (Frame) {
+                Handing = std::async(std::launch::async, [this, Kind, &Pool, Line = std::move(Line)] {
+                    return ReadAndHand(Kind, Line, Pool);
                 });
-                if (!NextPage(Eof, LastId, PrevId, Kind, Previous))
+                if (!NextPage(Frame->Eof, Frame->LastId, PrevId, Kind, Previous))
                     return;
                 continue;
             }
@@ -199,22 +195,82 @@ private:
                 Report(Kind, ValueText(Reply->value(QStringLiteral("data"))));
                 return;
             }
-            const QJsonValue DataValue = Reply->value(QStringLiteral("data"));
-            if (!DataValue.isObject()) {
-                Report(Kind, QStringLiteral("Invalid response"));
+            const auto Content = PageContent(Kind, *Reply);
+            if (!Content)
                 return;
-            }
-            const QJsonObject Data = DataValue.toObject();
-            const QString Error = Data.value(QStringLiteral("error")).toString();
-            if (!Error.isEmpty()) {
-                Report(Kind, Error);
+            const int LastId =
+                Content->isEmpty() ? -1 : Content->last().toObject().value(QStringLiteral("id")).toInt(-1);
+            Handing = std::async(std::launch::async, [this, Kind, Content] { return HandPage(Kind, *Content); });
+            if (!NextPage(Reply->value(QStringLiteral("data")).toObject().value(QStringLiteral("eof")).toBool(), LastId,
+                          PrevId, Kind, Previous))
                 return;
-            }
-            const QJsonArray Content = Data.value(QStringLiteral("content")).toArray();
-            const int LastId = Content.isEmpty() ? -1 : Content.last().toObject().value(QStringLiteral("id")).toInt(-1);
-            Handing = std::async(std::launch::async, [this, Kind, Content] { return HandPage(Kind, Content); });
-            if (!NextPage(Data.value(QStringLiteral("eof")).toBool(), LastId, PrevId, Kind, Previous))
-                return;
+        }
+    }
+
+    // The records of a page read the general way; nothing (reported) for a page with an error.
+    std::optional<QJsonArray> PageContent(TLoadKind Kind, const QJsonObject &Reply)
+    {
+        const QJsonValue DataValue = Reply.value(QStringLiteral("data"));
+        if (!DataValue.isObject()) {
+            Report(Kind, QStringLiteral("Invalid response"));
+            return std::nullopt;
+        }
+        const QJsonObject Data = DataValue.toObject();
+        const QString Error = Data.value(QStringLiteral("error")).toString();
+        if (!Error.isEmpty()) {
+            Report(Kind, Error);
+            return std::nullopt;
+        }
+        return Data.value(QStringLiteral("content")).toArray();
+    }
+
+    // A page in the server's form whose records the plain reading leaves to the JSON parser
+    // (rare texts, unknown member kinds) is read the general way.
+    bool ReadAndHand(TLoadKind Kind, const QByteArray &Line, TSongTextPool &Pool)
+    {
+        TPlainPage Plain;
+        if (ReadPlain(Kind, Line, Pool, Plain))
+            return HandRecords(std::move(Plain.Records));
+        const std::optional<QJsonObject> Reply = TDBClient::ParseReply(Line);
+        if (!Reply) {
+            Report(Kind, QStringLiteral("Invalid response"));
+            return false;
+        }
+        const auto Content = PageContent(Kind, *Reply);
+        return Content && HandPage(Kind, *Content);
+    }
+
+    struct TPlainPage
+    {
+        TDBSongsModule::TLoadedRecords Records;
+        int LastId = -1;
+        bool Eof = true;
+    };
+
+    // Labels are a handful: they always go the general way.
+    static bool ReadPlain(TLoadKind Kind, QByteArrayView Line, TSongTextPool &Pool, TPlainPage &Page)
+    {
+        const auto Take = [&Page](auto &&Read, auto &Records) {
+            if (!Read)
+                return false;
+            Records = std::move(Read->Records);
+            Page.LastId = Read->LastId;
+            Page.Eof = Read->Eof;
+            return true;
+        };
+        switch (Kind) {
+        case TLoadKind::Songs: {
+            auto Read = ReadSongPage(Line, &Pool);
+            if (!Read)
+                return false;
+            Page.Records.Songs = std::move(Read->Songs);
+            Page.LastId = Read->LastId;
+            Page.Eof = Read->Eof;
+            return true;
+        }
+        case TLoadKind::Artists: return Take(ReadArtistPage(Line), Page.Records.Artists);
+        case TLoadKind::Albums: return Take(ReadAlbumPage(Line), Page.Records.Albums);
+        default: return false;
         }
     }
 
@@ -236,21 +292,12 @@ private:
         return true;
     }
 
-    static std::optional<QJsonObject> ParseReply(const QByteArray &Line)
-    {
-        QJsonParseError Error;
-        const QJsonDocument Doc = QJsonDocument::fromJson(Line, &Error);
-        if (Error.error != QJsonParseError::NoError || !Doc.isObject())
-            return std::nullopt;
-        return Doc.object();
-    }
-
-    bool HandSongs(std::vector<std::unique_ptr<TDBSong>> Songs)
+    bool HandRecords(TDBSongsModule::TLoadedRecords Records)
     {
         std::lock_guard Guard(FCallbackLock);
-        if (!FSongs)
+        if (!FRecords)
             return false;
-        FSongs(std::move(Songs));
+        FRecords(std::move(Records));
         return true;
     }
 
@@ -274,7 +321,7 @@ private:
     TDBClient &FClient;
     std::mutex FCallbackLock;
     TDBSongsModule::TPageCallback FCallback;
-    TDBSongsModule::TSongsCallback FSongs;
+    TDBSongsModule::TRecordsCallback FRecords;
     std::atomic<bool> FCancelled{false};
 };
 } // namespace
@@ -312,7 +359,7 @@ void TDBSongsModule::QueueLoad()
         [this](TLoadKind Kind, const QJsonArray &Records, const QString &Error) {
             return AddPage(Kind, Records, Error);
         },
-        [this](std::vector<std::unique_ptr<TDBSong>> Songs) { InsertSongs(std::move(Songs)); });
+        [this](TLoadedRecords Records) { InsertRecords(std::move(Records)); });
     FProcessor->AddTask(FLoadTask);
 }
 
@@ -386,9 +433,21 @@ int TDBSongsModule::AddSongsPage(const QJsonArray &Records)
     return LastId;
 }
 
+void TDBSongsModule::InsertRecords(TLoadedRecords Records)
+{
+    if (!Records.Songs.empty())
+        InsertSongs(std::move(Records.Songs));
+    std::lock_guard Guard(FLock);
+    for (auto &Artist : Records.Artists)
+        FArtists.Add(std::move(Artist));
+    for (auto &Album : Records.Albums)
+        FAlbums.Add(std::move(Album));
+}
+
 void TDBSongsModule::InsertSongs(std::vector<std::unique_ptr<TDBSong>> Songs)
 {
     std::lock_guard Guard(FLock);
+    ++FLibraryVersion;
     for (auto &Song : Songs) {
         const int Id = Song->Id;
         if (FSongs.count(Id))
@@ -437,6 +496,16 @@ std::optional<QJsonValue> TDBSongsModule::SyncRequest(const QString &Name, const
 std::optional<QJsonValue> TDBSongsModule::SyncRequest(const QString &Name, const QJsonArray &Params)
 {
     return HandleReply(FClient->RequestObj(Name, Params));
+}
+
+QByteArray TDBSongsModule::SyncRequestLine(const QString &Name, const QJsonObject &Params)
+{
+    return FClient->RequestLine(Name, JsonToAsciiText(Params));
+}
+
+std::optional<QJsonValue> TDBSongsModule::ReplyData(const QByteArray &Line)
+{
+    return HandleReply(TDBClient::ParseReply(Line));
 }
 
 void TDBSongsModule::QueueRequest(const QString &Name, const QJsonObject &Params)

@@ -49,8 +49,14 @@ public:
     enum class TLoadKind : quint8 { Status, Artists, Albums, Labels, Songs };
     // Adds one page (or stores Error when not empty); the id of the last record handled.
     using TPageCallback = std::function<int(TLoadKind Kind, const QJsonArray &Records, const QString &Error)>;
-    // Adds a page of songs read straight from the reply.
-    using TSongsCallback = std::function<void(std::vector<std::unique_ptr<TDBSong>> Songs)>;
+    // A page read straight from the reply: records of one kind.
+    struct TLoadedRecords
+    {
+        std::vector<std::unique_ptr<TDBSong>> Songs;
+        std::vector<std::unique_ptr<TDBArtistData>> Artists;
+        std::vector<std::unique_ptr<TDBAlbum>> Albums;
+    };
+    using TRecordsCallback = std::function<void(TLoadedRecords Records)>;
 
     explicit TDBSongsModule(const QString &RegistryRoot = QStringLiteral("Software\\Rotaplanner3"));
     ~TDBSongsModule();
@@ -74,10 +80,18 @@ public:
     void Lock() { FLock.lock(); }
     void Unlock() { FLock.unlock(); }
     std::recursive_mutex &LibraryLock() { return FLock; }
+    // Moves on whenever songs come, go or change their stored values (not their plays), so
+    // that what was worked out from the whole library can tell it is still current.
+    quint64 LibraryVersion() const { return FLibraryVersion; }
 
     // Awaited request: the reply's "data", or nothing after the failure was reported.
     std::optional<QJsonValue> SyncRequest(const QString &Name, const QJsonObject &Params);
     std::optional<QJsonValue> SyncRequest(const QString &Name, const QJsonArray &Params);
+    // For answers large enough that the caller reads them straight from the reply text: the
+    // reply line as it came (empty on failure). A line the caller cannot read itself goes to
+    // ReplyData, which reads it as SyncRequest would, reporting errors the same way.
+    QByteArray SyncRequestLine(const QString &Name, const QJsonObject &Params);
+    std::optional<QJsonValue> ReplyData(const QByteArray &Line);
     void QueueRequest(const QString &Name, const QJsonObject &Params);
     void QueueRequest(const QString &Name, const QJsonArray &Params);
     void QueueBatchRequest(const QString &Name, const QJsonArray &List, int N);
@@ -161,6 +175,7 @@ private:
     int AddPage(TLoadKind Kind, const QJsonArray &Records, const QString &Error);
     int AddSongsPage(const QJsonArray &Records);
     void InsertSongs(std::vector<std::unique_ptr<TDBSong>> Songs);
+    void InsertRecords(TLoadedRecords Records);
     QJsonObject PlayParams(int Id, TDateTime From, TDateTime To, bool Total) const;
     std::optional<QJsonArray> PlayDatesData(int Id, bool IsArtist, TDateTime From, TDateTime To, bool Total);
     std::optional<QJsonObject> PlayQuery(int Id, bool IsArtist, const QString &Flag);
@@ -168,6 +183,7 @@ private:
     std::unique_ptr<TTaskProcessor> FProcessor;
     std::unique_ptr<TDBClient> FClient;
     std::recursive_mutex FLock;
+    std::atomic<quint64> FLibraryVersion{0};
     TDBSongList FSongs;
     TDBArtistList FArtists;
     TDBAlbumList FAlbums;

@@ -42,6 +42,7 @@ void TDBSongsModule::SetSongsChangedHook(TSongsChangedHook Hook)
 
 void TDBSongsModule::SongsChanged(const QList<int> &Ids)
 {
+    ++FLibraryVersion;
     TSongsChangedHook Hook;
     {
         std::lock_guard Guard(FHookLock);
@@ -74,6 +75,7 @@ bool TDBSongsModule::SaveSong(std::unique_ptr<TDBSong> &Song)
     Song->Id = NewId;
     FillSongNames(*Song);
     FSongs.emplace(NewId, std::move(Song));
+    ++FLibraryVersion;
     return true;
 }
 

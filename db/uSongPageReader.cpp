@@ -1,110 +1,170 @@
 #include "db/uSongPageReader.h"
 
+#include "db/uJsonTextReader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-bool IsJsonNumber(const char *P, const char *End)
-{
-    const auto Digit = [&] { return P < End && *P >= '0' && *P <= '9'; };
-    const auto Digits = [&] {
-        if (!Digit())
-            return false;
-        while (Digit())
-            ++P;
-        return true;
-    };
-    if (P < End && *P == '-')
-        ++P;
-    if (P < End && *P == '0')
-        ++P;
-    else if (!Digits())
-        return false;
-    if (P < End && *P == '.') {
-        ++P;
-        if (!Digits())
-            return false;
-    }
-    if (P < End && (*P == 'e' || *P == 'E')) {
-        ++P;
-        if (P < End && (*P == '+' || *P == '-'))
-            ++P;
-        if (!Digits())
-            return false;
-    }
-    return P == End;
-}
-
-class TPageReader
+class TPageReader : private TJsonTextReader
 {
 public:
-    explicit TPageReader(QByteArrayView Text) : FText(Text) {}
+    TPageReader(QByteArrayView Text, TSongTextPool *Pool) : TJsonTextReader(Text), FPool(Pool) {}
 
-    std::optional<TSongPage> Page()
+    std::optional<TSongPage> Songs()
     {
         TSongPage Result;
-        qint64 LastId = 0;
-        if (!Literal("{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":") || !Integer(LastId) ||
-            !Literal(",\"content\":["))
-            return std::nullopt;
-        int LastRecordId = -1;
-        if (!Peek(']')) {
-            do {
-                auto Song = std::make_unique<TDBSong>();
-                if (!Record(*Song))
-                    return std::nullopt;
-                LastRecordId = Song->Id;
-                if (Song->Id >= 0)
-                    Result.Songs.push_back(std::move(Song));
-            } while (Skip(','));
-        }
-        if (!Literal("],\"eof\":"))
-            return std::nullopt;
-        if (Literal("true"))
-            Result.Eof = true;
-        else if (Literal("false"))
-            Result.Eof = false;
-        else
-            return std::nullopt;
-        if (!Literal("}}") || FPos != FText.size())
-            return std::nullopt;
-        Result.LastId = LastRecordId;
-        return Result;
+        const bool Read = Envelope(Result.LastId, Result.Eof, [&] {
+            auto Song = std::make_unique<TDBSong>();
+            if (!Record(*Song))
+                return std::optional<int>();
+            const int Id = Song->Id;
+            if (Id >= 0)
+                Result.Songs.push_back(std::move(Song));
+            return std::optional(Id);
+        });
+        return Read ? std::optional(std::move(Result)) : std::nullopt;
+    }
+
+    std::optional<TRecordPage<TDBArtistData>> Artists()
+    {
+        return Flat(TDBArtistData(), [](TDBArtistData &Artist, std::string_view Name, const QString *Text, qint64 N) {
+            if (Name == "name")
+                Artist.Name = Text ? *Text : QString();
+            else if (Name == "alias1")
+                Artist.Alias1 = Text ? -1 : ToInt(N, -1);
+            else if (Name == "alias2")
+                Artist.Alias2 = Text ? -1 : ToInt(N, -1);
+            else if (Name == "freqGroup")
+                Artist.FreqGroup = Text ? -1 : ToInt(N, -1);
+        });
+    }
+
+    std::optional<TRecordPage<TDBAlbum>> Albums()
+    {
+        // An album without an artist or a year reads them as 0, as the general reading does.
+        TDBAlbum Blank;
+        Blank.ArtistId = 0;
+        Blank.Year = 0;
+        return Flat(Blank, [](TDBAlbum &Album, std::string_view Name, const QString *Text, qint64 N) {
+            if (Name == "title")
+                Album.Title = Text ? *Text : QString();
+            else if (Name == "artistId")
+                Album.ArtistId = Text ? 0 : ToInt(N, 0);
+            else if (Name == "year")
+                Album.Year = Text ? 0 : ToInt(N, 0);
+        });
     }
 
 private:
-    bool Peek(char C) const { return FPos < FText.size() && FText[FPos] == C; }
-    bool Skip(char C)
+    static int ToInt(qint64 Value, int Default)
     {
-        if (!Peek(C))
-            return false;
-        ++FPos;
-        return true;
+        return Value >= std::numeric_limits<int>::min() && Value <= std::numeric_limits<int>::max() ? int(Value)
+                                                                                                    : Default;
     }
-    bool Literal(std::string_view Text)
+
+    // The frame of every page; Record reads one record and gives its id (nothing when it
+    // cannot). LastId is the id of the page's last record, -1 for none.
+    template <class TRecordFn>
+    bool Envelope(int &LastId, bool &Eof, const TRecordFn &Record)
     {
-        if (FText.size() - FPos < qsizetype(Text.size()) || std::string_view(FText.data() + FPos, Text.size()) != Text)
+        qint64 ServerLastId = 0;
+        if (!Literal("{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":") || !Integer(ServerLastId) ||
+            !Literal(",\"content\":["))
             return false;
-        FPos += qsizetype(Text.size());
-        return true;
+        LastId = -1;
+        if (!Peek(']')) {
+            do {
+                const std::optional<int> Id = Record();
+                if (!Id)
+                    return false;
+                LastId = *Id;
+            } while (Skip(','));
+        }
+        if (!Literal("],\"eof\":"))
+            return false;
+        if (Literal("true"))
+            Eof = true;
+        else if (Literal("false"))
+            Eof = false;
+        else
+            return false;
+        return Literal("}}") && AtEnd();
     }
-    bool Integer(qint64 &Value)
+
+    // A page of records whose members are whole numbers and texts; Set takes each member but the
+    // id, with its text or (Text null) its number.
+    template <class TRecord, class TSetFn>
+    std::optional<TRecordPage<TRecord>> Flat(const TRecord &Blank, const TSetFn &Set)
     {
-        const char *Begin = FText.data() + FPos;
-        const auto [End, Error] = std::from_chars(Begin, FText.data() + FText.size(), Value);
-        if (Error != std::errc() || End == Begin)
-            return false;
-        FPos += End - Begin;
-        return true;
+        TRecordPage<TRecord> Result;
+        const bool Read = Envelope(Result.LastId, Result.Eof, [&] {
+            auto Record = std::make_unique<TRecord>(Blank);
+            std::optional<int> Id = -1;
+            const bool Ok = FlatRecord([&](std::string_view Name, const QString *Text, qint64 N) {
+                if (Name == "id")
+                    Id = Text ? -1 : ToInt(N, -1);
+                else
+                    Set(*Record, Name, Text, N);
+            });
+            if (!Ok)
+                return std::optional<int>();
+            Record->Id = *Id;
+            if (*Id >= 0)
+                Result.Records.push_back(std::move(Record));
+            return Id;
+        });
+        return Read ? std::optional(std::move(Result)) : std::nullopt;
     }
+
+    // Anything but a whole number or a text (a fraction, null, a nested value) and a repeated
+    // member are left to the JSON parser.
+    template <class TMemberFn>
+    bool FlatRecord(const TMemberFn &Member)
+    {
+        if (!Skip('{'))
+            return false;
+        if (Skip('}'))
+            return true;
+        std::vector<std::string_view> Seen;
+        do {
+            std::string_view Name;
+            if (!PlainName(Name) || !Skip(':') || std::find(Seen.begin(), Seen.end(), Name) != Seen.end())
+                return false;
+            Seen.push_back(Name);
+            if (Peek('"')) {
+                QString Text;
+                if (!String(Text))
+                    return false;
+                Member(Name, &Text, 0);
+            } else if (qint64 N = 0; Integer(N)) {
+                Member(Name, nullptr, N);
+            } else {
+                return false;
+            }
+        } while (Skip(','));
+        return Skip('}');
+    }
+
+    // A member name with its key; Text sets a text member straight (as ReadMember would with
+    // a JSON text value), sparing a JSON value of every text.
+    struct TMember
+    {
+        std::string Quoted; // "name":
+        int Key = -1;
+        bool IsId = false;
+        bool Pooled = false;
+        void (*Text)(TDBSong &Song, const QString &Value) = nullptr;
+    };
 
     // One song record: an object of plain members whose names need no escapes.
     bool Record(TDBSong &Song)
@@ -118,36 +178,23 @@ private:
         int Hint = 0;
         if (!Skip('}')) {
             do {
-                std::string_view Name;
-                if (!PlainName(Name) || !Skip(':'))
-                    return false;
-                const bool IsId = Name == "id";
-                const TMember *Member = IsId ? nullptr : Find(Name, Hint);
-                const int Key = Member ? Member->Key : -1;
+                const TMember *Member = Expected(Hint);
+                if (!Member) {
+                    std::string_view Name;
+                    if (!PlainName(Name) || !Skip(':'))
+                        return false;
+                    Member = Find(Name, Hint);
+                }
+                const int Key = Member->Key;
                 // A repeated member is left to the JSON parser, which keeps only one.
-                if (IsId ? SeenId : Key >= 0 && (Key >= 64 || (Seen & (quint64(1) << Key))))
+                if (Member->IsId ? SeenId : Key >= 0 && (Key >= 64 || (Seen & (quint64(1) << Key))))
                     return false;
-                if (IsId)
+                if (Member->IsId)
                     SeenId = true;
                 else if (Key >= 0)
                     Seen |= quint64(1) << Key;
-                if (Peek('"') && !IsId) {
-                    QString Text;
-                    if (!String(Text))
-                        return false;
-                    if (Member && Member->Text)
-                        Member->Text(Song, Text);
-                    else if (Key >= 0)
-                        Song.ReadMember(Key, QJsonValue(Text));
-                    continue;
-                }
-                QJsonValue Value;
-                if (!ReadValue(Value))
+                if (!Value(*Member, Song))
                     return false;
-                if (IsId)
-                    Song.Id = Value.toInt(-1);
-                else if (Key >= 0)
-                    Song.ReadMember(Key, Value);
             } while (Skip(','));
             if (!Skip('}'))
                 return false;
@@ -156,56 +203,96 @@ private:
         return true;
     }
 
-    // A member name with its key; Text sets a text member straight (as ReadMember would with
-    // a JSON text value), sparing a JSON value of every text.
-    struct TMember
+    // Most values are texts and integers of members the song keeps as such: those are set
+    // straight, without a JSON value between. An integer out of the int range gives the
+    // member's default, as it does when read from a JSON value.
+    bool Value(const TMember &Member, TDBSong &Song)
     {
-        std::string Name;
-        int Key = -1;
-        void (*Text)(TDBSong &Song, const QString &Value) = nullptr;
-    };
+        const int Key = Member.Key;
+        if (Peek('"') && !Member.IsId) {
+            QString Text;
+            if (!String(Text, Member.Pooled))
+                return false;
+            if (Member.Text)
+                Member.Text(Song, Text);
+            else if (Key >= 0)
+                Song.ReadMember(Key, QJsonValue(Text));
+            return true;
+        }
+        int Default = -1;
+        int *Field = Member.IsId ? &Song.Id : Key >= 0 ? Song.IntMember(Key, Default) : nullptr;
+        if (qint64 N = 0; Field && Integer(N)) {
+            *Field = N >= std::numeric_limits<int>::min() && N <= std::numeric_limits<int>::max() ? int(N) : Default;
+            return true;
+        }
+        QJsonValue Value;
+        if (!ReadValue(Value))
+            return false;
+        if (Member.IsId)
+            Song.Id = Value.toInt(-1);
+        else if (Key >= 0)
+            Song.ReadMember(Key, Value);
+        return true;
+    }
 
-    // Records list their members in the same order: after one name the next one known is
-    // nearly always the next of the list.
+    // Records list their members in the same order: after one member the next one is nearly
+    // always the next of the list, and its name is checked in one comparison.
+    const TMember *Expected(int &Hint)
+    {
+        if (Hint >= int(FMembers.size()) || !Literal(FMembers[size_t(Hint)].Quoted))
+            return nullptr;
+        return &FMembers[size_t(Hint++)];
+    }
+
     const TMember *Find(std::string_view Name, int &Hint)
     {
-        if (Hint < int(FMembers.size()) && FMembers[size_t(Hint)].Name == Name)
-            return &FMembers[size_t(Hint++)];
+        const std::string Quoted = '"' + std::string(Name) + "\":";
         for (size_t I = 0; I < FMembers.size(); ++I)
-            if (FMembers[I].Name == Name) {
+            if (FMembers[I].Quoted == Quoted) {
                 Hint = int(I) + 1;
                 return &FMembers[I];
             }
         TMember Member;
-        Member.Name = std::string(Name);
-        Member.Key = TDBSong::MemberKey(Name);
-        Member.Text = TextSetter(Name);
+        Member.Quoted = Quoted;
+        Member.IsId = Name == "id";
+        Member.Key = Member.IsId ? -1 : TDBSong::MemberKey(Name);
+        const TTextMember *Text = TextMember(Name);
+        Member.Text = Text ? Text->Setter : nullptr;
+        Member.Pooled = Text && Text->Pooled;
         FMembers.push_back(std::move(Member));
         Hint = int(FMembers.size());
         return &FMembers.back();
     }
 
     using TTextSetter = void (*)(TDBSong &Song, const QString &Value);
-    static TTextSetter TextSetter(std::string_view Name)
+    // Pooled: texts that repeat across a library (folders, categories, people, companies);
+    // titles, file names and codes are mostly distinct and would only fill the pool.
+    struct TTextMember
     {
-        static const std::pair<std::string_view, TTextSetter> Setters[] = {
-            {"compress", [](TDBSong &S, const QString &V) { S.Details.Compress = V; }},
-            {"quality", [](TDBSong &S, const QString &V) { S.Details.Quality = V; }},
-            {"path", [](TDBSong &S, const QString &V) { S.Details.Path = V; }},
-            {"fileName", [](TDBSong &S, const QString &V) { S.Details.FileName = V; }},
-            {"code", [](TDBSong &S, const QString &V) { S.Details.Code = V; }},
-            {"ownerId", [](TDBSong &S, const QString &V) { S.Details.OwnerId = V; }},
-            {"title", [](TDBSong &S, const QString &V) { S.Title = V; }},
-            {"info", [](TDBSong &S, const QString &V) { S.Song_Info = V; }},
-            {"songCategoryId", [](TDBSong &S, const QString &V) { S.Category = V; }},
-            {"composer", [](TDBSong &S, const QString &V) { S.ZAIKS.Composer = V; }},
-            {"producer", [](TDBSong &S, const QString &V) { S.ZAIKS.Producer = V; }},
-            {"author", [](TDBSong &S, const QString &V) { S.ZAIKS.Author = V; }},
-            {"company", [](TDBSong &S, const QString &V) { S.ZAIKS.Company = V; }},
+        std::string_view Name;
+        TTextSetter Setter;
+        bool Pooled;
+    };
+    static const TTextMember *TextMember(std::string_view Name)
+    {
+        static const TTextMember Members[] = {
+            {"compress", [](TDBSong &S, const QString &V) { S.Details.Compress = V; }, true},
+            {"quality", [](TDBSong &S, const QString &V) { S.Details.Quality = V; }, true},
+            {"path", [](TDBSong &S, const QString &V) { S.Details.Path = V; }, true},
+            {"fileName", [](TDBSong &S, const QString &V) { S.Details.FileName = V; }, false},
+            {"code", [](TDBSong &S, const QString &V) { S.Details.Code = V; }, false},
+            {"ownerId", [](TDBSong &S, const QString &V) { S.Details.OwnerId = V; }, true},
+            {"title", [](TDBSong &S, const QString &V) { S.Title = V; }, false},
+            {"info", [](TDBSong &S, const QString &V) { S.Song_Info = V; }, false},
+            {"songCategoryId", [](TDBSong &S, const QString &V) { S.Category = V; }, true},
+            {"composer", [](TDBSong &S, const QString &V) { S.ZAIKS.Composer = V; }, true},
+            {"producer", [](TDBSong &S, const QString &V) { S.ZAIKS.Producer = V; }, true},
+            {"author", [](TDBSong &S, const QString &V) { S.ZAIKS.Author = V; }, true},
+            {"company", [](TDBSong &S, const QString &V) { S.ZAIKS.Company = V; }, true},
         };
-        for (const auto &[Known, Setter] : Setters)
-            if (Known == Name)
-                return Setter;
+        for (const TTextMember &Member : Members)
+            if (Member.Name == Name)
+                return &Member;
         return nullptr;
     }
 
@@ -260,11 +347,29 @@ private:
 
     // Strings as the server writes them: ASCII with escapes; the rare escape of a surrogate is
     // left to the JSON parser.
-    bool String(QString &Text)
+    // Pooled texts equal to one read before share its string.
+    bool String(QString &Text, bool Pooled = false)
+    {
+        QByteArrayView Raw;
+        bool Plain = true;
+        if (!RawString(Raw, Plain))
+            return false;
+        if (!Pooled || !FPool)
+            return Decode(Raw, Plain, Text);
+        if (const QString *Known = FPool->Find(Raw)) {
+            Text = *Known;
+            return true;
+        }
+        if (!Decode(Raw, Plain, Text))
+            return false;
+        FPool->Add(Raw, Text);
+        return true;
+    }
+
+    bool RawString(QByteArrayView &Raw, bool &Plain)
     {
         ++FPos;
         const qsizetype Start = FPos;
-        bool Plain = true;
         while (FPos < FText.size() && FText[FPos] != '"') {
             const uchar C = uchar(FText[FPos]);
             if (C < 0x20 || C >= 0x80)
@@ -277,8 +382,13 @@ private:
         }
         if (FPos >= FText.size())
             return false;
-        const QByteArrayView Raw = FText.sliced(Start, FPos - Start);
+        Raw = FText.sliced(Start, FPos - Start);
         ++FPos;
+        return true;
+    }
+
+    static bool Decode(QByteArrayView Raw, bool Plain, QString &Text)
+    {
         if (Plain) {
             Text = QString::fromLatin1(Raw);
             return true;
@@ -326,33 +436,12 @@ private:
     // JSON parser keeps them.
     bool Number(QJsonValue &Value)
     {
-        const qsizetype Start = FPos;
-        bool IsInteger = true;
-        while (FPos < FText.size()) {
-            const char C = FText[FPos];
-            if (C == '.' || C == 'e' || C == 'E' || C == '+')
-                IsInteger = false;
-            else if (C != '-' && (C < '0' || C > '9'))
-                break;
-            ++FPos;
-        }
-        const char *Begin = FText.data() + Start;
-        const char *End = FText.data() + FPos;
-        // Anything but a plain JSON number (leading zeros, "1.", a lone minus) is the JSON
-        // parser's to judge.
-        if (!IsJsonNumber(Begin, End))
-            return false;
-        if (IsInteger) {
-            qint64 N = 0;
-            const auto [Stop, Error] = std::from_chars(Begin, End, N);
-            if (Error == std::errc() && Stop == End) {
-                Value = QJsonValue(N);
-                return true;
-            }
+        if (qint64 N = 0; Integer(N)) {
+            Value = QJsonValue(N);
+            return true;
         }
         double D = 0;
-        const auto [Stop, Error] = std::from_chars(Begin, End, D);
-        if (Error != std::errc() || Stop != End)
+        if (!TJsonTextReader::Number(D))
             return false;
         Value = QJsonValue(D);
         return true;
@@ -391,14 +480,59 @@ private:
         return true;
     }
 
-    QByteArrayView FText;
-    qsizetype FPos = 0;
+    TSongTextPool *FPool;
     std::vector<TMember> FMembers;
 };
 
 } // namespace
 
-std::optional<TSongPage> ReadSongPage(QByteArrayView Reply)
+std::optional<TPageFrame> PeekPageFrame(QByteArrayView Reply)
 {
-    return TPageReader(Reply).Page();
+    static constexpr std::string_view Head = "{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":";
+    static constexpr std::string_view EofTail = "],\"eof\":true}}";
+    static constexpr std::string_view MoreTail = "],\"eof\":false}}";
+    const std::string_view Text(Reply.data(), size_t(Reply.size()));
+    if (!Text.starts_with(Head))
+        return std::nullopt;
+    TPageFrame Frame;
+    Frame.Eof = Text.ends_with(EofTail);
+    if (!Frame.Eof && !Text.ends_with(MoreTail))
+        return std::nullopt;
+    qint64 LastId = 0;
+    const char *Begin = Text.data() + Head.size();
+    const auto [End, Error] = std::from_chars(Begin, Text.data() + Text.size(), LastId);
+    if (Error != std::errc() || End == Begin || LastId < std::numeric_limits<int>::min() ||
+        LastId > std::numeric_limits<int>::max() ||
+        !std::string_view(End, size_t(Text.data() + Text.size() - End)).starts_with(",\"content\":["))
+        return std::nullopt;
+    Frame.LastId = int(LastId);
+    return Frame;
+}
+
+std::optional<TSongPage> ReadSongPage(QByteArrayView Reply, TSongTextPool *Pool)
+{
+    return TPageReader(Reply, Pool).Songs();
+}
+
+std::optional<TRecordPage<TDBArtistData>> ReadArtistPage(QByteArrayView Reply)
+{
+    return TPageReader(Reply, nullptr).Artists();
+}
+
+std::optional<TRecordPage<TDBAlbum>> ReadAlbumPage(QByteArrayView Reply)
+{
+    return TPageReader(Reply, nullptr).Albums();
+}
+
+const QString *TSongTextPool::Find(QByteArrayView Raw) const
+{
+    const auto It = FTexts.constFind(QByteArray::fromRawData(Raw.data(), Raw.size()));
+    return It == FTexts.constEnd() ? nullptr : &It.value();
+}
+
+void TSongTextPool::Add(QByteArrayView Raw, const QString &Text)
+{
+    // A library whose "shared" texts all differ must not keep a second copy of all of them.
+    if (FTexts.size() < MaxTexts)
+        FTexts.insert(Raw.toByteArray(), Text);
 }

@@ -16,14 +16,22 @@
 // and the candidate lists built from them. A day has a few hundred category positions but only
 // a few dozen distinct conditions, and the library does not change while a day is generated,
 // so each is worked out once and every slot with the same condition takes a copy.
+// Each entry's plays in the fortnight before the day, in the order of a list's entries: the same
+// for every draw of a generation, so counted at the first draw from the list and not again for
+// each of tens of thousands of entries on every draw.
+struct TRecentPlays
+{
+    std::vector<int> Counts;
+    // (song id, place in the list), by id: a draw adds the generation's own few hundred draws
+    // to a copy of Counts instead of looking every entry up among them.
+    std::vector<std::pair<int, int>> PlaceById;
+};
+
 struct TSharedList
 {
     // Candidate length -> song id, ascending.
     TDoubleIntegerList Entries;
-    // Each entry's plays in the fortnight before the day, in the order of Entries: the same for
-    // every draw of a generation, so counted at the first draw from the list and not again for
-    // each of tens of thousands of entries on every draw.
-    std::optional<std::vector<int>> RecentPlays;
+    std::optional<TRecentPlays> RecentPlays;
 };
 
 struct TSharedCandidates
@@ -41,8 +49,13 @@ class TCandidatePool
 public:
     // The entry of a condition key; a new, empty one the first time the key is asked for.
     TSharedCandidatesPtr Entry(const QString &Key);
-    void Clear() { FEntries.clear(); }
+    void Clear();
+    // A generation starts: the songs and lists of a library that has not changed since they
+    // were worked out are kept (the days of one run share them), only each list's plays before
+    // the day are counted again. An unknown version keeps nothing.
+    void StartDay(std::optional<quint64> LibraryVersion);
 
 private:
     std::map<QString, TSharedCandidatesPtr> FEntries;
+    std::optional<quint64> FVersion;
 };

@@ -187,6 +187,7 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
         Timer.ResultWindow = Model.get();
         Timer.EmptyDrawAnswer = Options.EmptyDrawAnswer;
         Timer.FixedSeed = Options.Seed;
+        Timer.CandidatePool = FCandidates;
         bool Stop = false;
         DoInfo(GeneratePreparingText(), Stop);
         Timer.SetDay(Day);

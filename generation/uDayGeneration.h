@@ -99,5 +99,7 @@ private:
     IGenerationQuestionsPtr FQuestions;
     std::shared_ptr<IDayDialogs> FDialogs;
     TResultModel::TTaskSink FTaskSink;
+    // The candidates worked out from the library, kept from day to day while it stays unchanged.
+    std::shared_ptr<TCandidatePool> FCandidates = std::make_shared<TCandidatePool>();
     std::atomic<bool> FCancelRequested{false};
 };

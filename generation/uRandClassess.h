@@ -158,8 +158,9 @@ public:
     // Lets the window repaint and take a cancel between candidates; engine code never pumps
     // events itself.
     std::function<void()> OnProcessMessages;
-    // Query results and candidate lists of this generation's distinct slot conditions.
-    TCandidatePool CandidatePool;
+    // Query results and candidate lists of this generation's distinct slot conditions; the
+    // driver of several days hands each day's generation the same pool.
+    std::shared_ptr<TCandidatePool> CandidatePool = std::make_shared<TCandidatePool>();
     // Set by the driver while a draw runs whose refusals it keeps; not owned.
     TWhyNotCounts *WhyNot = nullptr;
     // Set by a day check around one rule test; not owned.
@@ -312,9 +313,9 @@ public:
     // RecentPlays: each entry's plays in the fortnight before the day, in list order, when known
     // (else each entry is asked about).
     std::unique_ptr<TAllowedSong> WeightedDraw(const TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
-                                               bool SubtractMix, const std::vector<int> *RecentPlays = nullptr);
+                                               bool SubtractMix, const TRecentPlays *RecentPlays = nullptr);
     std::unique_ptr<TAllowedSong> DrawByLength(const TDoubleIntegerList &List, int Target, TNearSide Side, int Minute,
-                                               bool SubtractMix, const std::vector<int> *RecentPlays = nullptr);
+                                               bool SubtractMix, const TRecentPlays *RecentPlays = nullptr);
 
     static bool FitsTarget(const TAllowedSong &Song, int Target, TTolerance Tolerance);
 
@@ -332,11 +333,13 @@ private:
     // The window of the recent plays a weighted draw weighs: the fortnight before the day.
     std::pair<TDateTime, TDateTime> RecentWindow() const;
     // The recent plays of every entry of a shared list, counted at its first draw.
-    const std::vector<int> *SharedRecentPlays(TSharedList *List) const;
+    const TRecentPlays *SharedRecentPlays(TSharedList *List) const;
     // Each entry's plays in the fortnight before the day (RecentPlays when given) plus its draws
     // in this generation, in the first List.Count() places of Counts; the lowest of them.
-    int RecentPlayCounts(const TDoubleIntegerList &List, const std::vector<int> *RecentPlays,
+    int RecentPlayCounts(const TDoubleIntegerList &List, const TRecentPlays *RecentPlays,
                          std::vector<int> &Counts) const;
+    int SharedRecentPlayCounts(const TDoubleIntegerList &List, const TRecentPlays &RecentPlays,
+                               std::vector<int> &Counts) const;
     int PickTie(const TOutwardTies &Ties, const TDoubleIntegerList &List);
     std::unique_ptr<TAllowedSong> DrawAnyAccepted(const TDoubleIntegerList &List, int Start, int Minute,
                                                   bool SubtractMix);

@@ -152,7 +152,7 @@ void TRandObj::BuildCondition()
         return;
     const ISongQueryPtr Root = MakeCondition();
     Condition = Root;
-    FShared = Timer ? Timer->CandidatePool.Entry(ConditionKey()) : nullptr;
+    FShared = Timer ? Timer->CandidatePool->Entry(ConditionKey()) : nullptr;
     if (FShared && FShared->Query) {
         Query = FShared->Query;
         return;
@@ -225,18 +225,22 @@ void TRandObj::BuildCandidates(bool SubtractMix)
     FSharedMatching = &Matching->second;
 }
 
-const std::vector<int> *TRandObj::SharedRecentPlays(TSharedList *List) const
+const TRecentPlays *TRandObj::SharedRecentPlays(TSharedList *List) const
 {
     if (!List)
         return nullptr;
     if (!List->RecentPlays) {
         const TDoubleIntegerList &Entries = List->Entries;
-        std::vector<int> &Plays = List->RecentPlays.emplace(size_t(Entries.Count()), 0);
-        if (Stats) {
-            const auto [From, To] = RecentWindow();
-            for (int Index = 0; Index < Entries.Count(); ++Index)
-                Plays[size_t(Index)] = Stats->MemoSongPlayCount(Entries.Values(Index), From, To);
+        TRecentPlays &Recent = List->RecentPlays.emplace();
+        Recent.Counts.assign(size_t(Entries.Count()), 0);
+        Recent.PlaceById.reserve(size_t(Entries.Count()));
+        const auto [From, To] = RecentWindow();
+        for (int Index = 0; Index < Entries.Count(); ++Index) {
+            if (Stats)
+                Recent.Counts[size_t(Index)] = Stats->MemoSongPlayCount(Entries.Values(Index), From, To);
+            Recent.PlaceById.emplace_back(Entries.Values(Index), Index);
         }
+        std::sort(Recent.PlaceById.begin(), Recent.PlaceById.end());
     }
     return &*List->RecentPlays;
 }
@@ -319,7 +323,7 @@ std::unique_ptr<TRandedItem> TRandObj::DrawItem(int Target, int Minute, TToleran
 // ---- Weighted draw -----------------------------------------------------------------------
 
 std::unique_ptr<TAllowedSong> TRandObj::WeightedDraw(const TDoubleIntegerList &List, int Target, TNearSide Side,
-                                                     int Minute, bool SubtractMix, const std::vector<int> *RecentPlays)
+                                                     int Minute, bool SubtractMix, const TRecentPlays *RecentPlays)
 {
     const int N = List.Count();
     if (!Timer || !(Timer->SelectionFlags & sfOldestPlay) || N == 0 || Timer->FreeDays <= 0)
@@ -379,9 +383,33 @@ std::pair<TDateTime, TDateTime> TRandObj::RecentWindow() const
     return {To - RecentDays, To};
 }
 
-int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, const std::vector<int> *RecentPlays,
+int TRandObj::SharedRecentPlayCounts(const TDoubleIntegerList &List, const TRecentPlays &RecentPlays,
+                                     std::vector<int> &Counts) const
+{
+    const int N = List.Count();
+    if (N == 0)
+        return std::numeric_limits<int>::max();
+    std::copy(RecentPlays.Counts.begin(), RecentPlays.Counts.begin() + N, Counts.begin());
+    const auto &Places = RecentPlays.PlaceById;
+    for (int Index = 0, Draws = Timer ? Timer->SongHistory.Count() : 0; Index < Draws; ++Index) {
+        const int SongId = Timer->SongHistory.Keys(Index);
+        const auto At =
+            std::lower_bound(Places.begin(), Places.end(), std::pair(SongId, std::numeric_limits<int>::min()));
+        if (At != Places.end() && At->first == SongId)
+            ++Counts[size_t(At->second)];
+    }
+    return *std::min_element(Counts.begin(), Counts.begin() + N);
+}
+
+int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, const TRecentPlays *RecentPlays,
                                std::vector<int> &Counts) const
 {
+    // Grown only: shrinking and growing again between lists of different sizes would clear
+    // the whole buffer on every draw.
+    if (Counts.size() < size_t(List.Count()))
+        Counts.resize(size_t(List.Count()));
+    if (RecentPlays)
+        return SharedRecentPlayCounts(List, *RecentPlays, Counts);
     // A few hundred draws so far against tens of thousands of candidates: counted once here
     // instead of searched for each candidate, in a table by song id (ids are handed out from 1
     // upwards) that is all zeros again when this returns; rare other ids go to a map.
@@ -401,14 +429,9 @@ int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, const std::vector
     }
     const auto [From, To] = RecentWindow();
     const size_t DrawnIds = Drawn.size();
-    // Grown only: shrinking and growing again between lists of different sizes would clear
-    // the whole buffer on every draw.
-    if (Counts.size() < size_t(List.Count()))
-        Counts.resize(size_t(List.Count()));
     // Raw pointers: the loop runs over tens of thousands of entries on every draw, and through
     // the members the compiler reloads everything on each of them.
     const int *DrawnCounts = Drawn.data();
-    const int *Before = RecentPlays ? RecentPlays->data() : nullptr;
     int *Out = Counts.data();
     int Lowest = std::numeric_limits<int>::max();
     for (int Index = 0, N = List.Count(); Index < N; ++Index) {
@@ -419,9 +442,7 @@ int TRandObj::RecentPlayCounts(const TDoubleIntegerList &List, const std::vector
         else if (!DrawnElsewhere.empty())
             if (const auto It = DrawnElsewhere.find(SongId); It != DrawnElsewhere.end())
                 Count = It->second;
-        if (Before)
-            Count += Before[Index];
-        else if (Stats)
+        if (Stats)
             Count += Stats->MemoSongPlayCount(SongId, From, To);
         Out[Index] = Count;
         Lowest = std::min(Lowest, Count);
@@ -452,7 +473,7 @@ int TRandObj::PickTie(const TOutwardTies &Ties, const TDoubleIntegerList &List)
 }
 
 std::unique_ptr<TAllowedSong> TRandObj::DrawByLength(const TDoubleIntegerList &List, int Target, TNearSide Side,
-                                                     int Minute, bool SubtractMix, const std::vector<int> *RecentPlays)
+                                                     int Minute, bool SubtractMix, const TRecentPlays *RecentPlays)
 {
     const int Start = List.NearIndex(Target, Side, true);
     if (Start < 0)

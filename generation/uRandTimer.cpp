@@ -248,7 +248,7 @@ void TRandTimer::Generate()
 {
     try {
         Seed(FixedSeed ? *FixedSeed : quint32(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFu));
-        CandidatePool.Clear();
+        CandidatePool->StartDay((SongSource ? SongSource : SongsModuleSource())->Version());
         if (LoadRecentStats()) {
             for (const auto &Slot : Slots)
                 Slot->Prepare();

@@ -3,6 +3,7 @@
 #include "core/uArUtils.h"
 #include "core/uTimeUnits.h"
 #include "db/uDBSongsModule.h"
+#include "generation/uPlayReplyReader.h"
 #include "playlists/uDayPlaylistFiles.h"
 #include "playlists/uResultSongData.h"
 
@@ -46,18 +47,20 @@ QJsonObject WindowParams(TDateTime From, TDateTime To, bool Total)
     return {{QStringLiteral("from"), From}, {QStringLiteral("to"), To}};
 }
 
-// One batch question about many ids over a window; the reply's array, or nothing on failure.
-std::optional<QJsonArray> IdsRequest(const QString &Request, const QList<int> &Ids, TDateTime From, TDateTime To,
-                                     bool Total)
+QJsonObject IdsParams(const QList<int> &Ids, TDateTime From, TDateTime To, bool Total)
 {
-    if (!SongsModule)
-        return std::nullopt;
     QJsonObject Params = WindowParams(From, To, Total);
     QJsonArray IdArray;
     for (const int Id : Ids)
         IdArray.append(Id);
     Params.insert(QStringLiteral("ids"), IdArray);
-    const auto Data = SongsModule->SyncRequest(Request, Params);
+    return Params;
+}
+
+// The data of a reply no plain reader took, read the general way; nothing on failure.
+std::optional<QJsonArray> ReplyArray(const QByteArray &Line)
+{
+    const auto Data = SongsModule->ReplyData(Line);
     if (!Data || !Data->isArray())
         return std::nullopt;
     return Data->toArray();
@@ -93,25 +96,25 @@ public:
     std::optional<std::vector<TPlayStat>> PlayStats(const QList<int> &Ids, bool IsArtist, TDateTime From, TDateTime To,
                                                     bool Total) override
     {
-        return ReadStats(IdsRequest(StatsRequest(IsArtist), Ids, From, To, Total));
+        return Stats(StatsRequest(IsArtist), IdsParams(Ids, From, To, Total));
     }
     std::optional<std::vector<TPlayStat>> PlayedStats(bool IsArtist, TDateTime From, TDateTime To, bool Total) override
     {
-        if (!SongsModule)
-            return std::nullopt;
         QJsonObject Params = WindowParams(From, To, Total);
         Params.insert(QStringLiteral("played"), true);
-        const auto Data = SongsModule->SyncRequest(StatsRequest(IsArtist), Params);
-        if (!Data || !Data->isArray())
-            return std::nullopt;
-        return ReadStats(Data->toArray());
+        return Stats(StatsRequest(IsArtist), Params);
     }
     std::optional<std::vector<QList<TDateTime>>> ManyPlayMoments(const QList<int> &Ids, bool IsArtist, TDateTime From,
                                                                  TDateTime To, bool Total) override
     {
-        const auto Data =
-            IdsRequest(IsArtist ? QStringLiteral("getArtistsPlayTimes") : QStringLiteral("getSongsPlayTimes"), Ids,
-                       From, To, Total);
+        if (!SongsModule)
+            return std::nullopt;
+        const QByteArray Line = SongsModule->SyncRequestLine(IsArtist ? QStringLiteral("getArtistsPlayTimes")
+                                                                      : QStringLiteral("getSongsPlayTimes"),
+                                                             IdsParams(Ids, From, To, Total));
+        if (auto Read = ReadPlayTimesReply(Line))
+            return Read;
+        const auto Data = ReplyArray(Line);
         if (!Data)
             return std::nullopt;
         const QJsonArray &Lists = *Data;
@@ -131,6 +134,15 @@ private:
     static QString StatsRequest(bool IsArtist)
     {
         return IsArtist ? QStringLiteral("getArtistsPlayStats") : QStringLiteral("getSongsPlayStats");
+    }
+    static std::optional<std::vector<TPlayStat>> Stats(const QString &Request, const QJsonObject &Params)
+    {
+        if (!SongsModule)
+            return std::nullopt;
+        const QByteArray Line = SongsModule->SyncRequestLine(Request, Params);
+        if (auto Read = ReadPlayStatsReply(Line))
+            return Read;
+        return ReadStats(ReplyArray(Line));
     }
     static std::optional<std::vector<TPlayStat>> ReadStats(const std::optional<QJsonArray> &Data)
     {

@@ -64,7 +64,8 @@ QString PageSql(TRecordKind Kind)
         return QStringLiteral("SELECT id, value FROM labels WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
     case TRecordKind::Songs: break;
     }
-    return QStringLiteral("SELECT id, json FROM songs WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
+    // As a blob the stored text comes as its bytes, not through a UTF-16 string and back.
+    return QStringLiteral("SELECT id, CAST(json AS BLOB) FROM songs WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
 }
 
 } // namespace

@@ -11,6 +11,8 @@ class TMemorySongSource : public ISongSource
 public:
     TDBSongList Songs;
     std::atomic<int> Reads{0};
+    // What Version answers: nothing (the default) keeps a generation from keeping candidates.
+    std::optional<quint64> KnownVersion;
 
     // A new song of Id in category "1", replacing any song of that id.
     TDBSong &Add(int Id)
@@ -33,6 +35,7 @@ public:
             Callback(*Song);
         return Song != nullptr;
     }
+    std::optional<quint64> Version() const override { return KnownVersion; }
     TDBSong *FindSong(int Id) override
     {
         const auto It = Songs.find(Id);

@@ -130,6 +130,30 @@ TEST_F(SongsModuleTest, LoadPagesEveryKindToItsEnd)
     }
 }
 
+// Pages in the server's own form are read on a helper thread while the next one is fetched. A
+// page whose records the plain reading refuses (a surrogate pair) still loads, the general way,
+// and the pages keep their order.
+TEST_F(SongsModuleTest, ServerFormPagesLoadInOrderEvenWhenThePlainReadingRefusesOne)
+{
+    Library.Override = [](const QString &Req, const QJsonValue &Params) -> QByteArray {
+        if (Req != QStringLiteral("getNextSongs"))
+            return {};
+        switch (Params.toObject().value(QStringLiteral("prevId")).toInt()) {
+        case -1:
+            return R"({"code":"ok","data":{"error":"","lastId":2,"content":[{"id":1,"title":"A"},)"
+                   R"({"id":2,"title":"\ud83c\udfb5"}],"eof":false}})";
+        case 2: return R"({"code":"ok","data":{"error":"","lastId":5,"content":[{"id":5,"title":"B"}],"eof":false}})";
+        default: return R"({"code":"ok","data":{"error":"","lastId":6,"content":[{"id":6,"title":"C"}],"eof":true}})";
+        }
+    };
+    StartAndLoad();
+    EXPECT_EQ(PrevIds(QStringLiteral("getNextSongs")), QList<int>({-1, 2, 5}));
+    ASSERT_EQ(Module->SongCount(), 4);
+    EXPECT_EQ(Module->FindSong(2)->Title, QString::fromUtf8("\xf0\x9f\x8e\xb5"));
+    EXPECT_EQ(Module->FindSong(6)->Title, QStringLiteral("C"));
+    EXPECT_TRUE(Module->LastLoadError().isEmpty());
+}
+
 TEST_F(SongsModuleTest, LoadWaitsForTheServerAndFillsNames)
 {
     int StatusCalls = 0;
@@ -297,6 +321,36 @@ TEST_F(SongsModuleTest, SavingANewSongAwaitsItsId)
     EXPECT_EQ(Raw->Id, 1000);
     EXPECT_EQ(Module->FindSong(1000), Raw);
     EXPECT_EQ(Server->ParamsOf(QStringLiteral("updateSong")).value(0).toObject(), Obj(R"({"title":"Nowa","id":-1})"));
+}
+
+// A generation keeps what it worked out from the library while the version stays: every change
+// of the songs must move it on, and a play (which changes no stored value) must not.
+TEST_F(SongsModuleTest, LibraryVersionMovesOnWithEveryChangeOfTheSongs)
+{
+    Library.Kinds[QStringLiteral("getNextSongs")] = Arr(R"([{"id":1,"title":"A"},{"id":2,"title":"B"}])");
+    const quint64 Empty = TDBSongsModule().LibraryVersion();
+    StartAndLoad();
+    quint64 Seen = Module->LibraryVersion();
+    EXPECT_NE(Seen, Empty);
+    const auto MovedOn = [&] {
+        const bool Moved = Module->LibraryVersion() != Seen;
+        Seen = Module->LibraryVersion();
+        return Moved;
+    };
+    {
+        std::lock_guard Guard(Module->LibraryLock());
+        ++Module->FindSong(1)->PlayCount;
+    }
+    EXPECT_FALSE(MovedOn()) << "a play";
+    auto Song = std::make_unique<TDBSong>();
+    ASSERT_TRUE(Module->SaveSong(Song));
+    EXPECT_TRUE(MovedOn()) << "a new song";
+    TDBSong Edited = *Module->FindSong(1);
+    Edited.Song_Time = 1000;
+    ASSERT_TRUE(Module->ReplaceStoredSong(Edited));
+    EXPECT_TRUE(MovedOn()) << "an edited song";
+    Module->DeleteSong(2);
+    EXPECT_TRUE(MovedOn()) << "a deleted song";
 }
 
 TEST_F(SongsModuleTest, FailedNewSongIsReportedAndNotAdded)

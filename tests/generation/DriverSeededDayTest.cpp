@@ -18,17 +18,40 @@ QString DayText(const TRandTimer &Timer)
 } // namespace
 
 class DriverSeededDayTest : public TDriverTest
-{};
+{
+protected:
+    void AddLibrary()
+    {
+        ArOptions->Categories().ParseMixText(ArOptions->Categories().IndexOfId(1), u"1(2)"_s);
+        for (int Id = 1; Id <= 600; ++Id) {
+            TDBSong &Song = Library->Add(Id, 150000 + (Id * 7919) % 120 * 1000, 1 + Id % 50);
+            Song.Cues.Mix = Id % 3 == 0 ? 3000 : -1;
+        }
+    }
+
+    // Three hours of music with a fixed start each, and an exact-time position; the day's text.
+    QString GenerateDay(quint32 Seed, quint8 Flags, std::shared_ptr<TCandidatePool> Pool = {})
+    {
+        auto Timer = MakeTimer();
+        Timer->FixedSeed = Seed;
+        Timer->SelectionFlags = Flags;
+        if (Pool)
+            Timer->CandidatePool = std::move(Pool);
+        for (int Hour = 0; Hour < 3; ++Hour)
+            for (int Slot = 0; Slot < 15; ++Slot)
+                AddCategorySlot(*Timer, Hour * 3600 + Slot * 240, 200000, Slot == 0);
+        AddCategorySlot(*Timer, 3 * 3600, 180000, true).SetExactTime(true);
+        AddBlank(*Timer, 3 * 3600 + 180, 60000, true);
+        Timer->Generate();
+        return DayText(*Timer);
+    }
+};
 
 // A seed repeats a day exactly, and the speed work on the draws must never change which songs a
 // seed gives: these days were generated before that work and must stay as they were.
 TEST_F(DriverSeededDayTest, SeededDaysStayAsTheyWere)
 {
-    ArOptions->Categories().ParseMixText(ArOptions->Categories().IndexOfId(1), u"1(2)"_s);
-    for (int Id = 1; Id <= 600; ++Id) {
-        TDBSong &Song = Library->Add(Id, 150000 + (Id * 7919) % 120 * 1000, 1 + Id % 50);
-        Song.Cues.Mix = Id % 3 == 0 ? 3000 : -1;
-    }
+    AddLibrary();
     struct TCase
     {
         quint32 Seed;
@@ -78,16 +101,26 @@ TEST_F(DriverSeededDayTest, SeededDaysStayAsTheyWere)
     };
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Seed);
-        auto Timer = MakeTimer();
-        Timer->FixedSeed = Case.Seed;
-        Timer->SelectionFlags = Case.Flags;
-        // Three hours of music with a fixed start each, and an exact-time position.
-        for (int Hour = 0; Hour < 3; ++Hour)
-            for (int Slot = 0; Slot < 15; ++Slot)
-                AddCategorySlot(*Timer, Hour * 3600 + Slot * 240, 200000, Slot == 0);
-        AddCategorySlot(*Timer, 3 * 3600, 180000, true).SetExactTime(true);
-        AddBlank(*Timer, 3 * 3600 + 180, 60000, true);
-        Timer->Generate();
-        EXPECT_EQ(DayText(*Timer).toStdString(), Case.Expected);
+        EXPECT_EQ(GenerateDay(Case.Seed, Case.Flags).toStdString(), Case.Expected);
     }
+}
+
+// The days of one run share the candidates worked out from the library while it stays the same:
+// a day drawn from a pool kept from other days equals the day drawn from a fresh one, and once
+// the library changes the pool is worked out anew.
+TEST_F(DriverSeededDayTest, CandidatesKeptAcrossDaysGiveTheSameDays)
+{
+    AddLibrary();
+    Library->KnownVersion = 1;
+    const auto Pool = std::make_shared<TCandidatePool>();
+    for (const quint8 Flags : {quint8(0), quint8(sfMethodA), quint8(sfMethodA | sfOldestPlay)})
+        for (const quint32 Seed : {7u, 8u}) {
+            SCOPED_TRACE(Seed);
+            EXPECT_EQ(GenerateDay(Seed, Flags, Pool), GenerateDay(Seed, Flags));
+        }
+    // Every song a minute longer: lists kept from before would place other songs.
+    for (auto &[Id, Song] : Library->Songs)
+        Song->Song_Time += 60000;
+    Library->KnownVersion = 2;
+    EXPECT_EQ(GenerateDay(7, 0, Pool), GenerateDay(7, 0));
 }

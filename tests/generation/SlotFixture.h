@@ -99,7 +99,7 @@ protected:
     {
         // These tests change the library between slots, which never happens within one
         // generation: each new slot starts a fresh pool so it sees the library as it is now.
-        Context.CandidatePool.Clear();
+        Context.CandidatePool->Clear();
         auto Slot = std::make_unique<TRandObj>();
         Slot->Timer = &Context;
         Slot->Name = QStringLiteral("Muzyka");

@@ -305,7 +305,7 @@ protected:
     }
     std::unique_ptr<TRandObj> MakeRequirementSlot(int Hour, int Category = 1)
     {
-        Context.CandidatePool.Clear(); // a new library state, as in MakeSlot
+        Context.CandidatePool->Clear(); // a new library state, as in MakeSlot
         auto Slot = std::make_unique<TRandObj>(WatchDog);
         Slot->Timer = &Context;
         Slot->Separation = 1;
