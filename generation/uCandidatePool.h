@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,10 @@ struct TRecentPlays
     // (song id, place in the list), by id: a draw adds the generation's own few hundred draws
     // to a copy of Counts instead of looking every entry up among them.
     std::vector<std::pair<int, int>> PlaceById;
+    // The lowest of Counts and how many entries have it: while a draw has not raised all of
+    // those, it is still the lowest count, found without going over the list.
+    int Lowest = std::numeric_limits<int>::max();
+    int AtLowest = 0;
 };
 
 struct TSharedList

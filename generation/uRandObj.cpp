@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -241,6 +242,13 @@ const TRecentPlays *TRandObj::SharedRecentPlays(TSharedList *List) const
             Recent.PlaceById.emplace_back(Entries.Values(Index), Index);
         }
         std::sort(Recent.PlaceById.begin(), Recent.PlaceById.end());
+        for (const int Count : Recent.Counts) {
+            if (Count < Recent.Lowest) {
+                Recent.Lowest = Count;
+                Recent.AtLowest = 0;
+            }
+            Recent.AtLowest += Count == Recent.Lowest ? 1 : 0;
+        }
     }
     return &*List->RecentPlays;
 }
@@ -389,15 +397,21 @@ int TRandObj::SharedRecentPlayCounts(const TDoubleIntegerList &List, const TRece
     const int N = List.Count();
     if (N == 0)
         return std::numeric_limits<int>::max();
-    std::copy(RecentPlays.Counts.begin(), RecentPlays.Counts.begin() + N, Counts.begin());
+    std::memcpy(Counts.data(), RecentPlays.Counts.data(), size_t(N) * sizeof(int));
     const auto &Places = RecentPlays.PlaceById;
+    int Raised = 0; // entries of the lowest count that a draw raised
     for (int Index = 0, Draws = Timer ? Timer->SongHistory.Count() : 0; Index < Draws; ++Index) {
         const int SongId = Timer->SongHistory.Keys(Index);
         const auto At =
             std::lower_bound(Places.begin(), Places.end(), std::pair(SongId, std::numeric_limits<int>::min()));
-        if (At != Places.end() && At->first == SongId)
-            ++Counts[size_t(At->second)];
+        if (At == Places.end() || At->first != SongId)
+            continue;
+        int &Count = Counts[size_t(At->second)];
+        Raised += Count == RecentPlays.Lowest ? 1 : 0;
+        ++Count;
     }
+    if (Raised < RecentPlays.AtLowest)
+        return RecentPlays.Lowest;
     return *std::min_element(Counts.begin(), Counts.begin() + N);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 
 QByteArray EscapeNonAscii(const QByteArray &Utf8Json)
 {
@@ -47,6 +48,16 @@ QByteArray JsonAscii(const QJsonObject &Object)
 QByteArray JsonString(const QString &Text)
 {
     return JsonAscii(QJsonValue(Text));
+}
+
+void AppendJsonDouble(QByteArray &Out, double Value)
+{
+    // As the JSON writer does: the shortest text that reads back as the same number, and null
+    // for what JSON cannot hold.
+    if (qIsFinite(Value))
+        Out.append(QByteArray::number(Value, 'g', QLocale::FloatingPointShortest));
+    else
+        Out.append("null");
 }
 
 void AppendJsonString(QByteArray &Out, const QString &Text)

@@ -15,3 +15,6 @@ QByteArray JsonString(const QString &Text);
 // Appends exactly JsonString(Text) to Out, without the detour through a JSON document for the
 // common characters (a library load writes every artist's name and album's title).
 void AppendJsonString(QByteArray &Out, const QString &Text);
+// Appends exactly JsonAscii(QJsonValue(Value)): play answers write a moment for every played
+// song of a library, and a JSON document per number cost more than the query.
+void AppendJsonDouble(QByteArray &Out, double Value);

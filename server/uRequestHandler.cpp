@@ -590,7 +590,7 @@ QByteArray TRequestHandler::ManyPlayStats(TPlayKind Kind, const QJsonValue &Para
         Result.append("{\"id\":").append(QByteArray::number(Stats.Id));
         Result.append(",\"count\":").append(QByteArray::number(Stats.Count));
         if (Stats.Count > 0)
-            Result.append(",\"newest\":").append(JsonAscii(QJsonValue(Stats.Newest)));
+            AppendJsonDouble(Result.append(",\"newest\":"), Stats.Newest);
         Result.append('}');
     }
     Result.append(']');
@@ -620,7 +620,7 @@ QByteArray TRequestHandler::ManyPlayTimes(TPlayKind Kind, const QJsonValue &Para
         for (qsizetype I = 0; I < Times.size(); ++I) {
             if (I > 0)
                 Result.append(',');
-            Result.append(JsonAscii(QJsonValue(Times.at(I))));
+            AppendJsonDouble(Result, Times.at(I));
         }
         Result.append(']');
     }
