@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 
+#include <limits>
 #include <string_view>
 
 // Reads JSON text in the plain form the server writes straight into values, for replies so large
@@ -37,6 +38,12 @@ public:
     // The end of the number that starts here, and whether it is written as an integer; false
     // when no plain JSON number starts here (leading zeros, "1.", a lone minus, "+1").
     bool NumberText(const char *&Begin, const char *&End, bool &IsInteger);
+    // What a JSON value of Value gives for toInt(Default): Default outside the int range.
+    static int ToInt(qint64 Value, int Default)
+    {
+        return Value >= std::numeric_limits<int>::min() && Value <= std::numeric_limits<int>::max() ? int(Value)
+                                                                                                    : Default;
+    }
 
 protected:
     QByteArrayView FText;

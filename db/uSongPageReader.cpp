@@ -15,6 +15,10 @@
 
 namespace {
 
+// A page reply as the server writes it: the head up to the last id, then the content.
+constexpr std::string_view PageHead = "{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":";
+constexpr std::string_view PageContent = ",\"content\":[";
+
 class TPageReader : private TJsonTextReader
 {
 public:
@@ -49,6 +53,21 @@ public:
         });
     }
 
+    // The frame alone: the head, and the tail that says whether more pages follow.
+    std::optional<TPageFrame> Frame()
+    {
+        TPageFrame Result;
+        qint64 LastId = 0;
+        if (!Literal(PageHead) || !Integer(LastId) || !Literal(PageContent) || ToInt(LastId, -1) != LastId)
+            return std::nullopt;
+        const std::string_view Text(FText.data(), size_t(FText.size()));
+        Result.Eof = Text.ends_with("],\"eof\":true}}");
+        if (!Result.Eof && !Text.ends_with("],\"eof\":false}}"))
+            return std::nullopt;
+        Result.LastId = int(LastId);
+        return Result;
+    }
+
     std::optional<TRecordPage<TDBAlbum>> Albums()
     {
         // An album without an artist or a year reads them as 0, as the general reading does.
@@ -66,20 +85,13 @@ public:
     }
 
 private:
-    static int ToInt(qint64 Value, int Default)
-    {
-        return Value >= std::numeric_limits<int>::min() && Value <= std::numeric_limits<int>::max() ? int(Value)
-                                                                                                    : Default;
-    }
-
     // The frame of every page; Record reads one record and gives its id (nothing when it
     // cannot). LastId is the id of the page's last record, -1 for none.
     template <class TRecordFn>
     bool Envelope(int &LastId, bool &Eof, const TRecordFn &Record)
     {
         qint64 ServerLastId = 0;
-        if (!Literal("{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":") || !Integer(ServerLastId) ||
-            !Literal(",\"content\":["))
+        if (!Literal(PageHead) || !Integer(ServerLastId) || !Literal(PageContent))
             return false;
         LastId = -1;
         if (!Peek(']')) {
@@ -222,7 +234,7 @@ private:
         int Default = -1;
         int *Field = Member.IsId ? &Song.Id : Key >= 0 ? Song.IntMember(Key, Default) : nullptr;
         if (qint64 N = 0; Field && Integer(N)) {
-            *Field = N >= std::numeric_limits<int>::min() && N <= std::numeric_limits<int>::max() ? int(N) : Default;
+            *Field = ToInt(N, Default);
             return true;
         }
         QJsonValue Value;
@@ -488,25 +500,7 @@ private:
 
 std::optional<TPageFrame> PeekPageFrame(QByteArrayView Reply)
 {
-    static constexpr std::string_view Head = "{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":";
-    static constexpr std::string_view EofTail = "],\"eof\":true}}";
-    static constexpr std::string_view MoreTail = "],\"eof\":false}}";
-    const std::string_view Text(Reply.data(), size_t(Reply.size()));
-    if (!Text.starts_with(Head))
-        return std::nullopt;
-    TPageFrame Frame;
-    Frame.Eof = Text.ends_with(EofTail);
-    if (!Frame.Eof && !Text.ends_with(MoreTail))
-        return std::nullopt;
-    qint64 LastId = 0;
-    const char *Begin = Text.data() + Head.size();
-    const auto [End, Error] = std::from_chars(Begin, Text.data() + Text.size(), LastId);
-    if (Error != std::errc() || End == Begin || LastId < std::numeric_limits<int>::min() ||
-        LastId > std::numeric_limits<int>::max() ||
-        !std::string_view(End, size_t(Text.data() + Text.size() - End)).starts_with(",\"content\":["))
-        return std::nullopt;
-    Frame.LastId = int(LastId);
-    return Frame;
+    return TPageReader(Reply, nullptr).Frame();
 }
 
 std::optional<TSongPage> ReadSongPage(QByteArrayView Reply, TSongTextPool *Pool)

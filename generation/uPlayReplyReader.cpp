@@ -2,14 +2,7 @@
 
 #include "db/uJsonTextReader.h"
 
-#include <limits>
-
 namespace {
-
-int ToInt(qint64 Value, int Default)
-{
-    return Value >= std::numeric_limits<int>::min() && Value <= std::numeric_limits<int>::max() ? int(Value) : Default;
-}
 
 class TPlayReplyReader : private TJsonTextReader
 {
