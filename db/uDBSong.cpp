@@ -2,6 +2,7 @@
 
 #include "core/uArUtils.h"
 #include "db/uJSONObjWriter.h"
+#include "db/uRecordPool.h"
 
 #include <QHash>
 
@@ -38,6 +39,30 @@ void TAddFields::Remove(const QString &Name)
     const qsizetype I = IndexOf(Name);
     if (I >= 0)
         FItems.removeAt(I);
+}
+
+namespace {
+
+// Never destroyed: songs may still be freed while the program's statics go down.
+TRecordPool &SongPool()
+{
+    static TRecordPool *Pool = new TRecordPool(sizeof(TDBSong));
+    return *Pool;
+}
+
+} // namespace
+
+void *TDBSong::operator new(std::size_t Size)
+{
+    return Size == sizeof(TDBSong) ? SongPool().Take() : ::operator new(Size);
+}
+
+void TDBSong::operator delete(void *Song, std::size_t Size)
+{
+    if (Size == sizeof(TDBSong))
+        SongPool().Give(Song);
+    else
+        ::operator delete(Song, Size);
 }
 
 TDBSong::TDBSong(const TDBSong &Other)

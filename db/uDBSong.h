@@ -96,6 +96,11 @@ public:
     TDBSong(TDBSong &&Other) noexcept = default;
     TDBSong &operator=(TDBSong &&Other) noexcept = default;
 
+    // Songs come from a pool of their own (see uRecordPool.h); records of derived classes, of
+    // another size, from the general heap.
+    static void *operator new(std::size_t Size);
+    static void operator delete(void *Song, std::size_t Size);
+
     QJsonObject ToJSON() const;
     // Sets every field except the id, which the caller gave at creation.
     void FromJSON(const QJsonObject &Obj);
