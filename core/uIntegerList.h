@@ -48,6 +48,8 @@ public:
 
     int Count() const { return int(FItems.size()); }
     int Keys(int Index) const { return FItems.at(Index).first; }
+    // Room for Value entries, so that filling a long list does not move it again and again.
+    void SetCapacity(int Value) { FItems.reserve(Value); }
     bool Sorted() const { return FSorted; }
     void SetSorted(bool Value)
     {

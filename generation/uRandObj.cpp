@@ -174,9 +174,12 @@ void TRandObj::FillCandidates(bool SubtractMix, TDoubleIntegerList *All, TDouble
     Matching.SetSorted(false);
     ISongCharacteristics *Chars = Timer && Timer->Characteristics ? Timer->Characteristics.get() : SongCache.get();
     // A requirement of no kind matches no song.
-    const bool Matches = HasRequirement && RequirementKind && Chars;
+    const ISongCharacteristics::TSongTest Matches =
+        HasRequirement && RequirementKind && Chars ? Chars->SongTest(*RequirementKind, RequirementValue) : nullptr;
     if (!All && !Matches)
         return;
+    if (All)
+        All->SetCapacity(Query->Count());
     for (int Index = 0; Index < Query->Count(); ++Index) {
         const TDBSong &Song = *Query->Items(Index);
         int Key = EffectiveSongLength(Song);
@@ -184,7 +187,7 @@ void TRandObj::FillCandidates(bool SubtractMix, TDoubleIntegerList *All, TDouble
             Key -= Song.Cues.Mix;
         if (All)
             All->AddPair(Key, Song.Id);
-        if (Matches && Chars->Matches(Song.Id, *RequirementKind, RequirementValue))
+        if (Matches && Matches(Song))
             Matching.AddPair(Key, Song.Id);
     }
     // Appending first and sorting once keeps equal lengths, which a sorted insert would drop.
@@ -553,9 +556,12 @@ std::unique_ptr<TRandedItem> TRandObj::DrawPastLength(int Length, bool Longer, i
     std::unique_ptr<TAllowedSong> Song;
     for (int Index = Next(); Index >= 0 && !Song; Index = Next()) {
         const int SongId = Candidates.Values(Index);
-        Candidates.Delete(Index);
         if (SongId != CurrentSongId)
             Song = TryCandidate(SongId, Minute, false);
+        // The list is shared with the other draws of its condition until it changes: the
+        // song found needs no deleting, which would copy the whole list.
+        if (!Song)
+            Candidates.Delete(Index);
     }
     ClearCandidates();
     return MakeItem(std::move(Song));
@@ -577,7 +583,8 @@ std::unique_ptr<TRandedItem> TRandObj::DrawNearLength(int Minute, int Length, bo
     std::unique_ptr<TAllowedSong> Song;
     for (int Index = NearLengthIndex(Length, Longer); Index >= 0 && !Song; Index = NearLengthIndex(Length, Longer)) {
         Song = TryCandidate(Candidates.Values(Index), Minute, true);
-        Candidates.Delete(Index);
+        if (!Song)
+            Candidates.Delete(Index);
     }
     ClearCandidates();
     return MakeItem(std::move(Song));

@@ -33,12 +33,20 @@ TYearRange TYearRange::OfOption(int OptionId)
     return Range;
 }
 
+TSongCharValues SongCharValues(const TDBSong &Song)
+{
+    return {Song.Chars.TypeId,  Song.Chars.AtmosphereId, Song.Chars.TempoId,
+            Song.Chars.VocalId, Song.Chars.LanguageId,   Song.SYear};
+}
+
 bool ReadSongCharValues(ISongSource &Source, int SongId, TSongCharValues &Values)
 {
-    return Source.WithSong(SongId, [&Values](const TDBSong &Song) {
-        Values = {Song.Chars.TypeId,  Song.Chars.AtmosphereId, Song.Chars.TempoId,
-                  Song.Chars.VocalId, Song.Chars.LanguageId,   Song.SYear};
-    });
+    return Source.WithSong(SongId, [&Values](const TDBSong &Song) { Values = SongCharValues(Song); });
+}
+
+ISongCharacteristics::TSongTest ISongCharacteristics::SongTest(TCharKind Kind, int Value)
+{
+    return [this, Kind, Value](const TDBSong &Song) { return Matches(Song.Id, Kind, Value); };
 }
 
 bool CharValuesMatch(const TSongCharValues &Values, TCharKind Kind, int Value, const TYearRange &Years)
@@ -90,6 +98,13 @@ bool TSongCache::Matches(int SongId, TCharKind Kind, int Value)
     if (!Values(SongId, SongValues))
         return false;
     return CharValuesMatch(SongValues, Kind, Value, Kind == TCharKind::Years ? Years(Value) : TYearRange());
+}
+
+ISongCharacteristics::TSongTest TSongCache::SongTest(TCharKind Kind, int Value)
+{
+    const TYearRange Range = Kind == TCharKind::Years ? Years(Value) : TYearRange();
+    return
+        [Kind, Value, Range](const TDBSong &Song) { return CharValuesMatch(SongCharValues(Song), Kind, Value, Range); };
 }
 
 void TSongCache::Forget(const QList<int> &Ids)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <shared_mutex>
 #include <unordered_map>
@@ -15,8 +16,13 @@
 class ISongCharacteristics
 {
 public:
+    using TSongTest = std::function<bool(const TDBSong &Song)>;
+
     virtual ~ISongCharacteristics() = default;
     virtual bool Matches(int SongId, TCharKind Kind, int Value) = 0;
+    // Matches for songs at hand, prepared once: a candidate list asks it of every song of its
+    // condition. By default each song is asked about by its id.
+    virtual TSongTest SongTest(TCharKind Kind, int Value);
     virtual void Clear() = 0;
 };
 using ISongCharacteristicsPtr = std::shared_ptr<ISongCharacteristics>;
@@ -36,6 +42,7 @@ struct TYearRange
     bool Contains(int Year) const { return IsRange ? From <= Year && Year <= To : Year == From; }
 };
 
+TSongCharValues SongCharValues(const TDBSong &Song);
 // Reads a song's values from the library (under the library lock); false for an unknown song.
 bool ReadSongCharValues(ISongSource &Source, int SongId, TSongCharValues &Values);
 // Years look the song's year up in the option's range; the other kinds compare the value.
@@ -51,6 +58,9 @@ public:
     explicit TSongCache(ISongSourcePtr Source = {});
 
     bool Matches(int SongId, TCharKind Kind, int Value) override;
+    // Reads the song's own fields, which are what the cache would hold for it, and keeps
+    // nothing: a list of a hundred thousand candidates would fill the cache with every song.
+    TSongTest SongTest(TCharKind Kind, int Value) override;
     // Forgets every song; called after the library's characteristics change.
     void Clear() override;
     // Forgets these songs (all of them when Ids is empty); the songs module tells which changed.

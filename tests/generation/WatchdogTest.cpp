@@ -149,9 +149,15 @@ TEST_F(WatchdogTest, SongCacheMatchesEveryKind)
         {4, Years, 2, false},     {4, Years, 3, true}, // "1980 - x": the unreadable end counts as 2000
         {9, Language, 18, false},                      // not in the library
     };
-    for (const TCase &Case : Cases)
+    for (const TCase &Case : Cases) {
         EXPECT_EQ(Cache.Matches(Case.Song, Case.Kind, Case.Value), Case.Matches)
             << Case.Song << " " << CharKindNumber(Case.Kind) << " " << Case.Value;
+        // The candidate lists test the songs at hand and must answer alike.
+        if (const auto Song = Source->Songs.find(Case.Song); Song != Source->Songs.end()) {
+            EXPECT_EQ(Cache.SongTest(Case.Kind, Case.Value)(*Song->second), Case.Matches)
+                << "song at hand " << Case.Song << " " << CharKindNumber(Case.Kind) << " " << Case.Value;
+        }
+    }
 }
 
 TEST_F(WatchdogTest, SongCacheReadsEachSongOnceUntilCleared)
