@@ -233,6 +233,10 @@ std::optional<int> TPreloadedPlays::Count(IPlayHistory &History, int Id, bool Is
         return 0;
     if (Entry.Stat.Count == 1)
         return To >= Entry.Stat.Newest ? 1 : 0;
+    // A window over all of the loaded span holds every play counted: no moments needed (the
+    // last-play refresh asks this of every song played in the last year).
+    if (From <= FFrom && To >= Entry.Stat.Newest)
+        return Entry.Stat.Count;
     if (!Entry.Moments && (!FetchMoments(History, IsArtist, Entries) || !Entry.Moments))
         return std::nullopt;
     return int(

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
@@ -81,14 +82,34 @@ void TLastSongPlayTask::Run(IPlayStatsCache &Cache)
         return;
     // Every song is asked about: a few batch exchanges instead of two questions per song.
     Cache.PreloadDatabasePlays(YearAgo());
-    QList<int> Ids;
-    Library().ForEachSong([&Ids](TDBSong &Song) { Ids.append(Song.Id); });
-    // A whole library takes long enough that shutdown must not wait for the rest of it.
-    for (int Id : Ids) {
-        if (Cancelled())
-            break;
-        RefreshSong(Cache, Id);
+    std::vector<TRefresh> Refreshed;
+    Library().ForEachSong([&Refreshed](TDBSong &Song) { Refreshed.push_back({Song.Id}); });
+    // A whole library takes long enough that shutdown must not wait for the rest of it. The
+    // answers are found first and then set in one pass under the library lock: a lock per song
+    // would keep a generation running meanwhile waiting a hundred thousand times.
+    size_t Done = 0;
+    for (; Done < Refreshed.size() && !Cancelled(); ++Done) {
+        TRefresh &Song = Refreshed[Done];
+        Song.HasLast = Cache.LastSongPlay(Song.Id, Song.Last);
+        Song.Count = Cache.SongPlayCount(Song.Id, false, YearAgo(), 0);
     }
+    Refreshed.resize(Done);
+    ApplyRefreshed(std::move(Refreshed));
+}
+
+void TLastSongPlayTask::ApplyRefreshed(std::vector<TRefresh> Refreshed)
+{
+    const auto ById = [](const TRefresh &A, const TRefresh &B) { return A.Id < B.Id; };
+    std::sort(Refreshed.begin(), Refreshed.end(), ById);
+    // Songs added meanwhile are not in the list and keep what they have.
+    Library().ForEachSong([&](TDBSong &Song) {
+        const auto It = std::lower_bound(Refreshed.begin(), Refreshed.end(), TRefresh{Song.Id}, ById);
+        if (It == Refreshed.end() || It->Id != Song.Id)
+            return;
+        if (It->HasLast)
+            Song.LastPlayDate = It->Last;
+        Song.PlayCount = It->Count;
+    });
 }
 
 // ---- TAddSongPlay / TRemoveSongPlay

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class TLastSongPlayTask;
 
@@ -57,6 +58,16 @@ protected:
     IPlayStatsCachePtr BorrowCache() const override { return FCache; }
 
 private:
+    // What RefreshSong sets, found for a song ahead of setting it.
+    struct TRefresh
+    {
+        int Id = -1;
+        bool HasLast = false;
+        TDateTime Last = 0;
+        int Count = 0;
+    };
+    void ApplyRefreshed(std::vector<TRefresh> Refreshed);
+
     IPlayStatsCachePtr FCache;
     std::atomic<bool> FRepeat{false};
 };

@@ -358,6 +358,27 @@ TEST_F(StatsCacheTest, PreloadedPlaysFetchRepeatedPlaysInOneExchange)
     EXPECT_EQ(History->Requests, 0);
 }
 
+TEST_F(StatsCacheTest, WindowOverThePreloadedSpanNeedsNoMoments)
+{
+    // What the last-play refresh asks of every song: its plays since the preload's start.
+    History->Add(1, false, At(D - 10, 0));
+    History->Add(1, false, At(D - 3, 5));
+    History->Add(1, false, At(D - 1, 5));
+    History->Add(2, false, At(D - 8, 1));
+    History->Add(2, false, At(D - 8, 1));
+    TStatsCache Cache(History, Library);
+    ASSERT_TRUE(Cache.PreloadDatabasePlays(D - 10));
+    const int Batches = History->BatchRequests;
+    EXPECT_EQ(Cache.SongPlayCount(1, false, D - 10, 0), 3);
+    EXPECT_EQ(Cache.SongPlayCount(1, false, D - 10, At(D - 1, 5)), 3);
+    EXPECT_EQ(Cache.SongPlayCount(2, false, D - 10, At(D - 8, 1)), 2);
+    EXPECT_EQ(History->BatchRequests, Batches);
+    // A window ending before the newest play needs the moments.
+    EXPECT_EQ(Cache.SongPlayCount(1, false, D - 10, At(D - 2, 0)), 2);
+    EXPECT_EQ(History->BatchRequests, Batches + 1);
+    EXPECT_EQ(History->Requests, 0);
+}
+
 TEST_F(StatsCacheTest, ClearMemosDropsThePreloadedPlays)
 {
     TStatsCache Cache(History, Library);

@@ -6,7 +6,9 @@
 
 #include <QDate>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,7 +42,12 @@ public:
         Moment = *std::max_element(List.cbegin(), List.cend());
         return true;
     }
-    int SongPlayCount(int SongId, bool, TDateTime, TDateTime) override { return int(Plays[SongId].size()); }
+    int SongPlayCount(int SongId, bool, TDateTime, TDateTime) override
+    {
+        if (OnCount)
+            std::exchange(OnCount, nullptr)();
+        return int(Plays[SongId].size());
+    }
     void AddSongPlay(int SongId, TDateTime Moment) override { Plays[SongId].append(Moment); }
     bool RemoveSongPlay(int SongId, TDateTime Moment) override
     {
@@ -64,6 +71,7 @@ public:
     int MemoClears = 0;
     int Loads = 0;
     TDateTime PreloadedFrom = 0;
+    std::function<void()> OnCount; // once, at the first count
 };
 
 } // namespace
@@ -176,4 +184,23 @@ TEST_F(StatTasks, LastPlayTaskWaitsForTheLibraryThenRefreshesEverySong)
     EXPECT_EQ(Song(2).PlayCount, 1);
     EXPECT_DOUBLE_EQ(Song(2).LastPlayDate, TestDay());
     EXPECT_EQ(LastPlay->GetName(), u"Song last play count"_s);
+}
+
+TEST_F(StatTasks, LastPlayRefreshSetsEverySongOnceFound)
+{
+    // Song 1's figures are stale: no play is left. Song 3 joins the library while the answers
+    // are being found: it was not asked about and keeps its own figures.
+    Song(1).LastPlayDate = TestDay() - 3;
+    Song(1).PlayCount = 5;
+    Cache->Plays[2] = {TestDay() - 1, TestDay()};
+    Cache->OnCount = [this] {
+        Library->AddSong(3, 103, u"C"_s, u"T3"_s, 150000);
+        Song(3).PlayCount = 9;
+    };
+    LastPlay->Execute();
+    EXPECT_EQ(Song(1).PlayCount, 0);
+    EXPECT_DOUBLE_EQ(Song(1).LastPlayDate, TestDay() - 3) << "no play found leaves the date";
+    EXPECT_EQ(Song(2).PlayCount, 2);
+    EXPECT_DOUBLE_EQ(Song(2).LastPlayDate, TestDay());
+    EXPECT_EQ(Song(3).PlayCount, 9);
 }
