@@ -226,7 +226,7 @@ void TDBStorage::AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByt
         Write(LabelMembers);
 }
 
-TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit)
+TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit, qsizetype HeadRoom)
 {
     QSqlQuery &Query = Prepared(PageSql(Kind));
     // One row more than the page tells whether this page is the last, so a library of an exact
@@ -234,7 +234,8 @@ TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit)
     Bind(Query, {PrevId, MaxId, Limit + 1});
     Exec(Query);
     TPage Result;
-    Result.Content.reserve(Kind == TRecordKind::Songs ? Limit * 700 : Limit * 60);
+    Result.Content.reserve(HeadRoom + (Kind == TRecordKind::Songs ? Limit * 700 : Limit * 60));
+    Result.Content.fill(' ', HeadRoom);
     Result.Content.append('[');
     int Count = 0;
     while (Query.next()) {

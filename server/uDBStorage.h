@@ -89,7 +89,9 @@ public:
     void Open(const QString &Folder);
     QString Folder() const { return FFolder; }
 
-    TPage Page(TRecordKind Kind, qint64 PrevId, int Limit);
+    // HeadRoom bytes before the content are left free for the reply's head: the page then goes
+    // out without being copied into a reply of its own.
+    TPage Page(TRecordKind Kind, qint64 PrevId, int Limit, qsizetype HeadRoom = 0);
 
     QList<int> UpdateSongs(const QList<TSongRecord> &Songs);
     void DeleteSong(int Id);

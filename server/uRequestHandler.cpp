@@ -342,6 +342,9 @@ QByteArray TRequestHandler::GetStatus(const QJsonValue &)
 
 namespace {
 
+// Room for the head of a page reply with the longest id.
+constexpr qsizetype PageHeadRoom = 80;
+
 int PageSize(TRecordKind Kind)
 {
     return Kind == TRecordKind::Songs ? TRequestHandler::SongPageSize : TRequestHandler::RecordPageSize;
@@ -356,20 +359,20 @@ QByteArray TRequestHandler::NextPage(TRecordKind Kind, const QJsonValue &Params)
     if (FNextPage && FNextPage->Page && FNextPage->Kind == Kind && FNextPage->PrevId == PrevId)
         Page = std::move(*FNextPage->Page);
     else
-        Page = FStorage.Page(Kind, PrevId, PageSize(Kind));
+        Page = FStorage.Page(Kind, PrevId, PageSize(Kind), PageHeadRoom);
     FNextPage.reset();
     if (!Page.Eof)
         FNextPage = TPageAhead{Kind, Page.LastId, std::nullopt};
     // Built in place: a page of songs is a megabyte and every extra copy shows in a full load.
-    QByteArray Reply;
-    Reply.reserve(Page.Content.size() + 100);
-    Reply.append("{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":")
-        .append(QByteArray::number(Page.LastId))
-        .append(",\"content\":")
-        .append(Page.Content)
-        .append(",\"eof\":")
-        .append(Page.Eof ? "true" : "false")
-        .append("}}");
+    // The head goes into the room left before the content, and the room it does not need is
+    // dropped from the front, which moves no bytes.
+    const QByteArray Head =
+        "{\"code\":\"ok\",\"data\":{\"error\":\"\",\"lastId\":" + QByteArray::number(Page.LastId) + ",\"content\":";
+    QByteArray Reply = std::move(Page.Content);
+    const qsizetype Unused = PageHeadRoom - Head.size();
+    std::copy(Head.cbegin(), Head.cend(), Reply.begin() + Unused);
+    Reply.remove(0, Unused);
+    Reply.append(",\"eof\":").append(Page.Eof ? "true" : "false").append("}}");
     return Reply;
 }
 
@@ -378,7 +381,7 @@ void TRequestHandler::PrepareNextPage()
     if (!FNextPage || FNextPage->Page)
         return;
     try {
-        FNextPage->Page = FStorage.Page(FNextPage->Kind, FNextPage->PrevId, PageSize(FNextPage->Kind));
+        FNextPage->Page = FStorage.Page(FNextPage->Kind, FNextPage->PrevId, PageSize(FNextPage->Kind), PageHeadRoom);
     } catch (const std::exception &) {
         // The request itself builds the page again and answers with the error.
         FNextPage.reset();
