@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 // Which neighbour of a length a search takes (TDoubleIntegerList::NearIndex).
 enum class TNearSide : quint8 {
@@ -11,6 +12,36 @@ enum class TNearSide : quint8 {
     Longer,            // the shortest entry longer than the length, else none
     Shorter            // the longest entry shorter than the length, else none
 };
+
+// Sorts (key, value) pairs by their int key keeping the order of equal keys, as
+// std::stable_sort does: a pass per byte of the key instead of a merge sort's many passes,
+// which candidate lists of a hundred thousand songs, sorted again for every condition, feel.
+template <class TEntry>
+void StableSortByKey(QList<TEntry> &Items)
+{
+    const size_t N = size_t(Items.size());
+    if (N < 512) {
+        std::stable_sort(Items.begin(), Items.end(),
+                         [](const TEntry &A, const TEntry &B) { return A.first < B.first; });
+        return;
+    }
+    std::vector<TEntry> Scratch(N);
+    TEntry *From = Items.data();
+    TEntry *To = Scratch.data();
+    // The sign bit flipped: negative keys come first when the bits are read as unsigned.
+    const auto Byte = [](int Key, int Shift) { return (quint32(Key) ^ 0x80000000u) >> Shift & 0xFFu; };
+    for (int Shift = 0; Shift < 32; Shift += 8) {
+        size_t Starts[257] = {};
+        for (size_t I = 0; I < N; ++I)
+            ++Starts[Byte(From[I].first, Shift) + 1];
+        for (size_t B = 1; B < 257; ++B)
+            Starts[B] += Starts[B - 1];
+        for (size_t I = 0; I < N; ++I)
+            To[Starts[Byte(From[I].first, Shift)]++] = std::move(From[I]);
+        std::swap(From, To);
+    }
+    // Four passes: the entries are back in Items.
+}
 
 // An ordered list of integers; duplicates allowed.
 class TIntegerList
@@ -53,9 +84,10 @@ public:
     bool Sorted() const { return FSorted; }
     void SetSorted(bool Value)
     {
-        if (Value && !FSorted)
-            std::stable_sort(FItems.begin(), FItems.end(),
-                             [](const TEntry &A, const TEntry &B) { return A.first < B.first; });
+        // Lists filled in key order (candidates come sorted by length) need no sort at all.
+        const auto ByKey = [](const TEntry &A, const TEntry &B) { return A.first < B.first; };
+        if (Value && !FSorted && !std::is_sorted(FItems.begin(), FItems.end(), ByKey))
+            StableSortByKey(FItems);
         FSorted = Value;
     }
 

@@ -200,3 +200,30 @@ TEST(NeighbourSearches, NegativeStartPicksAmongTheFirstFive)
     }
     EXPECT_GT(Seen.size(), 1);
 }
+
+// Candidate lists rely on equal lengths keeping the order they were added in: the sort must
+// give exactly what std::stable_sort gives, for short and long lists, negative keys, keys that
+// differ only in a high byte, and many ties.
+TEST(StableSortByKey, GivesTheOrderOfTheStableSort)
+{
+    QRandomGenerator Random(7);
+    const auto Key = [&Random](int Kind) {
+        switch (Kind) {
+        case 0: return int(Random.bounded(600000)) - 5000; // lengths, a few negative
+        case 1: return int(Random.bounded(4)) * 0x1000000; // only a high byte differs
+        case 2: return int(Random.generate());             // the whole int range
+        default: return int(Random.bounded(3)) - 1;        // nearly all ties
+        }
+    };
+    for (const int Size : {0, 1, 100, 511, 512, 5000, 100000}) {
+        for (int Kind = 0; Kind < 4; ++Kind) {
+            QList<std::pair<int, int>> Items;
+            for (int I = 0; I < Size; ++I)
+                Items.append({Key(Kind), I});
+            QList<std::pair<int, int>> Expected = Items;
+            std::stable_sort(Expected.begin(), Expected.end(), [](auto &A, auto &B) { return A.first < B.first; });
+            StableSortByKey(Items);
+            ASSERT_EQ(Items, Expected) << "size " << Size << ", keys of kind " << Kind;
+        }
+    }
+}
