@@ -62,7 +62,7 @@ void TDBSong::operator delete(void *Song, std::size_t Size)
     if (Size == sizeof(TDBSong))
         SongPool().Give(Song);
     else
-        ::operator delete(Song, Size);
+        ::operator delete(Song);
 }
 
 TDBSong::TDBSong(const TDBSong &Other)
