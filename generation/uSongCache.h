@@ -42,6 +42,7 @@ struct TYearRange
     bool Contains(int Year) const { return IsRange ? From <= Year && Year <= To : Year == From; }
 };
 
+// A song's values as the cache keeps them.
 TSongCharValues SongCharValues(const TDBSong &Song);
 // Reads a song's values from the library (under the library lock); false for an unknown song.
 bool ReadSongCharValues(ISongSource &Source, int SongId, TSongCharValues &Values);
