@@ -52,10 +52,12 @@ void GalleryMain(TGallery &Gallery)
 {
     if (!MainForm || !MainForm->Initialized())
         return;
+    // The demo station plans its first days: a day well after them has neither clock nor playlist.
     const QDate Today = QDate::currentDate();
-    MainForm->ShowDay(Today, true);
+    MainForm->ShowDay(Today.addDays(60), true);
     Gallery.Shot(MainForm, u"TMainForm-empty"_s);
 
+    MainForm->ShowDay(Today, true);
     ChooseFirstClock();
     Gallery.Shot(MainForm, u"TMainForm-future"_s);
 
