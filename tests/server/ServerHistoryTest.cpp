@@ -266,9 +266,9 @@ TEST_F(ServerDayPlaysTest, ReplacingADaysPlaysTouchesOnlyThatDay)
 {
     constexpr double Day = 45000;
     constexpr double Minute = 1.0 / 1440;
-    const QJsonObject Planned{{QStringLiteral("songs"), Plays({{1, Day - Minute}, {1, Day}, {2, Day + 10 * Minute},
-                                                               {3, Day + 1}})},
-                              {QStringLiteral("artists"), Plays({{10, Day}, {20, Day + 10 * Minute}})}};
+    const QJsonObject Planned{
+        {QStringLiteral("songs"), Plays({{1, Day - Minute}, {1, Day}, {2, Day + 10 * Minute}, {3, Day + 1}})},
+        {QStringLiteral("artists"), Plays({{10, Day}, {20, Day + 10 * Minute}})}};
     FClient->Data(QStringLiteral("addDayPlays"), Planned);
     const auto Times = [this](const QString &Request, int PlayId) {
         QList<double> Result;

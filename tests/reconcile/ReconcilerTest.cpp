@@ -1,0 +1,268 @@
+// Reconciling accepted days: the history file and the server's plays change together, a second
+// run changes nothing, the plan comes back byte for byte, and a run stopped half way is finished
+// by the next one.
+#include "TestEnv.h"
+
+#include "core/uArError.h"
+#include "core/uArUtils.h"
+#include "core/uTimeUnits.h"
+#include "db/uDBSong.h"
+#include "db/uSongData.h"
+#include "playlists/uDayHistoryView.h"
+#include "playlists/uDayPlaylistFiles.h"
+#include "playlists/uPlaylistLibrary.h"
+#include "reconcile/uReconcile.h"
+
+#include <QFileInfo>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TSmallLibrary : public IPlaylistLibrary
+{
+public:
+    void Add(int Id, int ArtistId, const QString &Artist, const QString &Title, int Length)
+    {
+        auto Song = std::make_unique<TDBSong>(Id);
+        Song->Art_Id = ArtistId;
+        Song->Art_Name = Artist;
+        Song->Title = Title;
+        Song->Song_Time = Length;
+        Song->Category = u"1"_s;
+        Song->Details.FileName = u"%1.mp2"_s.arg(Id, 6, 10, QChar(u'0'));
+        Songs[Id] = std::move(Song);
+    }
+    bool LoadSongData(TSongData &, int) override { return false; }
+    int SongArtistId(int SongId) override { return Songs.count(SongId) ? Songs[SongId]->Art_Id : -1; }
+    QString AddDayPlays(const QJsonArray &, const QJsonArray &) override { return {}; }
+    bool Exists() override { return true; }
+    bool IsLoaded() override { return true; }
+    bool ChangeSong(int, const std::function<void(TDBSong &)> &) override { return false; }
+    void ForEachSong(const std::function<void(TDBSong &)> &Callback) override
+    {
+        for (auto &Entry : Songs)
+            Callback(*Entry.second);
+    }
+
+    std::map<int, std::unique_ptr<TDBSong>> Songs;
+};
+
+// The server's history of whole days; Refuse makes every replacement fail.
+class TFakeServer : public IReconcileServer
+{
+public:
+    std::optional<TDayPlays> DayPlays(TDateTime Day, QString &) override { return Days[qint64(Day)]; }
+    QString ReplaceDayPlays(TDateTime Day, const TDayPlays &Plays) override
+    {
+        ++Replacements;
+        if (Refuse)
+            return u"serwer odmówił"_s;
+        Days[qint64(Day)] = Plays;
+        Days[qint64(Day)].Sort();
+        return {};
+    }
+
+    std::map<qint64, TDayPlays> Days;
+    bool Refuse = false;
+    int Replacements = 0;
+};
+
+int At(int H, int M, int S = 0)
+{
+    return ((H * 60 + M) * 60 + S) * MsPerSecond;
+}
+
+class Reconciler : public TTestEnv
+{
+protected:
+    void SetUp() override
+    {
+        TTestEnv::SetUp();
+        Library->Add(1, 10, u"Łzy"_s, u"Agnieszka"_s, 205000);
+        Library->Add(2, 20, u"Kult"_s, u"Arahja"_s, 220000);
+        Library->Add(3, 30, u"Perfect"_s, u"Autobiografia"_s, 300000);
+        Library->Add(4, 40, u"Lady Pank"_s, u"Mniej niż zero"_s, 240000);
+        // The accepted day: three songs around an advert block, as acceptance leaves it.
+        const struct
+        {
+            int Hour, SongId;
+            bool Blank;
+        } Rows[] = {{At(10, 0), 1, false}, {At(10, 3, 25), -1, true}, {At(10, 5), 2, false}, {At(10, 9), 3, false}};
+        QList<TResultSongData> Data;
+        for (const auto &R : Rows) {
+            TResultSongData Row;
+            Row.Hour = R.Hour;
+            Row.Blank = R.Blank;
+            if (R.Blank) {
+                Row.Title = u"Blok reklamowy"_s;
+                Row.SetPlayTime(95000);
+            } else {
+                const TDBSong &Song = *Library->Songs[R.SongId];
+                Row.ArtName = Song.Art_Name;
+                Row.Title = Song.Title;
+                Row.SetPlayTime(Song.Song_Time);
+                Planned.Songs.append({R.SongId, R.Hour / MsPerMinute});
+                Planned.Artists.append({Song.Art_Id, R.Hour / MsPerMinute});
+            }
+            Data.append(Row);
+        }
+        QList<const TResultSongData *> Pointers;
+        for (const TResultSongData &Row : Data)
+            Pointers.append(&Row);
+        ASSERT_TRUE(SaveHistoryFile(Pointers, true, Day));
+        Planned.Sort();
+        Server->Days[qint64(Day)] = Planned;
+        PlanBytes = ReadFileBytes(History());
+    }
+
+    QString History() const { return DayFileName(TDayFileKind::History, Day); }
+    TAsRunLog Log(const QString &Csv) { return ParseAsRunLog(Csv.toUtf8(), u"dziennik.csv"_s); }
+    // Song 1 as planned, the advert, song 2 dropped, song 3 moved, song 4 requested.
+    TAsRunLog AiredLog()
+    {
+        return Log(u"start;artist;title;length;music\n"
+                   u"2026-03-02 10:00:05;ŁZY;agnieszka;3:25;1\n"
+                   u"2026-03-02 10:03:30;;Blok reklamowy;1:35;0\n"
+                   u"2026-03-02 10:05:00;Lady Pank;Mniej niż zero;4:00;1\n"
+                   u"2026-03-02 10:40:00;Perfect;Autobiografia;5:00;1\n"_s);
+    }
+    QStringList HistoryRows()
+    {
+        TDayHistoryView View;
+        EXPECT_TRUE(View.LoadHistoryView(History()));
+        QStringList Rows;
+        for (const TDayHistoryView::TLine &L : View.Lines())
+            Rows.append(L.Hour + u' ' + L.Artist + u" - "_s + L.Title + (L.Blank ? u" (blank)"_s : QString()));
+        return Rows;
+    }
+
+    const TDateTime Day = EncodeDate(QDate(2026, 3, 2));
+    std::shared_ptr<TSmallLibrary> Library = std::make_shared<TSmallLibrary>();
+    std::shared_ptr<TFakeServer> Server = std::make_shared<TFakeServer>();
+    TDayPlays Planned;
+    QByteArray PlanBytes;
+};
+
+} // namespace
+
+TEST_F(Reconciler, AppliesWhatAiredOnceAndGivesThePlanBackByteForByte)
+{
+    TReconciler R(Server, Library);
+    TReconcileRun Run = R.Prepare(AiredLog(), 0, 0, 10 * MsPerMinute);
+    ASSERT_TRUE(Run.Refusals.isEmpty());
+    ASSERT_EQ(Run.Days.size(), 1);
+    TDayReconciliation &D = Run.Days[0];
+    EXPECT_EQ(D.Count(TMatchKind::AsPlanned), 1);
+    EXPECT_EQ(D.Count(TMatchKind::Moved), 1);
+    EXPECT_EQ(D.Count(TMatchKind::Dropped), 1);
+    EXPECT_EQ(D.Count(TMatchKind::Added), 1);
+    EXPECT_TRUE(D.Changed());
+    // A dry run: nothing written.
+    EXPECT_EQ(ReadFileBytes(History()), PlanBytes);
+
+    R.Apply(D);
+    EXPECT_EQ(HistoryRows(),
+              (QStringList{u"10:00:05.000 Łzy - Agnieszka"_s, u"10:03:25.000  - Blok reklamowy (blank)"_s,
+                           u"10:05:00.000 Lady Pank - Mniej niż zero"_s, u"10:40:00.000 Perfect - Autobiografia"_s}));
+    const TDayPlays Aired{{{1, 600}, {3, 640}, {4, 605}}, {{10, 600}, {30, 640}, {40, 605}}};
+    TDayPlays Expected = Aired;
+    Expected.Sort();
+    EXPECT_EQ(Server->Days[qint64(Day)], Expected);
+    EXPECT_TRUE(TReconciler::IsReconciled(Day));
+    EXPECT_EQ(ReadFileBytes(PlanFileName(Day)), PlanBytes);
+    EXPECT_FALSE(QFileInfo::exists(ReconcilingFileName(Day)));
+
+    // The same log again: the day already is what aired.
+    const QByteArray Reconciled = ReadFileBytes(History());
+    TReconciler Again(Server, Library);
+    TReconcileRun Second = Again.Prepare(AiredLog(), 0, 0, 10 * MsPerMinute);
+    ASSERT_EQ(Second.Days.size(), 1);
+    EXPECT_FALSE(Second.Changed());
+    const int Replacements = Server->Replacements;
+    Again.Apply(Second.Days[0]);
+    EXPECT_EQ(Server->Replacements, Replacements);
+    EXPECT_EQ(ReadFileBytes(History()), Reconciled);
+
+    Again.Undo(Day);
+    EXPECT_EQ(ReadFileBytes(History()), PlanBytes);
+    EXPECT_EQ(Server->Days[qint64(Day)], Planned);
+    EXPECT_FALSE(TReconciler::IsReconciled(Day));
+    EXPECT_FALSE(QFileInfo::exists(PlanFileName(Day)));
+    EXPECT_FALSE(QFileInfo::exists(PlanPlaysFileName(Day)));
+    EXPECT_THROW(Again.Undo(Day), EArError);
+}
+
+TEST_F(Reconciler, ASecondLogKeepsTheFirstPlanForUndo)
+{
+    TReconciler R(Server, Library);
+    TReconcileRun First = R.Prepare(AiredLog(), 0, 0, 10 * MsPerMinute);
+    R.Apply(First.Days[0]);
+    // A corrected log: song 2 did air after all.
+    TReconcileRun Second = R.Prepare(Log(u"start;artist;title\n"
+                                         u"2026-03-02 10:00:05;Łzy;Agnieszka\n"
+                                         u"2026-03-02 10:05:00;Kult;Arahja\n"_s),
+                                     0, 0, 10 * MsPerMinute);
+    ASSERT_EQ(Second.Days.size(), 1);
+    R.Apply(Second.Days[0]);
+    EXPECT_EQ(HistoryRows(),
+              (QStringList{u"10:00:05.000 Łzy - Agnieszka"_s, u"10:03:25.000  - Blok reklamowy (blank)"_s,
+                           u"10:05:00.000 Kult - Arahja"_s}));
+    R.Undo(Day);
+    EXPECT_EQ(ReadFileBytes(History()), PlanBytes);
+    EXPECT_EQ(Server->Days[qint64(Day)], Planned);
+}
+
+TEST_F(Reconciler, ADayNotAcceptedIsRefusedAndADayWithoutLogRowsIsLeft)
+{
+    TReconciler R(Server, Library);
+    const TReconcileRun Run = R.Prepare(Log(u"start;artist;title\n"
+                                            u"2026-03-02 10:00:05;Łzy;Agnieszka\n"
+                                            u"2026-03-04 10:00:00;Kult;Arahja\n"_s),
+                                        0, 0, 10 * MsPerMinute);
+    EXPECT_EQ(Run.Refusals, QStringList{u"Dzień 2026-03-04 nie jest zatwierdzony: najpierw go zatwierdź."_s});
+    EXPECT_EQ(Run.Notes,
+              QStringList{u"Dzień 2026-03-03: dziennik emisji nie ma jego utworów, dzień pozostaje bez "
+                          u"zmian."_s});
+    EXPECT_EQ(Run.Days.size(), 1);
+    EXPECT_EQ(ReadFileBytes(History()), PlanBytes);
+    EXPECT_EQ(Server->Replacements, 0);
+}
+
+TEST_F(Reconciler, AStoppedRunIsFinishedByTheNextOne)
+{
+    TReconciler R(Server, Library);
+    TReconcileRun Run = R.Prepare(AiredLog(), 0, 0, 10 * MsPerMinute);
+    const QByteArray Target = Run.Days[0].NewHistory;
+    // The server going away between the marker and the plays stands for a run killed there.
+    Server->Refuse = true;
+    EXPECT_THROW(R.Apply(Run.Days[0]), EArError);
+    EXPECT_TRUE(QFileInfo::exists(ReconcilingFileName(Day)));
+    EXPECT_EQ(ReadFileBytes(History()), PlanBytes);
+    EXPECT_EQ(Server->Days[qint64(Day)], Planned);
+
+    Server->Refuse = false;
+    TReconciler Next(Server, Library);
+    EXPECT_EQ(Next.CompleteStopped(), QList<TDateTime>{Day});
+    EXPECT_FALSE(QFileInfo::exists(ReconcilingFileName(Day)));
+    EXPECT_EQ(ReadFileBytes(History()), Target);
+    EXPECT_TRUE(TReconciler::IsReconciled(Day));
+    EXPECT_EQ(ReadFileBytes(PlanFileName(Day)), PlanBytes);
+    // Completing is repeatable: a run killed after the plays but before the file gets there too.
+    EXPECT_TRUE(Next.CompleteStopped().isEmpty());
+    Next.Undo(Day);
+    EXPECT_EQ(ReadFileBytes(History()), PlanBytes);
+}
+
+TEST_F(Reconciler, ADayAcceptedAnewAfterReconciliationHasNoUndo)
+{
+    TReconciler R(Server, Library);
+    TReconcileRun Run = R.Prepare(AiredLog(), 0, 0, 10 * MsPerMinute);
+    R.Apply(Run.Days[0]);
+    // Stepped back and accepted again: another history file than the one reconciled.
+    WriteFileBytes(History(), PlanBytes + "\r\n");
+    EXPECT_FALSE(TReconciler::IsReconciled(Day));
+    EXPECT_THROW(R.Undo(Day), EArError);
+}
