@@ -320,6 +320,8 @@ void TMainForm::CreateMenus()
     Ops->addSeparator();
     Ops->addMenu(mmMix);
     Ops->addActions({acnSaveToTxt, acnSaveToSimian, acnZaiksReport});
+    Ops->addActions({WindowAction(u"acnReconcile"_s, u"Uzgodnij z emisją…"_s),
+                     WindowAction(u"acnUndoReconcile"_s, u"Cofnij uzgodnienie"_s)});
     Ops->addSeparator();
     Ops->addAction(acnPrint);
     Ops->addSeparator();

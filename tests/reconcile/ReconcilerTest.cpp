@@ -1,6 +1,7 @@
 // Reconciling accepted days: the history file and the server's plays change together, a second
 // run changes nothing, the plan comes back byte for byte, and a run stopped half way is finished
 // by the next one.
+#include "ReconcileFakes.h"
 #include "TestEnv.h"
 
 #include "core/uArError.h"
@@ -21,99 +22,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TSmallLibrary : public IPlaylistLibrary
-{
-public:
-    void Add(int Id, int ArtistId, const QString &Artist, const QString &Title, int Length)
-    {
-        auto Song = std::make_unique<TDBSong>(Id);
-        Song->Art_Id = ArtistId;
-        Song->Art_Name = Artist;
-        Song->Title = Title;
-        Song->Song_Time = Length;
-        Song->Category = u"1"_s;
-        Song->Details.FileName = u"%1.mp2"_s.arg(Id, 6, 10, QChar(u'0'));
-        Songs[Id] = std::move(Song);
-    }
-    bool LoadSongData(TSongData &, int) override { return false; }
-    int SongArtistId(int SongId) override { return Songs.count(SongId) ? Songs[SongId]->Art_Id : -1; }
-    QString AddDayPlays(const QJsonArray &, const QJsonArray &) override { return {}; }
-    bool Exists() override { return true; }
-    bool IsLoaded() override { return true; }
-    bool ChangeSong(int, const std::function<void(TDBSong &)> &) override { return false; }
-    void ForEachSong(const std::function<void(TDBSong &)> &Callback) override
-    {
-        for (auto &Entry : Songs)
-            Callback(*Entry.second);
-    }
-
-    std::map<int, std::unique_ptr<TDBSong>> Songs;
-};
-
-// The server's history of whole days; Refuse makes every replacement fail.
-class TFakeServer : public IReconcileServer
-{
-public:
-    std::optional<TDayPlays> DayPlays(TDateTime Day, QString &) override { return Days[qint64(Day)]; }
-    QString ReplaceDayPlays(TDateTime Day, const TDayPlays &Plays) override
-    {
-        ++Replacements;
-        if (Refuse)
-            return u"serwer odmówił"_s;
-        Days[qint64(Day)] = Plays;
-        Days[qint64(Day)].Sort();
-        return {};
-    }
-
-    std::map<qint64, TDayPlays> Days;
-    bool Refuse = false;
-    int Replacements = 0;
-};
-
-int At(int H, int M, int S = 0)
-{
-    return ((H * 60 + M) * 60 + S) * MsPerSecond;
-}
-
 class Reconciler : public TTestEnv
 {
 protected:
     void SetUp() override
     {
         TTestEnv::SetUp();
-        Library->Add(1, 10, u"Łzy"_s, u"Agnieszka"_s, 205000);
-        Library->Add(2, 20, u"Kult"_s, u"Arahja"_s, 220000);
-        Library->Add(3, 30, u"Perfect"_s, u"Autobiografia"_s, 300000);
-        Library->Add(4, 40, u"Lady Pank"_s, u"Mniej niż zero"_s, 240000);
-        // The accepted day: three songs around an advert block, as acceptance leaves it.
-        const struct
-        {
-            int Hour, SongId;
-            bool Blank;
-        } Rows[] = {{At(10, 0), 1, false}, {At(10, 3, 25), -1, true}, {At(10, 5), 2, false}, {At(10, 9), 3, false}};
-        QList<TResultSongData> Data;
-        for (const auto &R : Rows) {
-            TResultSongData Row;
-            Row.Hour = R.Hour;
-            Row.Blank = R.Blank;
-            if (R.Blank) {
-                Row.Title = u"Blok reklamowy"_s;
-                Row.SetPlayTime(95000);
-            } else {
-                const TDBSong &Song = *Library->Songs[R.SongId];
-                Row.ArtName = Song.Art_Name;
-                Row.Title = Song.Title;
-                Row.SetPlayTime(Song.Song_Time);
-                Planned.Songs.append({R.SongId, R.Hour / MsPerMinute});
-                Planned.Artists.append({Song.Art_Id, R.Hour / MsPerMinute});
-            }
-            Data.append(Row);
-        }
-        QList<const TResultSongData *> Pointers;
-        for (const TResultSongData &Row : Data)
-            Pointers.append(&Row);
-        ASSERT_TRUE(SaveHistoryFile(Pointers, true, Day));
-        Planned.Sort();
+        Planned = WriteAcceptedDay(Day, *Library);
         Server->Days[qint64(Day)] = Planned;
         PlanBytes = ReadFileBytes(History());
     }
