@@ -165,11 +165,12 @@ TEST(AsRunMatcher, TheSameDayGivesTheSameMatchesWhateverTheOrderOfTheLog)
     const QList<TMatch> Forward = MatchDay(Planned, Aired, 10 * MsPerMinute, &Library());
     const QList<TMatch> Backward = MatchDay(Planned, Reversed, 10 * MsPerMinute, &Library());
     ASSERT_EQ(Forward.size(), Backward.size());
+    const auto AiredHour = [](const QList<TDayRow> &Rows, const TMatch &M) {
+        return M.Aired < 0 ? -1 : Rows.at(M.Aired).Hour;
+    };
     for (qsizetype I = 0; I < Forward.size(); ++I) {
         EXPECT_EQ(Forward[I].Kind, Backward[I].Kind) << I;
         EXPECT_EQ(Forward[I].Planned, Backward[I].Planned) << I;
-        EXPECT_EQ(Aired.at(Forward[I].Aired < 0 ? 0 : Forward[I].Aired).Hour,
-                  Reversed.at(Backward[I].Aired < 0 ? 0 : Backward[I].Aired).Hour)
-            << I;
+        EXPECT_EQ(AiredHour(Aired, Forward[I]), AiredHour(Reversed, Backward[I])) << I;
     }
 }
