@@ -6,6 +6,7 @@
 #include "ui/reconcile/uReconcileForm.h"
 #include "ui/uMainForm.h"
 
+#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 
