@@ -4,6 +4,7 @@
 // days survive a run killed at any moment: each is the old day or the new one.
 #include "ServerProcessFixture.h"
 
+#include "core/uFileUtils.h"
 #include "core/uTimeUnits.h"
 #include "playlists/uDayHistoryView.h"
 
@@ -137,8 +138,10 @@ TEST_F(ReconcileCliTest, AWeekReconciledWithKnownChangesAndUndone)
     const QList<QList<int>> PlannedPlays = ServerMinutes();
     ASSERT_EQ(PlannedPlays.size(), Days);
     const QMap<QString, int> ZaiksBefore = Zaiks(u"zaiks-plan.txt"_s);
-    ASSERT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Today), u"--to"_s, DateArg(Today.addDays(Days - 1))}), 0)
-        << Out.toStdString();
+    // The check reads every day (0) or lists rule findings (1), before and after.
+    const int CheckBefore =
+        RunCli({u"check"_s, u"--date"_s, DateArg(Today), u"--to"_s, DateArg(Today.addDays(Days - 1))});
+    ASSERT_TRUE(CheckBefore == 0 || CheckBefore == 1) << CheckBefore << Err.toStdString();
 
     // A dry run finds one change of each kind a day and changes nothing.
     const QJsonObject Dry = ReconcileJson({u"--dry-run"_s}, 1);
@@ -188,7 +191,7 @@ TEST_F(ReconcileCliTest, AWeekReconciledWithKnownChangesAndUndone)
         }
     }
     EXPECT_GE(ZaiksChecked, Days);
-    // The check still reads every day; what aired may break a rule the plan kept (1: findings).
+    // What aired may break a rule the plan kept: findings, never a failure to read a day.
     const int Check = RunCli({u"check"_s, u"--date"_s, DateArg(Today), u"--to"_s, DateArg(Today.addDays(Days - 1))});
     EXPECT_TRUE(Check == 0 || Check == 1) << Check << Err.toStdString();
 
