@@ -13,9 +13,23 @@
 #include <QTime>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The processor time of this thread: on a machine busy with other work the wall clock tells
+// more about the others than about the reading and matching.
+double ThreadSeconds()
+{
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return double(T.tv_sec) + double(T.tv_nsec) / 1e9;
+}
+
+} // namespace
 
 void BenchAsRun(const TBenchReport &Report)
 {
@@ -30,8 +44,10 @@ void BenchAsRun(const TBenchReport &Report)
                          u"%1.mp2"_s.arg(Id, 6, 10, QChar(u'0')), 200000, u"1"_s, true});
     QElapsedTimer T;
     T.start();
+    double Cpu = ThreadSeconds();
     const TAsRunSongIndex Index(std::move(Songs));
     Report(u"Indeks biblioteki do uzgadniania (%1 utworów)"_s.arg(LibrarySongs), Since(T), u"—"_s);
+    Report(u"  to samo, czas procesora"_s, ThreadSeconds() - Cpu, u"—"_s);
 
     // Planned days, and a log of them with a few of every change a station sees.
     const QDate First(2026, 3, 2);
@@ -60,10 +76,12 @@ void BenchAsRun(const TBenchReport &Report)
     const QByteArray Bytes = "\xEF\xBB\xBF" + Lines.join(u"\r\n"_s).toUtf8();
 
     double Best = 1e9;
+    double BestCpu = 1e9;
     qsizetype Rows = 0;
     int Matched = 0;
     for (int Run = 0; Run < 5; ++Run) {
         T.restart();
+        Cpu = ThreadSeconds();
         const TAsRunLog Log = ParseAsRunLog(Bytes, u"emisja.csv"_s);
         std::map<int, QList<TDayRow>> Aired;
         const TDateTime Day0 = EncodeDate(First);
@@ -80,8 +98,10 @@ void BenchAsRun(const TBenchReport &Report)
         for (int D = 0; D < Days; ++D)
             Matched += int(MatchDay(Planned[D], Aired[D], 10 * MsPerMinute, &Index).size());
         Best = std::min(Best, Since(T));
+        BestCpu = std::min(BestCpu, ThreadSeconds() - Cpu);
         Rows = Log.Rows.size();
     }
     Report(u"Dziennik emisji: odczyt i dopasowanie %1 wierszy (najlepszy z 5, %2 klas)"_s.arg(Rows).arg(Matched), Best,
            u"≤ 0,2 s"_s);
+    Report(u"  to samo, czas procesora"_s, BestCpu, u"≤ 0,2 s"_s);
 }

@@ -405,8 +405,41 @@ TDateTime TAsRunLog::LastDay() const
     return Last ? std::floor(*Last) : 0;
 }
 
+namespace {
+
+// The letters of the Latin blocks that logs and libraries use, lower case and without their
+// marks, worked out once: normalising every character on its own costs more than the matching.
+constexpr char16_t TableEnd = 0x250;
+
+const std::array<char16_t, TableEnd> &PlainLetters()
+{
+    static const std::array<char16_t, TableEnd> Table = [] {
+        std::array<char16_t, TableEnd> T{};
+        for (char16_t C = 0; C < TableEnd; ++C) {
+            T[C] = QChar(C).toLower().unicode();
+            for (const QChar D : QString(QChar(C)).normalized(QString::NormalizationForm_D))
+                if (D.category() != QChar::Mark_NonSpacing) {
+                    T[C] = D.toLower().unicode();
+                    break;
+                }
+        }
+        // Letters with a stroke have no decomposition.
+        for (const char16_t C : {u'ł', u'Ł'})
+            T[C] = u'l';
+        for (const char16_t C : {u'đ', u'Đ'})
+            T[C] = u'd';
+        for (const char16_t C : {u'ø', u'Ø'})
+            T[C] = u'o';
+        return T;
+    }();
+    return Table;
+}
+
+} // namespace
+
 QString MatchText(const QString &Text)
 {
+    const std::array<char16_t, TableEnd> &Plain = PlainLetters();
     QString Result;
     Result.reserve(Text.size());
     bool Blank = false;
@@ -418,21 +451,16 @@ QString MatchText(const QString &Text)
         if (Blank)
             Result.append(u' ');
         Blank = false;
-        Result.append(C.toLower());
+        Result.append(C);
     };
     for (const QChar C : Text) {
-        if (C.unicode() < 0x80) {
-            Append(C);
-            continue;
-        }
-        // "ł" has no decomposition; the other Polish letters lose their marks below.
-        if (C == u'ł' || C == u'Ł') {
-            Append(u'l');
+        if (C.unicode() < TableEnd) {
+            Append(QChar(Plain[C.unicode()]));
             continue;
         }
         for (const QChar D : QString(C).normalized(QString::NormalizationForm_D))
             if (D.category() != QChar::Mark_NonSpacing)
-                Append(D);
+                Append(D.toLower());
     }
     return Result;
 }
