@@ -35,7 +35,6 @@ void GalleryReconcile(TGallery &Gallery)
     TReconcileForm Form(EncodeDate(Today), MainForm, Reconciler);
     Form.edtLogFile->setText(Log);
     Form.ReadLog();
-    Form.grdDifferences->selectRow(0);
     Gallery.Shot(&Form, u"TReconcileForm"_s, true);
     Form.Apply();
     MainForm->ShowDay(Today, true);
