@@ -29,6 +29,18 @@ namespace {
 
 const QString MarkerSuffix = u".uzgadnianie"_s;
 
+// The files of reconciliation lie in a folder of their own below the history folder: the
+// history folder's every file counts as an accepted day where the last accepted day is sought.
+QString SideFolder()
+{
+    return AppFilePath(DayFolderName(TDayFileKind::History) + u"/Uzgodnienia"_s);
+}
+
+QString SideFileName(TDateTime Day, const QString &Suffix)
+{
+    return SideFolder() + u'/' + QFileInfo(DayFileName(TDayFileKind::History, Day)).fileName() + Suffix;
+}
+
 QString DayText(TDateTime Day)
 {
     return DecodeDate(Day).toString(u"yyyy-MM-dd"_s);
@@ -211,17 +223,17 @@ bool TReconcileRun::Changed() const
 
 QString PlanFileName(TDateTime Day)
 {
-    return DayFileName(TDayFileKind::History, Day) + u".plan"_s;
+    return SideFileName(Day, u".plan"_s);
 }
 
 QString PlanPlaysFileName(TDateTime Day)
 {
-    return DayFileName(TDayFileKind::History, Day) + u".plan.plays"_s;
+    return SideFileName(Day, u".plan.plays"_s);
 }
 
 QString ReconcilingFileName(TDateTime Day)
 {
-    return DayFileName(TDayFileKind::History, Day) + MarkerSuffix;
+    return SideFileName(Day, MarkerSuffix);
 }
 
 QString NotAcceptedText(TDateTime Day)
@@ -262,29 +274,37 @@ bool TReconciler::IsReconciled(TDateTime Day)
 QList<TDateTime> TReconciler::CompleteStopped()
 {
     QList<TDateTime> Done;
-    const QDir Folder(AppFilePath(DayFolderName(TDayFileKind::History)));
+    const QDir Folder(SideFolder());
     QStringList Names = Folder.entryList({u"*"_s + MarkerSuffix}, QDir::Files, QDir::Name);
     for (const QString &Name : std::as_const(Names)) {
         const TDateTime Day = FileNameToDate(Name);
         if (Day == 0)
             continue;
-        Complete(Day);
-        Done.append(Day);
+        if (Complete(Day))
+            Done.append(Day);
     }
     return Done;
 }
 
-void TReconciler::Complete(TDateTime Day)
+bool TReconciler::Complete(TDateTime Day)
 {
     const QString Marker = ReconcilingFileName(Day);
     const std::optional<QJsonObject> Target = ReadJsonFile(Marker);
     if (!Target)
-        return;
+        return false;
     const QByteArray History = QByteArray::fromBase64(Target->value(u"history"_s).toString().toLatin1());
     if (History.isEmpty()) {
         // A marker cut short by a crash while it was written: nothing was changed after it.
         QFile::remove(Marker);
-        return;
+        return false;
+    }
+    // Only the day the change started from, or the one it makes, is finished: a day stepped back
+    // or accepted anew since has a history of its own, and one cleared away has none.
+    bool Exists = false;
+    const QString Now = Digest(FileBytes(DayFileName(TDayFileKind::History, Day), Exists));
+    if (!Exists || (Now != Target->value(u"before"_s).toString() && Now != Digest(History))) {
+        QFile::remove(Marker);
+        return false;
     }
     TDayPlays Plays = DayPlaysFromJson(Target->value(u"plays"_s).toObject());
     if (const QString Error = FServer->ReplaceDayPlays(Day, Plays); !Error.isEmpty())
@@ -299,6 +319,7 @@ void TReconciler::Complete(TDateTime Day)
         WriteOrThrow(PlanPlaysFileName(Day), QJsonDocument(Kept).toJson(QJsonDocument::Compact));
     }
     QFile::remove(Marker);
+    return true;
 }
 
 TReconcileRun TReconciler::Prepare(const TAsRunLog &Log, TDateTime From, TDateTime To, int ToleranceMs)
@@ -481,6 +502,7 @@ void TReconciler::Apply(TDayReconciliation &Day)
     }
     const QJsonObject Target{{u"history"_s, QString::fromLatin1(Day.NewHistory.toBase64())},
                              {u"plays"_s, DayPlaysToJson(Day.NewPlays)},
+                             {u"before"_s, Digest(Day.CurrentHistory)},
                              {u"undo"_s, false}};
     WriteOrThrow(ReconcilingFileName(Day.Day), QJsonDocument(Target).toJson(QJsonDocument::Compact));
     Complete(Day.Day);
@@ -495,6 +517,7 @@ void TReconciler::Undo(TDateTime Day)
     const std::optional<QJsonObject> Kept = ReadJsonFile(PlanPlaysFileName(Day));
     const QJsonObject Target{{u"history"_s, QString::fromLatin1(Plan.toBase64())},
                              {u"plays"_s, Kept->value(u"plays"_s).toObject()},
+                             {u"before"_s, Digest(FileBytes(DayFileName(TDayFileKind::History, Day)))},
                              {u"undo"_s, true}};
     WriteOrThrow(ReconcilingFileName(Day), QJsonDocument(Target).toJson(QJsonDocument::Compact));
     Complete(Day);

@@ -121,7 +121,8 @@ public:
 private:
     void PrepareDay(TDayReconciliation &Day, const QList<TAsRunRow> &Rows, int ToleranceMs);
     void BuildNewDay(TDayReconciliation &Day);
-    void Complete(TDateTime Day);
+    // Finishes the change the marker of Day holds; false when there was none to finish.
+    bool Complete(TDateTime Day);
 
     IReconcileServerPtr FServer;
     std::shared_ptr<IPlaylistLibrary> FLibrary;

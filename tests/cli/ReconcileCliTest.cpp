@@ -7,6 +7,7 @@
 #include "core/uFileUtils.h"
 #include "core/uTimeUnits.h"
 #include "playlists/uDayHistoryView.h"
+#include "reconcile/uReconcile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -205,7 +206,7 @@ TEST_F(ReconcileCliTest, AWeekReconciledWithKnownChangesAndUndone)
     ASSERT_EQ(RunCli({u"reconcile"_s, u"--log"_s, LogFile(), u"--undo"_s}), 0) << Err.toStdString();
     for (int I = 0; I < Days; ++I) {
         EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::History, Day(I))), Planned.at(I)) << I;
-        EXPECT_FALSE(QFileInfo::exists(DayFileName(TDayFileKind::History, Day(I)) + u".plan"_s)) << I;
+        EXPECT_FALSE(QFileInfo::exists(PlanFileName(Day(I)))) << I;
     }
     EXPECT_EQ(ServerMinutes(), PlannedPlays);
     EXPECT_EQ(Zaiks(u"zaiks-cofniete.txt"_s), ZaiksBefore);
@@ -238,7 +239,7 @@ TEST_F(ReconcileCliTest, BadInputChangesNothing)
     }
     for (int I = 0; I < Days; ++I) {
         EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::History, Day(I))), Planned.at(I)) << I;
-        EXPECT_FALSE(QFileInfo::exists(DayFileName(TDayFileKind::History, Day(I)) + u".plan"_s)) << I;
+        EXPECT_FALSE(QFileInfo::exists(PlanFileName(Day(I)))) << I;
     }
 }
 
@@ -268,7 +269,7 @@ TEST_F(ReconcileCliTest, ARunKilledAtAnyMomentLeavesNoDayHalfApplied)
         const QList<QList<int>> Held = ServerMinutes();
         ASSERT_EQ(Held.size(), Days);
         for (int I = 0; I < Days; ++I) {
-            if (QFileInfo::exists(DayFileName(TDayFileKind::History, Day(I)) + u".uzgadnianie"_s)) {
+            if (QFileInfo::exists(ReconcilingFileName(Day(I)))) {
                 ++Stopped;
                 continue;
             }

@@ -14,7 +14,10 @@
 #include "playlists/uPlaylistLibrary.h"
 #include "reconcile/uReconcile.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <map>
 
@@ -180,4 +183,35 @@ TEST_F(Reconciler, ADayAcceptedAnewAfterReconciliationHasNoUndo)
     WriteFileBytes(History(), PlanBytes + "\r\n");
     EXPECT_FALSE(TReconciler::IsReconciled(Day));
     EXPECT_THROW(R.Undo(Day), EArError);
+}
+
+TEST_F(Reconciler, AStoppedChangeOfADaySteppedBackOrAcceptedAnewIsDropped)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Since;
+    };
+    const TCase Cases[] = {
+        {"stepped back", [this] { QFile::remove(History()); }},
+        {"accepted anew", [this] { WriteFileBytes(History(), PlanBytes + "\r\n"); }},
+    };
+    for (const TCase &C : Cases) {
+        WriteFileBytes(History(), PlanBytes);
+        Server->Days[qint64(Day)] = Planned;
+        TReconciler R(Server, Library);
+        TReconcileRun Run = R.Prepare(AiredLog(), 0, 0, 10 * MsPerMinute);
+        Server->Refuse = true;
+        EXPECT_THROW(R.Apply(Run.Days[0]), EArError) << C.Name;
+        Server->Refuse = false;
+        C.Since();
+        const QByteArray Now = ReadFileBytes(History());
+        const int Replacements = Server->Replacements;
+        EXPECT_TRUE(TReconciler(Server, Library).CompleteStopped().isEmpty()) << C.Name;
+        EXPECT_FALSE(QFileInfo::exists(ReconcilingFileName(Day))) << C.Name;
+        EXPECT_EQ(Server->Replacements, Replacements) << C.Name;
+        EXPECT_EQ(Server->Days[qint64(Day)], Planned) << C.Name;
+        EXPECT_EQ(ReadFileBytes(History()), Now) << C.Name;
+        EXPECT_EQ(QFileInfo::exists(History()), !Now.isEmpty()) << C.Name;
+    }
 }
