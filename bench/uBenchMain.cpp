@@ -2,6 +2,7 @@
 // query over the whole library, one day's generation over accepted history, a month of
 // "generate --accept" as the command runs it with its memory, the same at a national-size
 // library, and how load and a day grow with the library.
+#include "bench/uBenchAsRun.h"
 #include "bench/uBenchProcess.h"
 #include "bench/uBenchRuleAudit.h"
 #include "bench/uBenchSongsView.h"
@@ -150,6 +151,7 @@ const QString UsageText =
     u"  --days M      dni jednego \"generate --accept\" w osobnym procesie (domyślnie 30)\n"
     u"  --small N     najmniejsza biblioteka tabeli wzrostu (domyślnie 10000)\n"
     u"  --big N       biblioteka krajowa: dzień, pamięć 3 dni i tabela wzrostu (domyślnie 300000)\n"
+    u"  --asrun       tylko odczyt i dopasowanie dziennika emisji (bez stacji)\n"
     u"  --help        ten opis\n"_s;
 
 struct TBenchOptions
@@ -272,6 +274,10 @@ int main(int argc, char **argv)
         Out << UsageText << Qt::flush;
         return 0;
     }
+    if (Args == QStringList{u"--asrun"_s}) {
+        BenchAsRun(Report);
+        return 0;
+    }
     TBenchOptions Options;
     QString OptionError;
     if (!ParseOptions(Args, Options, OptionError)) {
@@ -292,6 +298,7 @@ int main(int argc, char **argv)
     PrintMachine();
     PrintLoad(u"na początku"_s);
     BenchDeepXml(Report);
+    BenchAsRun(Report);
 
     const double Built = BuildDemoStation(Io, Songs);
     Report(u"demo --songs %1"_s.arg(Songs), Built, u"≤ 8 s"_s);

@@ -6,6 +6,7 @@
 #include "cli/uCliDemo.h"
 #include "cli/uCliExport.h"
 #include "cli/uCliGenerate.h"
+#include "cli/uCliReconcile.h"
 #include "cli/uCliShow.h"
 #include "cli/uCliSongFiles.h"
 
@@ -27,5 +28,6 @@ TCliCommands AllCommands()
     Commands.Add(ExportCommand());
     Commands.Add(ZaiksCommand());
     Commands.Add(ReportCommand());
+    AddReconcileCommands(Commands);
     return Commands;
 }

@@ -400,6 +400,35 @@ std::pair<int, int> TDBStorage::AddDayPlays(const QList<TPlay> &Songs, const QLi
     return Added;
 }
 
+std::pair<int, int> TDBStorage::ReplacePlays(double From, double To, const QList<TPlay> &Songs,
+                                             const QList<TPlay> &Artists)
+{
+    TScopedTransaction Transaction(Db());
+    std::pair<int, int> Removed;
+    for (const TPlayKind Kind : {TPlayKind::Songs, TPlayKind::Artists}) {
+        (Kind == TPlayKind::Songs ? Removed.first : Removed.second) = PlayedStatsCount(Kind, From, To);
+        ExecWrite(QStringLiteral("DELETE FROM %1 WHERE play_time BETWEEN ? AND ?").arg(PlayTable(Kind)), {From, To});
+        const QString Sql =
+            QStringLiteral("INSERT INTO %1 (%2, play_time) VALUES (?, ?)").arg(PlayTable(Kind), PlayIdColumn(Kind));
+        for (const TPlay &Play : Kind == TPlayKind::Songs ? Songs : Artists)
+            ExecWrite(Sql, {Play.Id, Play.Time});
+    }
+    Transaction.Commit();
+    return Removed;
+}
+
+int TDBStorage::PlayedStatsCount(TPlayKind Kind, double From, double To)
+{
+    QSqlQuery &Query =
+        Prepared(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE play_time BETWEEN ? AND ?").arg(PlayTable(Kind)));
+    Query.addBindValue(From);
+    Query.addBindValue(To);
+    Exec(Query);
+    const int Count = Query.next() ? Query.value(0).toInt() : 0;
+    Query.finish();
+    return Count;
+}
+
 QList<double> TDBStorage::PlayTimes(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To)
 {
     QSqlQuery &Query = Prepared(QStringLiteral("SELECT play_time FROM %1 WHERE %2 = ? AND play_time BETWEEN ? AND ? "

@@ -114,6 +114,10 @@ public:
     // minute) slot; slots the history already holds are not added again, so an acceptance that
     // was interrupted at any point can simply be repeated. The numbers of plays added.
     std::pair<int, int> AddDayPlays(const QList<TPlay> &Songs, const QList<TPlay> &Artists);
+    // Every song and artist play within [From, To] is replaced by the given ones, all in one
+    // transaction: a reconciled day never holds part of the plan and part of what aired.
+    // Repeating it changes nothing. The numbers of plays removed (songs, artists).
+    std::pair<int, int> ReplacePlays(double From, double To, const QList<TPlay> &Songs, const QList<TPlay> &Artists);
     // Play moments of Id within [From, To] in ascending order; no bounds means all of them.
     QList<double> PlayTimes(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To);
     // The same for many ids at once, one list per id in the order of Ids.
@@ -134,6 +138,7 @@ private:
     void ExecWrite(const QString &Sql, const QVariantList &Values);
     int Upsert(const QString &Sql, int Id, const QVariantList &Values);
     int AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays);
+    int PlayedStatsCount(TPlayKind Kind, double From, double To);
     void AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const;
 
     std::unique_ptr<QLockFile> FLock;

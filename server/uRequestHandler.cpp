@@ -33,6 +33,11 @@
 //   addDayPlays        {"songs":[{"id","date"}],"artists":[{"id","date"}]} (one transaction)
 //                      -> {"songs":added,"artists":added}; a play is one (id, minute) slot and
 //                         slots the history already holds are not added again
+// Reconciliation of an accepted day with what aired (and its undoing):
+//   replaceDayPlays    {"from","to","songs":[{"id","date"}],"artists":[{"id","date"}]}
+//                      -> {"removedSongs","removedArtists","songs","artists"}; every song and
+//                         artist play within [from, to] is replaced by the given ones in one
+//                         transaction; a play outside [from, to] refuses the whole request
 // Which folder this server serves, so that a program never works on another one's library:
 //   getServerInfo      anything                       -> {"folder"}
 //
@@ -283,6 +288,7 @@ const QHash<QString, TRequestHandler::THandler> &TRequestHandler::Handlers()
         {QStringLiteral("getArtistsPlayTimes"), &TRequestHandler::GetArtistsPlayTimes},
         {QStringLiteral("clearHistory"), &TRequestHandler::ClearHistory},
         {QStringLiteral("addDayPlays"), &TRequestHandler::AddDayPlays},
+        {QStringLiteral("replaceDayPlays"), &TRequestHandler::ReplaceDayPlays},
         {QStringLiteral("getServerInfo"), &TRequestHandler::GetServerInfo},
         {QStringLiteral("Close"), &TRequestHandler::Close},
     };
@@ -544,6 +550,27 @@ QByteArray TRequestHandler::AddDayPlays(const QJsonValue &Params)
     const QList<TPlay> Artists = RequirePlays(Object.value(QStringLiteral("artists")));
     const auto [AddedSongs, AddedArtists] = FStorage.AddDayPlays(Songs, Artists);
     return Ok({{QStringLiteral("songs"), AddedSongs}, {QStringLiteral("artists"), AddedArtists}});
+}
+
+QByteArray TRequestHandler::ReplaceDayPlays(const QJsonValue &Params)
+{
+    const QJsonObject Object = RequireObject(Params);
+    const double From = RequireNumber(Object, QStringLiteral("from"));
+    const double To = RequireNumber(Object, QStringLiteral("to"));
+    const QList<TPlay> Songs = RequirePlays(Object.value(QStringLiteral("songs")));
+    const QList<TPlay> Artists = RequirePlays(Object.value(QStringLiteral("artists")));
+    if (!(From <= To))
+        throw ERequestError(QStringLiteral("Początek zakresu jest późniejszy niż jego koniec."));
+    // A play outside the window would survive the next replacement of the same day.
+    for (const QList<TPlay> *Plays : {&Songs, &Artists})
+        for (const TPlay &Play : *Plays)
+            if (Play.Time < From || Play.Time > To)
+                throw ERequestError(QStringLiteral("Odtworzenie poza zakresem dnia."));
+    const auto [RemovedSongs, RemovedArtists] = FStorage.ReplacePlays(From, To, Songs, Artists);
+    return Ok({{QStringLiteral("removedSongs"), RemovedSongs},
+               {QStringLiteral("removedArtists"), RemovedArtists},
+               {QStringLiteral("songs"), int(Songs.size())},
+               {QStringLiteral("artists"), int(Artists.size())}});
 }
 
 QByteArray TRequestHandler::GetServerInfo(const QJsonValue &)

@@ -71,6 +71,7 @@ private:
     QByteArray GetArtistsPlayTimes(const QJsonValue &Params);
     QByteArray ClearHistory(const QJsonValue &Params);
     QByteArray AddDayPlays(const QJsonValue &Params);
+    QByteArray ReplaceDayPlays(const QJsonValue &Params);
     QByteArray GetServerInfo(const QJsonValue &Params);
     QByteArray Close(const QJsonValue &Params);
 

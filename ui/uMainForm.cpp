@@ -70,6 +70,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -320,6 +321,11 @@ void TMainForm::CreateMenus()
     Ops->addSeparator();
     Ops->addMenu(mmMix);
     Ops->addActions({acnSaveToTxt, acnSaveToSimian, acnZaiksReport});
+    // Also on the accepted day's own list, where the editor looks at what was aired.
+    const QList<QAction *> Reconcile = {WindowAction(u"acnReconcile"_s, u"Uzgodnij z emisją…"_s),
+                                        WindowAction(u"acnUndoReconcile"_s, u"Cofnij uzgodnienie"_s)};
+    Ops->addActions(Reconcile);
+    FHistoryForm->List()->addActions(Reconcile);
     Ops->addSeparator();
     Ops->addAction(acnPrint);
     Ops->addSeparator();

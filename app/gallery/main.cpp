@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         TMainForm Form(DefaultModuleSequence());
         Form.show();
         Form.FormActivate();
-        for (auto *Area : {GalleryMain, GalleryClocks, GalleryLibrary, GalleryRules, GalleryAudit})
+        for (auto *Area : {GalleryMain, GalleryClocks, GalleryLibrary, GalleryRules, GalleryAudit, GalleryReconcile})
             Area(Gallery);
         Form.close();
     }

@@ -258,3 +258,65 @@ TEST_F(ServerDayPlaysTest, EachMinuteSlotIsRecordedOnceHoweverOftenTheDayIsAccep
     EXPECT_TRUE(IsError(Reply));
     EXPECT_TRUE(Times(QStringLiteral("getSongPlayTimes"), 7).isEmpty());
 }
+
+// Reconciling a day puts what aired in place of what was planned: the plays of the day's window
+// go and the given ones come, songs and artists together, while the neighbouring days stay.
+// Repeating it leaves the same history; a play outside the window refuses everything.
+TEST_F(ServerDayPlaysTest, ReplacingADaysPlaysTouchesOnlyThatDay)
+{
+    constexpr double Day = 45000;
+    constexpr double Minute = 1.0 / 1440;
+    const QJsonObject Planned{
+        {QStringLiteral("songs"), Plays({{1, Day - Minute}, {1, Day}, {2, Day + 10 * Minute}, {3, Day + 1}})},
+        {QStringLiteral("artists"), Plays({{10, Day}, {20, Day + 10 * Minute}})}};
+    FClient->Data(QStringLiteral("addDayPlays"), Planned);
+    const auto Times = [this](const QString &Request, int PlayId) {
+        QList<double> Result;
+        for (const QJsonValue &V :
+             FClient->Data(Request, QJsonObject{{Id, PlayId}, {QStringLiteral("total"), true}}).toArray())
+            Result.append(V.toDouble());
+        return Result;
+    };
+    const double To = Day + 1 - 0.5 / 86400;
+    const QJsonObject Aired{{QStringLiteral("from"), Day},
+                            {QStringLiteral("to"), To},
+                            {QStringLiteral("songs"), Plays({{2, Day + 12 * Minute}, {4, Day + 20 * Minute}})},
+                            {QStringLiteral("artists"), Plays({{20, Day + 12 * Minute}})}};
+    for (int Run = 0; Run < 2; ++Run) {
+        const QJsonObject Reply = FClient->Data(QStringLiteral("replaceDayPlays"), Aired).toObject();
+        EXPECT_EQ(Reply.value(QStringLiteral("removedSongs")).toInt(), 2) << Run;
+        EXPECT_EQ(Reply.value(QStringLiteral("songs")).toInt(), 2);
+        // The day before and the day after keep their plays.
+        EXPECT_EQ(Times(QStringLiteral("getSongPlayTimes"), 1), QList<double>{Day - Minute}) << Run;
+        EXPECT_EQ(Times(QStringLiteral("getSongPlayTimes"), 3), QList<double>{Day + 1}) << Run;
+        EXPECT_EQ(Times(QStringLiteral("getSongPlayTimes"), 2), QList<double>{Day + 12 * Minute}) << Run;
+        EXPECT_EQ(Times(QStringLiteral("getSongPlayTimes"), 4), QList<double>{Day + 20 * Minute}) << Run;
+        EXPECT_TRUE(Times(QStringLiteral("getArtistPlayTimes"), 10).isEmpty()) << Run;
+        EXPECT_EQ(Times(QStringLiteral("getArtistPlayTimes"), 20), QList<double>{Day + 12 * Minute}) << Run;
+    }
+
+    struct TBad
+    {
+        const char *Name;
+        QJsonObject Params;
+    };
+    const TBad Bad[] = {
+        {"a play of the next day",
+         QJsonObject{{QStringLiteral("from"), Day},
+                     {QStringLiteral("to"), To},
+                     {QStringLiteral("songs"), Plays({{5, Day + 1}})},
+                     {QStringLiteral("artists"), QJsonArray()}}},
+        {"no window",
+         QJsonObject{{QStringLiteral("songs"), Plays({{5, Day}})}, {QStringLiteral("artists"), QJsonArray()}}},
+        {"a window backwards",
+         QJsonObject{{QStringLiteral("from"), To},
+                     {QStringLiteral("to"), Day},
+                     {QStringLiteral("songs"), QJsonArray()},
+                     {QStringLiteral("artists"), QJsonArray()}}},
+    };
+    for (const TBad &B : Bad) {
+        EXPECT_TRUE(IsError(FClient->Request(QStringLiteral("replaceDayPlays"), B.Params))) << B.Name;
+        EXPECT_EQ(Times(QStringLiteral("getSongPlayTimes"), 4), QList<double>{Day + 20 * Minute}) << B.Name;
+        EXPECT_TRUE(Times(QStringLiteral("getSongPlayTimes"), 5).isEmpty()) << B.Name;
+    }
+}

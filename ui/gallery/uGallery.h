@@ -42,3 +42,4 @@ void GalleryClocks(TGallery &Gallery);
 void GalleryLibrary(TGallery &Gallery);
 void GalleryRules(TGallery &Gallery);
 void GalleryAudit(TGallery &Gallery);
+void GalleryReconcile(TGallery &Gallery);
