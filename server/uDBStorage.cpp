@@ -46,12 +46,21 @@ QString PlayIdColumn(TPlayKind Kind)
     return Kind == TPlayKind::Songs ? QStringLiteral("song_id") : QStringLiteral("artist_id");
 }
 
-QVariantList Window(int Id, std::optional<double> From, std::optional<double> To)
+// The station, the id and the bounds of a play question, in the order the queries bind them.
+QVariantList Window(int Station, int Id, std::optional<double> From, std::optional<double> To)
 {
-    return {Id, From.value_or(std::numeric_limits<double>::lowest()), To.value_or(std::numeric_limits<double>::max())};
+    return {Station, Id, From.value_or(std::numeric_limits<double>::lowest()),
+            To.value_or(std::numeric_limits<double>::max())};
 }
 
-QString PageSql(TRecordKind Kind)
+// The same without an id, for questions over every id of the station.
+QVariantList Window(int Station, std::optional<double> From, std::optional<double> To)
+{
+    return {Station, From.value_or(std::numeric_limits<double>::lowest()),
+            To.value_or(std::numeric_limits<double>::max())};
+}
+
+QString PageSql(TRecordKind Kind, TStorageDriver Driver)
 {
     switch (Kind) {
     case TRecordKind::Artists:
@@ -65,7 +74,9 @@ QString PageSql(TRecordKind Kind)
     case TRecordKind::Songs: break;
     }
     // As a blob the stored text comes as its bytes, not through a UTF-16 string and back.
-    return QStringLiteral("SELECT id, CAST(json AS BLOB) FROM songs WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
+    if (Driver == TStorageDriver::SQLite)
+        return QStringLiteral("SELECT id, CAST(json AS BLOB) FROM songs WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
+    return QStringLiteral("SELECT id, json FROM songs WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
 }
 
 } // namespace
@@ -137,6 +148,35 @@ void TDBStorage::Open(const QString &Folder)
     CheckSchema(D);
 }
 
+void TDBStorage::OpenPostgres(const TPostgresConnection &Connection)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw EStorageError(QStringLiteral("Brak sterownika PostgreSQL (QPSQL)."));
+    FDriver = TStorageDriver::PostgreSQL;
+    FFolder.clear();
+    QSqlDatabase D = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FConnection);
+    D.setHostName(Connection.Host);
+    D.setPort(Connection.Port);
+    D.setDatabaseName(Connection.Database);
+    D.setUserName(Connection.User);
+    D.setPassword(Connection.Password);
+    // A server that cannot be reached must not hang the start for minutes.
+    QString Options = QStringLiteral("connect_timeout=10");
+    if (!Connection.Options.trimmed().isEmpty())
+        Options += u';' + Connection.Options.trimmed();
+    D.setConnectOptions(Options);
+    if (!D.open())
+        throw EStorageError(D.lastError().text());
+    // Every commit waits for its log record on disk, whatever the cluster's default: the
+    // program treats an answered write as kept.
+    QSqlQuery Setting(D);
+    if (!Setting.exec(QStringLiteral("SET synchronous_commit = on")))
+        throw EStorageError(Setting.lastError().text());
+    Setting.finish();
+    UpgradeSchema(D);
+    CheckSchema(D);
+}
+
 QSqlQuery &TDBStorage::Prepared(const QString &Sql)
 {
     auto It = FStatements.find(Sql);
@@ -164,8 +204,32 @@ void TDBStorage::ExecWrite(const QString &Sql, const QVariantList &Values)
     Query.finish();
 }
 
-int TDBStorage::Upsert(const QString &Sql, int Id, const QVariantList &Values)
+int TDBStorage::Upsert(const QString &Table, const QString &Sql, int Id, const QVariantList &Values)
 {
+    const bool Postgres = FDriver == TStorageDriver::PostgreSQL;
+    const QString Sequence = Table + QStringLiteral("_id_seq");
+    if (Postgres && Id < 0) {
+        // The sequence is always past every id stored, so a new id is never one in use or one
+        // that was deleted.
+        QSqlQuery &Next = Prepared(QStringLiteral("SELECT nextval('%1')").arg(Sequence));
+        Exec(Next);
+        const qint64 NewId = Next.next() ? Next.value(0).toLongLong() : -1;
+        Next.finish();
+        if (NewId < 0 || NewId > MaxId)
+            throw EStorageError(QStringLiteral("Wyczerpany zakres identyfikatorów (największy to %1).").arg(MaxId));
+        ExecWrite(Sql, QVariantList{NewId} + Values);
+        return int(NewId);
+    }
+    if (Postgres) {
+        ExecWrite(Sql, QVariantList{Id} + Values);
+        // A record stored under an id of the caller's choice moves the sequence past it, as
+        // AUTOINCREMENT does.
+        ExecWrite(QStringLiteral("SELECT setval('%1', GREATEST(?, (SELECT CASE WHEN is_called THEN last_value "
+                                 "ELSE 0 END FROM %1)))")
+                      .arg(Sequence),
+                  {Id});
+        return Id;
+    }
     QSqlQuery &Query = Prepared(Sql);
     Bind(Query, QVariantList{Id >= 0 ? QVariant(Id) : QVariant(QMetaType::fromType<int>())} + Values);
     Exec(Query);
@@ -228,7 +292,7 @@ void TDBStorage::AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByt
 
 TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit, qsizetype HeadRoom)
 {
-    QSqlQuery &Query = Prepared(PageSql(Kind));
+    QSqlQuery &Query = Prepared(PageSql(Kind, FDriver));
     // One row more than the page tells whether this page is the last, so a library of an exact
     // multiple of the page size needs no empty page at the end.
     Bind(Query, {PrevId, MaxId, Limit + 1});
@@ -263,7 +327,11 @@ QList<int> TDBStorage::UpdateSongs(const QList<TSongRecord> &Songs)
     QList<int> Ids;
     Ids.reserve(Songs.size());
     for (const TSongRecord &Song : Songs)
-        Ids.append(Upsert(Sql, Song.Id, {Song.ArtistId, Song.AlbumId, Song.Json}));
+        Ids.append(Upsert(
+            QStringLiteral("songs"), Sql, Song.Id,
+            {Song.ArtistId, Song.AlbumId,
+             // PostgreSQL keeps text as text; the stored JSON is ASCII.
+             FDriver == TStorageDriver::PostgreSQL ? QVariant(QString::fromLatin1(Song.Json)) : QVariant(Song.Json)}));
     Transaction.Commit();
     return Ids;
 }
@@ -291,7 +359,7 @@ QList<int> TDBStorage::UpdateArtists(const QList<TArtistRecord> &Artists)
     Ids.reserve(Artists.size());
     for (const TArtistRecord &Artist : Artists)
         Ids.append(Upsert(
-            Sql, Artist.Id,
+            QStringLiteral("artists"), Sql, Artist.Id,
             {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2), Nullable(Artist.FreqGroup)}));
     Transaction.Commit();
     return Ids;
@@ -322,7 +390,8 @@ QList<int> TDBStorage::UpdateAlbums(const QList<TAlbumRecord> &Albums)
     QList<int> Ids;
     Ids.reserve(Albums.size());
     for (const TAlbumRecord &Album : Albums)
-        Ids.append(Upsert(Sql, Album.Id, {Nullable(Album.Title), Nullable(Album.ArtistId), Nullable(Album.Year)}));
+        Ids.append(Upsert(QStringLiteral("albums"), Sql, Album.Id,
+                          {Nullable(Album.Title), Nullable(Album.ArtistId), Nullable(Album.Year)}));
     Transaction.Commit();
     return Ids;
 }
@@ -337,7 +406,8 @@ void TDBStorage::DeleteAlbum(int Id)
 int TDBStorage::UpdateLabel(const TLabelRecord &Label)
 {
     TScopedTransaction Transaction(Db());
-    const int Id = Upsert(QStringLiteral("INSERT INTO labels (id, value) VALUES (?, ?) "
+    const int Id = Upsert(QStringLiteral("labels"),
+                          QStringLiteral("INSERT INTO labels (id, value) VALUES (?, ?) "
                                          "ON CONFLICT (id) DO UPDATE SET value = excluded.value"),
                           Label.Id, {Nullable(Label.Value)});
     Transaction.Commit();
@@ -362,11 +432,11 @@ void TDBStorage::ClearAll()
 
 void TDBStorage::AddPlays(TPlayKind Kind, const QList<TPlay> &Plays)
 {
-    const QString Sql =
-        QStringLiteral("INSERT INTO %1 (%2, play_time) VALUES (?, ?)").arg(PlayTable(Kind), PlayIdColumn(Kind));
+    const QString Sql = QStringLiteral("INSERT INTO %1 (station_id, %2, play_time) VALUES (?, ?, ?)")
+                            .arg(PlayTable(Kind), PlayIdColumn(Kind));
     TScopedTransaction Transaction(Db());
     for (const TPlay &Play : Plays)
-        ExecWrite(Sql, {Play.Id, Play.Time});
+        ExecWrite(Sql, {FStation, Play.Id, Play.Time});
     Transaction.Commit();
 }
 
@@ -377,14 +447,14 @@ int TDBStorage::AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays)
     std::map<std::pair<int, qint64>, QList<double>> Slots;
     for (const TPlay &Play : Plays)
         Slots[{Play.Id, qint64(std::llround(Play.Time * MinutesPerDay))}].append(Play.Time);
-    const QString Sql =
-        QStringLiteral("INSERT INTO %1 (%2, play_time) VALUES (?, ?)").arg(PlayTable(Kind), PlayIdColumn(Kind));
+    const QString Sql = QStringLiteral("INSERT INTO %1 (station_id, %2, play_time) VALUES (?, ?, ?)")
+                            .arg(PlayTable(Kind), PlayIdColumn(Kind));
     int Added = 0;
     for (const auto &[Slot, Times] : Slots) {
         const double Moment = Times.constFirst();
         const int Held = PlayStats(Kind, Slot.first, Moment - Margin, Moment + Margin).Count;
         for (qsizetype I = Held; I < Times.size(); ++I) {
-            ExecWrite(Sql, {Slot.first, Times.at(I)});
+            ExecWrite(Sql, {FStation, Slot.first, Times.at(I)});
             ++Added;
         }
     }
@@ -402,10 +472,11 @@ std::pair<int, int> TDBStorage::AddDayPlays(const QList<TPlay> &Songs, const QLi
 
 QList<double> TDBStorage::PlayTimes(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To)
 {
-    QSqlQuery &Query = Prepared(QStringLiteral("SELECT play_time FROM %1 WHERE %2 = ? AND play_time BETWEEN ? AND ? "
-                                               "ORDER BY play_time")
-                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
-    Bind(Query, Window(Id, From, To));
+    QSqlQuery &Query = Prepared(
+        QStringLiteral("SELECT play_time FROM %1 WHERE station_id = ? AND %2 = ? AND play_time BETWEEN ? AND ? "
+                       "ORDER BY play_time")
+            .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(FStation, Id, From, To));
     Exec(Query);
     QList<double> Times;
     while (Query.next())
@@ -425,10 +496,11 @@ QList<QList<double>> TDBStorage::PlayTimes(TPlayKind Kind, const QList<int> &Ids
             Result.append(PlayTimes(Kind, Id, From, To));
         return Result;
     }
-    QSqlQuery &Query = Prepared(QStringLiteral("SELECT %2, play_time FROM %1 WHERE play_time BETWEEN ? AND ? "
-                                               "ORDER BY play_time")
-                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
-    Bind(Query, Window(0, From, To).mid(1));
+    QSqlQuery &Query =
+        Prepared(QStringLiteral("SELECT %2, play_time FROM %1 WHERE station_id = ? AND play_time BETWEEN ? AND ? "
+                                "ORDER BY play_time")
+                     .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(FStation, From, To));
     Exec(Query);
     QHash<int, QList<double>> Found;
     while (Query.next())
@@ -441,10 +513,11 @@ QList<QList<double>> TDBStorage::PlayTimes(TPlayKind Kind, const QList<int> &Ids
 
 TPlayStats TDBStorage::PlayStats(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To)
 {
-    QSqlQuery &Query = Prepared(QStringLiteral("SELECT COUNT(*), MAX(play_time) FROM %1 WHERE %2 = ? AND "
-                                               "play_time BETWEEN ? AND ?")
-                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
-    Bind(Query, Window(Id, From, To));
+    QSqlQuery &Query =
+        Prepared(QStringLiteral("SELECT COUNT(*), MAX(play_time) FROM %1 WHERE station_id = ? AND %2 = ? "
+                                "AND play_time BETWEEN ? AND ?")
+                     .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(FStation, Id, From, To));
     Exec(Query);
     TPlayStats Stats;
     Stats.Id = Id;
@@ -479,11 +552,11 @@ QList<TPlayStats> TDBStorage::PlayStats(TPlayKind Kind, const QList<int> &Ids, s
 
 QList<TPlayStats> TDBStorage::PlayedStats(TPlayKind Kind, std::optional<double> From, std::optional<double> To)
 {
-    QSqlQuery &Query =
-        Prepared(QStringLiteral("SELECT %2, COUNT(*), MAX(play_time) FROM %1 WHERE play_time BETWEEN ? AND ? "
-                                "GROUP BY %2 ORDER BY %2")
-                     .arg(PlayTable(Kind), PlayIdColumn(Kind)));
-    Bind(Query, Window(0, From, To).mid(1));
+    QSqlQuery &Query = Prepared(
+        QStringLiteral("SELECT %2, COUNT(*), MAX(play_time) FROM %1 WHERE station_id = ? AND play_time BETWEEN ? AND ? "
+                       "GROUP BY %2 ORDER BY %2")
+            .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(FStation, From, To));
     Exec(Query);
     QList<TPlayStats> Result;
     while (Query.next())
@@ -495,7 +568,45 @@ QList<TPlayStats> TDBStorage::PlayedStats(TPlayKind Kind, std::optional<double> 
 void TDBStorage::ClearHistory()
 {
     TScopedTransaction Transaction(Db());
-    ExecWrite(QStringLiteral("DELETE FROM song_plays"), {});
-    ExecWrite(QStringLiteral("DELETE FROM artist_plays"), {});
+    ExecWrite(QStringLiteral("DELETE FROM song_plays WHERE station_id = ?"), {FStation});
+    ExecWrite(QStringLiteral("DELETE FROM artist_plays WHERE station_id = ?"), {FStation});
     Transaction.Commit();
+}
+
+std::optional<int> TDBStorage::StationId(const QString &Name)
+{
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT id FROM stations WHERE name = ?"));
+    Bind(Query, {Name});
+    Exec(Query);
+    std::optional<int> Id;
+    if (Query.next())
+        Id = Query.value(0).toInt();
+    Query.finish();
+    return Id;
+}
+
+int TDBStorage::AddStation(const QString &Name)
+{
+    if (Name.trimmed().isEmpty() || Name.trimmed() != Name)
+        throw EStorageError(QStringLiteral("Nieprawidłowa nazwa stacji \"%1\".").arg(Name));
+    if (const std::optional<int> Existing = StationId(Name))
+        return *Existing;
+    TScopedTransaction Transaction(Db());
+    const int Id = Upsert(QStringLiteral("stations"),
+                          QStringLiteral("INSERT INTO stations (id, name) VALUES (?, ?) "
+                                         "ON CONFLICT (id) DO UPDATE SET name = excluded.name"),
+                          -1, {Name});
+    Transaction.Commit();
+    return Id;
+}
+
+QStringList TDBStorage::StationNames()
+{
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT name FROM stations ORDER BY id"));
+    Exec(Query);
+    QStringList Names;
+    while (Query.next())
+        Names.append(Query.value(0).toString());
+    Query.finish();
+    return Names;
 }

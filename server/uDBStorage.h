@@ -1,11 +1,14 @@
 #pragma once
 
+#include "server/uStorageConfig.h"
+
 #include <QByteArray>
 #include <QLockFile>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,9 +69,10 @@ struct TPage
     bool Eof = true;
 };
 
-// The library in one SQLite file inside the database folder. Used by the server's one thread
-// only, like its connection. Every public write runs in its own transaction and returns only
-// after the commit, which with WAL and synchronous=FULL is on disk. Throws EStorageError.
+// The library in one SQLite file inside the database folder, or in a group's PostgreSQL
+// database. Used by the server's one thread only, like its connection. Every public write runs
+// in its own transaction and returns only after the commit, which is then on disk (SQLite: WAL
+// with synchronous=FULL; PostgreSQL: its own write-ahead log). Throws EStorageError.
 class TDBStorage
 {
 public:
@@ -78,6 +82,9 @@ public:
     // The largest id the program can address. Records above it (a database written before
     // ids were checked) are never handed out, so paging always advances.
     static constexpr qint64 MaxId = 2147483647;
+    // The one station of an embedded library, which every play of a library older than
+    // stations belongs to.
+    static constexpr int DefaultStation = 1;
 
     TDBStorage();
     ~TDBStorage();
@@ -87,7 +94,11 @@ public:
     // Opens or creates the database in Folder (creating Folder itself, not its parents) and
     // brings its schema up to date. Throws EStorageError with the reason.
     void Open(const QString &Folder);
+    // Connects to a PostgreSQL database and brings its schema up to date. Throws EStorageError.
+    void OpenPostgres(const TPostgresConnection &Connection);
+    // Empty for PostgreSQL: the library is nobody's folder.
     QString Folder() const { return FFolder; }
+    TStorageDriver Driver() const { return FDriver; }
 
     // HeadRoom bytes before the content are left free for the reply's head: the page then goes
     // out without being copied into a reply of its own.
@@ -126,18 +137,29 @@ public:
     QList<TPlayStats> PlayedStats(TPlayKind Kind, std::optional<double> From, std::optional<double> To);
     void ClearHistory();
 
+    // Play history requests read and write the plays of this station only; the library is
+    // shared by all of them.
+    void SetStation(int StationId) { FStation = StationId; }
+    int Station() const { return FStation; }
+    std::optional<int> StationId(const QString &Name);
+    // Adds a station (or finds it) and returns its id. Throws EStorageError.
+    int AddStation(const QString &Name);
+    QStringList StationNames();
+
 private:
     QSqlDatabase Db() const;
     // Prepared once per SQL text and reused; only bound parameters ever reach the SQL.
     QSqlQuery &Prepared(const QString &Sql);
     void Exec(QSqlQuery &Query);
     void ExecWrite(const QString &Sql, const QVariantList &Values);
-    int Upsert(const QString &Sql, int Id, const QVariantList &Values);
+    int Upsert(const QString &Table, const QString &Sql, int Id, const QVariantList &Values);
     int AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays);
     void AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const;
 
     std::unique_ptr<QLockFile> FLock;
     QString FConnection;
     QString FFolder;
+    TStorageDriver FDriver = TStorageDriver::SQLite;
+    int FStation = DefaultStation;
     std::map<QString, QSqlQuery> FStatements;
 };

@@ -244,7 +244,7 @@ QJsonArray IdArray(const QList<int> &Ids)
 
 } // namespace
 
-TRequestHandler::TRequestHandler(TDBStorage &Storage) : FStorage(Storage)
+TRequestHandler::TRequestHandler(TDBStorage &Storage, TSessionMode Mode) : FStorage(Storage), FMode(Mode)
 {}
 
 QByteArray TRequestHandler::ErrorReply(const QString &Reason)
@@ -303,9 +303,12 @@ QByteArray TRequestHandler::Handle(const QByteArray &Line)
     if (It == Handlers().constEnd())
         return ErrorReply(QStringLiteral("Nieznane żądanie \"%1\".").arg(Name.toString()));
     const THandler Handler = It.value();
-    if (Handler != &TRequestHandler::GetNextArtists && Handler != &TRequestHandler::GetNextAlbums &&
-        Handler != &TRequestHandler::GetNextLabels && Handler != &TRequestHandler::GetNextSongs)
+    FLastWasRead = Handler == &TRequestHandler::GetNextArtists || Handler == &TRequestHandler::GetNextAlbums ||
+        Handler == &TRequestHandler::GetNextLabels || Handler == &TRequestHandler::GetNextSongs;
+    if (!FLastWasRead)
         FNextPage.reset();
+    // One storage serves every session; each request speaks for its own session's station.
+    FStorage.SetStation(FStation);
     try {
         return (this->*It.value())(Request.value(QStringLiteral("params")));
     } catch (const ERequestError &E) {
@@ -321,6 +324,9 @@ QByteArray TRequestHandler::Load(const QJsonValue &Params)
 {
     if (!Params.isString())
         throw ERequestError(QStringLiteral("Parametrem żądania \"load\" jest folder bazy danych (tekst)."));
+    // A group's library is shared: the program's own folder does not name it.
+    if (FMode == TSessionMode::Group)
+        return Ok();
     // The server serves the one folder it was started with and never touches files elsewhere.
     if (!SameFolder(Params.toString(), FStorage.Folder())) {
         FLoadError = QStringLiteral("Folder bazy danych \"%1\" nie jest folderem tego serwera (\"%2\").")
@@ -548,6 +554,10 @@ QByteArray TRequestHandler::AddDayPlays(const QJsonValue &Params)
 
 QByteArray TRequestHandler::GetServerInfo(const QJsonValue &)
 {
+    if (FMode == TSessionMode::Group)
+        return Ok({{QStringLiteral("folder"), FStorage.Folder()},
+                   {QStringLiteral("group"), true},
+                   {QStringLiteral("stationId"), FStation}});
     return Ok({{QStringLiteral("folder"), FStorage.Folder()}});
 }
 
