@@ -70,13 +70,16 @@ void TAccounts::Load(const QString &File)
 
 bool TAccounts::Verify(const QString &Name, const QByteArray &Password) const
 {
-    // A hash of nothing anybody knows, checked for unknown names so they cost the same time.
-    static const QByteArray Decoy = Hash(QByteArrayLiteral("decoy password of no account"));
     const auto It = FHashes.constFind(Name);
-    const QByteArray &Stored = It == FHashes.constEnd() ? Decoy : *It;
-    const bool Match =
-        crypto_pwhash_str_verify(Stored.constData(), Password.constData(), quint64(Password.size())) == 0;
-    return Match && It != FHashes.constEnd();
+    if (It == FHashes.constEnd()) {
+        // A hash of nothing anybody knows, checked for unknown names so they cost the same time.
+        static const QByteArray Decoy = Hash(QByteArrayLiteral("decoy password of no account"));
+        const bool Matched =
+            crypto_pwhash_str_verify(Decoy.constData(), Password.constData(), quint64(Password.size())) == 0;
+        Q_UNUSED(Matched);
+        return false;
+    }
+    return crypto_pwhash_str_verify(It->constData(), Password.constData(), quint64(Password.size())) == 0;
 }
 
 void TAccounts::SetPassword(const QString &File, const QString &Name, const QByteArray &Password)

@@ -127,6 +127,10 @@ bool TPgCluster::Start(const QString &Dir, QString &Error)
 
 bool TPgCluster::Stop(const QString &Dir, QString &Error)
 {
+    if (!QFile::exists(Dir + QStringLiteral("/data/PG_VERSION"))) {
+        QDir(Dir).removeRecursively();
+        return true;
+    }
     const bool Stopped = RunTool(QStringLiteral("pg_ctl"),
                                  {QStringLiteral("-D"), Dir + QStringLiteral("/data"), QStringLiteral("-m"),
                                   QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},

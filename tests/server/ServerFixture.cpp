@@ -1,6 +1,5 @@
 #include "ServerFixture.h"
 
-#include "server/uAccounts.h"
 #include "server/uDBStorage.h"
 
 #include <QCoreApplication>
@@ -10,6 +9,8 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QTemporaryDir>
+
+#include <sodium.h>
 
 namespace {
 constexpr int Deadline = 30000;
@@ -103,8 +104,17 @@ QString WriteGroupConfig(const QString &Folder, quint16 Port, const std::optiona
     const QString Config = Folder + QStringLiteral("/rotaplanner-db.conf");
     WriteFileBytes(Config, Text);
     const QString Accounts = Folder + QStringLiteral("/accounts");
-    if (!QFile::exists(Accounts))
-        TAccounts::SetPassword(Accounts, Login.User, Login.Password.toUtf8());
+    if (!QFile::exists(Accounts)) {
+        // The hash names its own cost; the server checks it at that cost. The least one keeps
+        // a login from costing the tests a second, and the real cost is tested with --add-user.
+        const QByteArray Password = Login.Password.toUtf8();
+        char Hash[crypto_pwhash_STRBYTES];
+        EXPECT_EQ(sodium_init() < 0, false);
+        EXPECT_EQ(crypto_pwhash_str(Hash, Password.constData(), quint64(Password.size()), crypto_pwhash_OPSLIMIT_MIN,
+                                    crypto_pwhash_MEMLIMIT_MIN),
+                  0);
+        WriteFileBytes(Accounts, Login.User.toUtf8() + ':' + QByteArray(Hash) + '\n');
+    }
     return Config;
 }
 

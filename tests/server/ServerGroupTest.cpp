@@ -260,10 +260,12 @@ TEST_F(ServerGroupTest, AddUserTakesThePasswordFromStandardInputAndKeepsOnlyAHas
 // and both see one library.
 TEST_F(ServerGroupTest, StationsShareTheLibraryAndKeepTheirOwnHistory)
 {
-    Start();
+    // A library in SQLite is the server's alone: stations are added before it starts.
+    WriteConfig();
     ASSERT_EQ(AddStation(QStringLiteral("Radio Dwa")), 0);
     // Adding it again finds the same station.
     ASSERT_EQ(AddStation(QStringLiteral("Radio Dwa")), 0);
+    Start();
     auto One = Client();
     auto Two = Client({TLogin().User, TLogin().Password, QStringLiteral("Radio Dwa")});
 
@@ -437,6 +439,7 @@ TEST_F(ServerGroupTest, AProgramsDatabaseServesAGroupWithItsHistoryAsTheFirstSta
     if (TestStorage() == TTestStorage::PostgreSQL)
         GTEST_SKIP() << "a program's database is SQLite";
     const QString Library = Folder() + QStringLiteral("/library");
+    ASSERT_TRUE(QDir().mkpath(Folder()));
     {
         TServerProcess Own;
         const quint16 Port = FreeTcpPort();
@@ -451,8 +454,9 @@ TEST_F(ServerGroupTest, AProgramsDatabaseServesAGroupWithItsHistoryAsTheFirstSta
         C.Request(QStringLiteral("Close"), QByteArrayLiteral("\"\""));
         ASSERT_TRUE(Own.WaitForEnd());
     }
-    Start();
+    WriteConfig();
     ASSERT_EQ(AddStation(QStringLiteral("Nowa")), 0);
+    Start();
     auto First = Client();
     EXPECT_EQ(First->Data(QStringLiteral("getSongPlayTimes"), QJsonObject{{Id, 1}, {QStringLiteral("total"), true}})
                   .toArray(),
