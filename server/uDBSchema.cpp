@@ -91,6 +91,36 @@ const std::vector<TMigration> &SchemaMigrations()
           QStringLiteral("CREATE INDEX song_plays_station_song_time ON song_plays (station_id, song_id, play_time)"),
           QStringLiteral(
               "CREATE INDEX artist_plays_station_artist_time ON artist_plays (station_id, artist_id, play_time)")}},
+        // Editors at the same time: every record carries the library version of its last
+        // change, deletions are remembered, and the change feed asks for what is newer.
+        {4,
+         "Record versions and the change feed",
+         {QStringLiteral("CREATE TABLE library_version (version INTEGER NOT NULL)"),
+          QStringLiteral("INSERT INTO library_version (version) VALUES (0)"),
+          QStringLiteral("ALTER TABLE songs ADD COLUMN version INTEGER NOT NULL DEFAULT 0"),
+          QStringLiteral("ALTER TABLE artists ADD COLUMN version INTEGER NOT NULL DEFAULT 0"),
+          QStringLiteral("ALTER TABLE albums ADD COLUMN version INTEGER NOT NULL DEFAULT 0"),
+          QStringLiteral("ALTER TABLE labels ADD COLUMN version INTEGER NOT NULL DEFAULT 0"),
+          QStringLiteral("CREATE TABLE deleted_records (kind INTEGER NOT NULL, record_id INTEGER NOT NULL, version "
+                         "INTEGER NOT NULL)"),
+          QStringLiteral("CREATE INDEX songs_version ON songs (version)"),
+          QStringLiteral("CREATE INDEX artists_version ON artists (version)"),
+          QStringLiteral("CREATE INDEX albums_version ON albums (version)"),
+          QStringLiteral("CREATE INDEX labels_version ON labels (version)"),
+          QStringLiteral("CREATE INDEX deleted_records_version ON deleted_records (version)")},
+         {QStringLiteral("CREATE TABLE library_version (version BIGINT NOT NULL)"),
+          QStringLiteral("INSERT INTO library_version (version) VALUES (0)"),
+          QStringLiteral("ALTER TABLE songs ADD COLUMN version BIGINT NOT NULL DEFAULT 0"),
+          QStringLiteral("ALTER TABLE artists ADD COLUMN version BIGINT NOT NULL DEFAULT 0"),
+          QStringLiteral("ALTER TABLE albums ADD COLUMN version BIGINT NOT NULL DEFAULT 0"),
+          QStringLiteral("ALTER TABLE labels ADD COLUMN version BIGINT NOT NULL DEFAULT 0"),
+          QStringLiteral("CREATE TABLE deleted_records (kind INTEGER NOT NULL, record_id INTEGER NOT NULL, version "
+                         "BIGINT NOT NULL)"),
+          QStringLiteral("CREATE INDEX songs_version ON songs (version)"),
+          QStringLiteral("CREATE INDEX artists_version ON artists (version)"),
+          QStringLiteral("CREATE INDEX albums_version ON albums (version)"),
+          QStringLiteral("CREATE INDEX labels_version ON labels (version)"),
+          QStringLiteral("CREATE INDEX deleted_records_version ON deleted_records (version)")}},
     };
     return Migrations;
 }
@@ -163,15 +193,19 @@ void CheckSchema(QSqlDatabase Db)
         {"schema_version", {QStringLiteral("version"), QStringLiteral("description"), QStringLiteral("applied")}},
         {"artists",
          {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("alias1"), QStringLiteral("alias2"),
-          QStringLiteral("freq_group")}},
+          QStringLiteral("freq_group"), QStringLiteral("version")}},
         {"albums",
-         {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("artist_id"), QStringLiteral("year")}},
-        {"labels", {QStringLiteral("id"), QStringLiteral("value")}},
+         {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("artist_id"), QStringLiteral("year"),
+          QStringLiteral("version")}},
+        {"labels", {QStringLiteral("id"), QStringLiteral("value"), QStringLiteral("version")}},
         {"songs",
-         {QStringLiteral("id"), QStringLiteral("artist_id"), QStringLiteral("album_id"), QStringLiteral("json")}},
+         {QStringLiteral("id"), QStringLiteral("artist_id"), QStringLiteral("album_id"), QStringLiteral("json"),
+          QStringLiteral("version")}},
         {"song_plays", {QStringLiteral("song_id"), QStringLiteral("play_time"), QStringLiteral("station_id")}},
         {"artist_plays", {QStringLiteral("artist_id"), QStringLiteral("play_time"), QStringLiteral("station_id")}},
         {"stations", {QStringLiteral("id"), QStringLiteral("name")}},
+        {"library_version", {QStringLiteral("version")}},
+        {"deleted_records", {QStringLiteral("kind"), QStringLiteral("record_id"), QStringLiteral("version")}},
     };
     static const char *const Indexes[] = {"song_plays_station_song_time", "artist_plays_station_artist_time",
                                           "songs_artist", "albums_artist"};

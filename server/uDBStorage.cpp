@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <limits>
 
 namespace {
@@ -318,20 +319,109 @@ TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit, qsizetype Hea
     return Result;
 }
 
+namespace {
+
+QString TableOf(TRecordKind Kind)
+{
+    switch (Kind) {
+    case TRecordKind::Artists: return QStringLiteral("artists");
+    case TRecordKind::Albums: return QStringLiteral("albums");
+    case TRecordKind::Labels: return QStringLiteral("labels");
+    case TRecordKind::Songs: break;
+    }
+    return QStringLiteral("songs");
+}
+
+// The kind's number in deleted_records; -1 there marks a cleared library.
+int KindNumber(TRecordKind Kind)
+{
+    return int(Kind);
+}
+
+constexpr int ClearedMark = -1;
+
+QString ConflictText(TRecordKind Kind, bool Deleted)
+{
+    switch (Kind) {
+    case TRecordKind::Artists:
+        return Deleted ? QStringLiteral("Wykonawca został usunięty przez innego użytkownika")
+                       : QStringLiteral("Wykonawca został zmieniony przez innego użytkownika");
+    case TRecordKind::Albums:
+        return Deleted ? QStringLiteral("Album został usunięty przez innego użytkownika")
+                       : QStringLiteral("Album został zmieniony przez innego użytkownika");
+    case TRecordKind::Labels:
+        return Deleted ? QStringLiteral("Wytwórnia została usunięta przez innego użytkownika")
+                       : QStringLiteral("Wytwórnia została zmieniona przez innego użytkownika");
+    case TRecordKind::Songs: break;
+    }
+    return Deleted ? QStringLiteral("Utwór został usunięty przez innego użytkownika")
+                   : QStringLiteral("Utwór został zmieniony przez innego użytkownika");
+}
+
+} // namespace
+
+qint64 TDBStorage::NextVersion()
+{
+    // The row stays locked until the commit, so writers take versions in the order they commit
+    // and a reader of the changes never skips one that commits late.
+    ExecWrite(QStringLiteral("UPDATE library_version SET version = version + 1"), {});
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT version FROM library_version"));
+    Exec(Query);
+    FLastVersion = Query.next() ? Query.value(0).toLongLong() : 0;
+    Query.finish();
+    return FLastVersion;
+}
+
+qint64 TDBStorage::LibraryVersion()
+{
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT version FROM library_version"));
+    Exec(Query);
+    const qint64 Version = Query.next() ? Query.value(0).toLongLong() : 0;
+    Query.finish();
+    return Version;
+}
+
+void TDBStorage::CheckVersion(TRecordKind Kind, int Id, std::optional<qint64> Expected)
+{
+    if (!Expected || Id < 0)
+        return;
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT version FROM %1 WHERE id = ?").arg(TableOf(Kind)));
+    Bind(Query, {Id});
+    Exec(Query);
+    const std::optional<qint64> Stored =
+        Query.next() ? std::optional<qint64>(Query.value(0).toLongLong()) : std::nullopt;
+    Query.finish();
+    if (!Stored || *Stored != *Expected)
+        throw EVersionConflict(ConflictText(Kind, !Stored));
+}
+
+void TDBStorage::LogDeleted(TRecordKind Kind, const QString &Where, const QVariantList &Values)
+{
+    ExecWrite(QStringLiteral("INSERT INTO deleted_records (kind, record_id, version) SELECT %1, id, ? FROM %2 WHERE %3")
+                  .arg(KindNumber(Kind))
+                  .arg(TableOf(Kind), Where),
+              QVariantList{FLastVersion} + Values);
+}
+
 QList<int> TDBStorage::UpdateSongs(const QList<TSongRecord> &Songs)
 {
     static const QString Sql = QStringLiteral(
-        "INSERT INTO songs (id, artist_id, album_id, json) VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-        "artist_id = excluded.artist_id, album_id = excluded.album_id, json = excluded.json");
+        "INSERT INTO songs (id, artist_id, album_id, json, version) VALUES (?, ?, ?, ?, ?) ON CONFLICT (id) DO "
+        "UPDATE SET artist_id = excluded.artist_id, album_id = excluded.album_id, json = excluded.json, "
+        "version = excluded.version");
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
     QList<int> Ids;
     Ids.reserve(Songs.size());
-    for (const TSongRecord &Song : Songs)
+    for (const TSongRecord &Song : Songs) {
+        CheckVersion(TRecordKind::Songs, Song.Id, Song.Version);
         Ids.append(Upsert(
             QStringLiteral("songs"), Sql, Song.Id,
             {Song.ArtistId, Song.AlbumId,
              // PostgreSQL keeps text as text; the stored JSON is ASCII.
-             FDriver == TStorageDriver::PostgreSQL ? QVariant(QString::fromLatin1(Song.Json)) : QVariant(Song.Json)}));
+             FDriver == TStorageDriver::PostgreSQL ? QVariant(QString::fromLatin1(Song.Json)) : QVariant(Song.Json),
+             Version}));
+    }
     Transaction.Commit();
     return Ids;
 }
@@ -339,6 +429,8 @@ QList<int> TDBStorage::UpdateSongs(const QList<TSongRecord> &Songs)
 void TDBStorage::DeleteSong(int Id)
 {
     TScopedTransaction Transaction(Db());
+    NextVersion();
+    LogDeleted(TRecordKind::Songs, QStringLiteral("id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM songs WHERE id = ?"), {Id});
     Transaction.Commit();
 }
@@ -351,16 +443,19 @@ int TDBStorage::UpdateArtist(const TArtistRecord &Artist)
 QList<int> TDBStorage::UpdateArtists(const QList<TArtistRecord> &Artists)
 {
     static const QString Sql =
-        QStringLiteral("INSERT INTO artists (id, name, alias1, alias2, freq_group) VALUES (?, ?, ?, ?, ?) "
+        QStringLiteral("INSERT INTO artists (id, name, alias1, alias2, freq_group, version) VALUES (?, ?, ?, ?, ?, ?) "
                        "ON CONFLICT (id) DO UPDATE SET name = excluded.name, alias1 = excluded.alias1, "
-                       "alias2 = excluded.alias2, freq_group = excluded.freq_group");
+                       "alias2 = excluded.alias2, freq_group = excluded.freq_group, version = excluded.version");
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
     QList<int> Ids;
     Ids.reserve(Artists.size());
-    for (const TArtistRecord &Artist : Artists)
-        Ids.append(Upsert(
-            QStringLiteral("artists"), Sql, Artist.Id,
-            {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2), Nullable(Artist.FreqGroup)}));
+    for (const TArtistRecord &Artist : Artists) {
+        CheckVersion(TRecordKind::Artists, Artist.Id, Artist.Version);
+        Ids.append(Upsert(QStringLiteral("artists"), Sql, Artist.Id,
+                          {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2),
+                           Nullable(Artist.FreqGroup), Version}));
+    }
     Transaction.Commit();
     return Ids;
 }
@@ -368,11 +463,16 @@ QList<int> TDBStorage::UpdateArtists(const QList<TArtistRecord> &Artists)
 void TDBStorage::DeleteArtist(int Id)
 {
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
+    LogDeleted(TRecordKind::Songs, QStringLiteral("artist_id = ?"), {Id});
+    LogDeleted(TRecordKind::Albums, QStringLiteral("artist_id = ?"), {Id});
+    LogDeleted(TRecordKind::Artists, QStringLiteral("id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM songs WHERE artist_id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM albums WHERE artist_id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM artists WHERE id = ?"), {Id});
-    ExecWrite(QStringLiteral("UPDATE artists SET alias1 = NULL WHERE alias1 = ?"), {Id});
-    ExecWrite(QStringLiteral("UPDATE artists SET alias2 = NULL WHERE alias2 = ?"), {Id});
+    // Artists whose alias was the deleted one changed too.
+    ExecWrite(QStringLiteral("UPDATE artists SET alias1 = NULL, version = ? WHERE alias1 = ?"), {Version, Id});
+    ExecWrite(QStringLiteral("UPDATE artists SET alias2 = NULL, version = ? WHERE alias2 = ?"), {Version, Id});
     Transaction.Commit();
 }
 
@@ -383,15 +483,18 @@ int TDBStorage::UpdateAlbum(const TAlbumRecord &Album)
 
 QList<int> TDBStorage::UpdateAlbums(const QList<TAlbumRecord> &Albums)
 {
-    static const QString Sql =
-        QStringLiteral("INSERT INTO albums (id, title, artist_id, year) VALUES (?, ?, ?, ?) "
-                       "ON CONFLICT (id) DO UPDATE SET title = excluded.title, year = excluded.year");
+    static const QString Sql = QStringLiteral(
+        "INSERT INTO albums (id, title, artist_id, year, version) VALUES (?, ?, ?, ?, ?) "
+        "ON CONFLICT (id) DO UPDATE SET title = excluded.title, year = excluded.year, version = excluded.version");
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
     QList<int> Ids;
     Ids.reserve(Albums.size());
-    for (const TAlbumRecord &Album : Albums)
+    for (const TAlbumRecord &Album : Albums) {
+        CheckVersion(TRecordKind::Albums, Album.Id, Album.Version);
         Ids.append(Upsert(QStringLiteral("albums"), Sql, Album.Id,
-                          {Nullable(Album.Title), Nullable(Album.ArtistId), Nullable(Album.Year)}));
+                          {Nullable(Album.Title), Nullable(Album.ArtistId), Nullable(Album.Year), Version}));
+    }
     Transaction.Commit();
     return Ids;
 }
@@ -399,6 +502,8 @@ QList<int> TDBStorage::UpdateAlbums(const QList<TAlbumRecord> &Albums)
 void TDBStorage::DeleteAlbum(int Id)
 {
     TScopedTransaction Transaction(Db());
+    NextVersion();
+    LogDeleted(TRecordKind::Albums, QStringLiteral("id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM albums WHERE id = ?"), {Id});
     Transaction.Commit();
 }
@@ -406,10 +511,13 @@ void TDBStorage::DeleteAlbum(int Id)
 int TDBStorage::UpdateLabel(const TLabelRecord &Label)
 {
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
+    CheckVersion(TRecordKind::Labels, Label.Id, Label.Version);
     const int Id = Upsert(QStringLiteral("labels"),
-                          QStringLiteral("INSERT INTO labels (id, value) VALUES (?, ?) "
-                                         "ON CONFLICT (id) DO UPDATE SET value = excluded.value"),
-                          Label.Id, {Nullable(Label.Value)});
+                          QStringLiteral("INSERT INTO labels (id, value, version) VALUES (?, ?, ?) "
+                                         "ON CONFLICT (id) DO UPDATE SET value = excluded.value, "
+                                         "version = excluded.version"),
+                          Label.Id, {Nullable(Label.Value), Version});
     Transaction.Commit();
     return Id;
 }
@@ -417,6 +525,8 @@ int TDBStorage::UpdateLabel(const TLabelRecord &Label)
 void TDBStorage::DeleteLabel(int Id)
 {
     TScopedTransaction Transaction(Db());
+    NextVersion();
+    LogDeleted(TRecordKind::Labels, QStringLiteral("id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM labels WHERE id = ?"), {Id});
     Transaction.Commit();
 }
@@ -424,10 +534,61 @@ void TDBStorage::DeleteLabel(int Id)
 void TDBStorage::ClearAll()
 {
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
+    // One mark instead of a row per record: a reader of the changes starts again from nothing.
+    ExecWrite(QStringLiteral("INSERT INTO deleted_records (kind, record_id, version) VALUES (?, -1, ?)"),
+              {ClearedMark, Version});
     for (const QString &Table :
          {QStringLiteral("songs"), QStringLiteral("albums"), QStringLiteral("artists"), QStringLiteral("labels")})
         ExecWrite(QStringLiteral("DELETE FROM %1").arg(Table), {});
     Transaction.Commit();
+}
+
+TChanges TDBStorage::Changes(qint64 Since)
+{
+    TChanges Result;
+    // One snapshot: the version answered covers exactly the records answered.
+    TScopedTransaction Snapshot(Db());
+    Result.Version = LibraryVersion();
+    for (const TRecordKind Kind :
+         {TRecordKind::Artists, TRecordKind::Albums, TRecordKind::Labels, TRecordKind::Songs}) {
+        QString Sql = PageSql(Kind, FDriver);
+        // The page's columns and the version after them, every record changed after Since.
+        Sql.replace(QStringLiteral(" FROM "), QStringLiteral(", version FROM "));
+        Sql = Sql.left(Sql.indexOf(QStringLiteral(" WHERE "))) + QStringLiteral(" WHERE version > ? ORDER BY id");
+        QSqlQuery &Query = Prepared(Sql);
+        Bind(Query, {Since});
+        Exec(Query);
+        QByteArray &Out = Result.Records[Kind];
+        Out = "[";
+        const int VersionColumn = Query.record().count() - 1;
+        while (Query.next()) {
+            if (Out.size() > 1)
+                Out.append(',');
+            AppendRecordJson(Kind, Query, Out);
+            Out.chop(1);
+            Out.append(Out.endsWith('{') ? "" : ",").append("\"version\":");
+            Out.append(QByteArray::number(Query.value(VersionColumn).toLongLong())).append('}');
+        }
+        Query.finish();
+        Out.append(']');
+    }
+    QSqlQuery &Deleted = Prepared(
+        QStringLiteral("SELECT kind, record_id FROM deleted_records WHERE version > ? ORDER BY version, record_id"));
+    Bind(Deleted, {Since});
+    Exec(Deleted);
+    while (Deleted.next()) {
+        const int Kind = Deleted.value(0).toInt();
+        if (Kind == ClearedMark) {
+            // What was deleted before the library was emptied no longer matters.
+            Result.Cleared = true;
+            Result.Deleted.clear();
+            continue;
+        }
+        Result.Deleted[TRecordKind(Kind)].append(Deleted.value(1).toInt());
+    }
+    Deleted.finish();
+    return Result;
 }
 
 void TDBStorage::AddPlays(TPlayKind Kind, const QList<TPlay> &Plays)

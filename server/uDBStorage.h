@@ -15,11 +15,15 @@
 
 // Records as the server keeps them. An absent optional member was absent in the request and is
 // left out of the reply, so the program reads its own default for it.
+//
+// Version: the record's version as the editor last saw it. Given, the write is refused when
+// the stored record has another one (someone else changed or deleted it meanwhile).
 struct TArtistRecord
 {
     int Id = -1;
     std::optional<QString> Name;
     std::optional<int> Alias1, Alias2, FreqGroup;
+    std::optional<qint64> Version;
 };
 
 struct TAlbumRecord
@@ -27,12 +31,14 @@ struct TAlbumRecord
     int Id = -1;
     std::optional<QString> Title;
     std::optional<int> ArtistId, Year;
+    std::optional<qint64> Version;
 };
 
 struct TLabelRecord
 {
     int Id = -1;
     std::optional<QString> Value;
+    std::optional<qint64> Version;
 };
 
 // A song: its JSON object as the program sent it, without "id", in compact ASCII form (kept as a
@@ -43,10 +49,22 @@ struct TSongRecord
     int ArtistId = -1;
     int AlbumId = -1;
     QByteArray Json;
+    std::optional<qint64> Version;
 };
 
 enum class TRecordKind { Artists, Albums, Labels, Songs };
 enum class TPlayKind { Songs, Artists };
+
+// What changed in the library after a version: records as the pages give them plus their
+// "version", as JSON arrays; ids of deleted records by kind; Cleared when the whole library
+// was emptied (the reader starts again from nothing).
+struct TChanges
+{
+    qint64 Version = 0;
+    bool Cleared = false;
+    std::map<TRecordKind, QByteArray> Records;
+    std::map<TRecordKind, QList<int>> Deleted;
+};
 
 struct TPlay
 {
@@ -120,6 +138,13 @@ public:
     // Empties songs, artists, albums and labels; the play history stays.
     void ClearAll();
 
+    // Every change of a record moves the library's version on; the record then carries it.
+    // Plays do not count. LastVersion is the version of the last write of this storage.
+    qint64 LibraryVersion();
+    qint64 LastVersion() const { return FLastVersion; }
+    // The changes after Since (-1: every record).
+    TChanges Changes(qint64 Since);
+
     void AddPlays(TPlayKind Kind, const QList<TPlay> &Plays);
     // The plays of an accepted day, songs and artists in one transaction. A play is one (id,
     // minute) slot; slots the history already holds are not added again, so an acceptance that
@@ -153,6 +178,10 @@ private:
     void Exec(QSqlQuery &Query);
     void ExecWrite(const QString &Sql, const QVariantList &Values);
     int Upsert(const QString &Table, const QString &Sql, int Id, const QVariantList &Values);
+    // Inside a write's transaction: the next library version, held until the commit.
+    qint64 NextVersion();
+    void CheckVersion(TRecordKind Kind, int Id, std::optional<qint64> Expected);
+    void LogDeleted(TRecordKind Kind, const QString &Where, const QVariantList &Values);
     int AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays);
     void AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const;
 
@@ -161,5 +190,6 @@ private:
     QString FFolder;
     TStorageDriver FDriver = TStorageDriver::SQLite;
     int FStation = DefaultStation;
+    qint64 FLastVersion = 0;
     std::map<QString, QSqlQuery> FStatements;
 };

@@ -49,6 +49,15 @@
 //                      {"ids":[...],"from","to"} or {"ids":[...],"total":true}
 //                      -> [[dates], ...] in the order of "ids", each as getSongPlayTimes answers it
 //
+// Editors at the same time. Any update may carry the record's "version" as the editor read it;
+// when the stored record has another one (or is gone) the update is refused with "Utwór został
+// zmieniony przez innego użytkownika" (artists, albums, labels alike) and nothing of the request
+// is written. Replies of updates then carry the new "version" (a group's server always does):
+//   getChanges         {"since":V} (-1: everything)  -> {"version","cleared","songs":[...],"artists":[...],
+//                      "albums":[...],"labels":[...],"deleted":{"songs":[ids],...}}; records as the pages
+//                      give them plus "version"; "cleared": the library was emptied after V, so
+//                      what the reader holds is gone; deletions come before the records listed
+//
 // Stored records come back exactly as sent: a member absent from the request is absent from
 // the reply, so the program reads its own default for it.
 
@@ -62,6 +71,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -181,6 +191,17 @@ std::optional<QString> OptString(const QJsonObject &Object, const QString &Name)
     return Value.toString();
 }
 
+// The version of a record as the editor read it; not part of the record itself.
+std::optional<qint64> OptVersion(const QJsonObject &Object)
+{
+    const std::optional<double> Value = OptNumber(Object, QStringLiteral("version"));
+    if (!Value)
+        return std::nullopt;
+    if (std::trunc(*Value) != *Value || *Value < 0 || *Value > 9007199254740992.0)
+        WrongType(QStringLiteral("version"), "liczba całkowita nieujemna");
+    return qint64(*Value);
+}
+
 TSongRecord SongRecord(const QJsonValue &Value)
 {
     QJsonObject Song = RequireObject(Value);
@@ -188,7 +209,9 @@ TSongRecord SongRecord(const QJsonValue &Value)
     Record.Id = RecordId(Song);
     Record.ArtistId = OptInt(Song, QStringLiteral("artistId")).value_or(-1);
     Record.AlbumId = OptInt(Song, QStringLiteral("albumId")).value_or(-1);
+    Record.Version = OptVersion(Song);
     Song.remove(QStringLiteral("id"));
+    Song.remove(QStringLiteral("version"));
     Record.Json = JsonAscii(Song);
     return Record;
 }
@@ -202,6 +225,7 @@ TArtistRecord ArtistRecord(const QJsonValue &Value)
     Artist.Alias1 = OptInt(Object, QStringLiteral("alias1"));
     Artist.Alias2 = OptInt(Object, QStringLiteral("alias2"));
     Artist.FreqGroup = OptInt(Object, QStringLiteral("freqGroup"));
+    Artist.Version = OptVersion(Object);
     return Artist;
 }
 
@@ -213,6 +237,7 @@ TAlbumRecord AlbumRecord(const QJsonValue &Value)
     Album.Title = OptString(Object, QStringLiteral("title"));
     Album.ArtistId = OptInt(Object, QStringLiteral("artistId"));
     Album.Year = OptInt(Object, QStringLiteral("year"));
+    Album.Version = OptVersion(Object);
     return Album;
 }
 
@@ -284,6 +309,7 @@ const QHash<QString, TRequestHandler::THandler> &TRequestHandler::Handlers()
         {QStringLiteral("clearHistory"), &TRequestHandler::ClearHistory},
         {QStringLiteral("addDayPlays"), &TRequestHandler::AddDayPlays},
         {QStringLiteral("getServerInfo"), &TRequestHandler::GetServerInfo},
+        {QStringLiteral("getChanges"), &TRequestHandler::GetChanges},
         {QStringLiteral("Close"), &TRequestHandler::Close},
     };
     return Table;
@@ -312,6 +338,8 @@ QByteArray TRequestHandler::Handle(const QByteArray &Line)
     try {
         return (this->*It.value())(Request.value(QStringLiteral("params")));
     } catch (const ERequestError &E) {
+        return ErrorReply(E.Reason());
+    } catch (const EVersionConflict &E) {
         return ErrorReply(E.Reason());
     } catch (const EStorageError &E) {
         return ErrorReply(QStringLiteral("Błąd bazy danych: %1").arg(E.Reason()));
@@ -414,9 +442,28 @@ QByteArray TRequestHandler::GetNextSongs(const QJsonValue &Params)
     return NextPage(TRecordKind::Songs, Params);
 }
 
+QJsonObject TRequestHandler::WithVersion(QJsonObject Data, bool Asked) const
+{
+    // The program's own server answers as it always did unless the editor sent a version.
+    if (Asked || FMode == TSessionMode::Group)
+        Data.insert(QStringLiteral("version"), double(FStorage.LastVersion()));
+    return Data;
+}
+
+namespace {
+
+template <typename TRecord>
+bool AnyVersion(const QList<TRecord> &Records)
+{
+    return std::any_of(Records.cbegin(), Records.cend(), [](const TRecord &R) { return R.Version.has_value(); });
+}
+
+} // namespace
+
 QByteArray TRequestHandler::UpdateSong(const QJsonValue &Params)
 {
-    return Ok(IdData(FStorage.UpdateSongs({SongRecord(Params)}).constFirst()));
+    const TSongRecord Song = SongRecord(Params);
+    return Ok(WithVersion(IdData(FStorage.UpdateSongs({Song}).constFirst()), Song.Version.has_value()));
 }
 
 QByteArray TRequestHandler::UpdateSongs(const QJsonValue &Params)
@@ -424,7 +471,7 @@ QByteArray TRequestHandler::UpdateSongs(const QJsonValue &Params)
     QList<TSongRecord> Songs;
     for (const QJsonValue &Song : RequireArray(Params))
         Songs.append(SongRecord(Song));
-    return Ok({{QStringLiteral("ids"), IdArray(FStorage.UpdateSongs(Songs))}});
+    return Ok(WithVersion({{QStringLiteral("ids"), IdArray(FStorage.UpdateSongs(Songs))}}, AnyVersion(Songs)));
 }
 
 QByteArray TRequestHandler::DeleteSong(const QJsonValue &Params)
@@ -434,7 +481,8 @@ QByteArray TRequestHandler::DeleteSong(const QJsonValue &Params)
 
 QByteArray TRequestHandler::UpdateArtist(const QJsonValue &Params)
 {
-    return Ok(IdData(FStorage.UpdateArtist(ArtistRecord(Params))));
+    const TArtistRecord Artist = ArtistRecord(Params);
+    return Ok(WithVersion(IdData(FStorage.UpdateArtist(Artist)), Artist.Version.has_value()));
 }
 
 QByteArray TRequestHandler::UpdateArtists(const QJsonValue &Params)
@@ -442,7 +490,7 @@ QByteArray TRequestHandler::UpdateArtists(const QJsonValue &Params)
     QList<TArtistRecord> Artists;
     for (const QJsonValue &Artist : RequireArray(Params))
         Artists.append(ArtistRecord(Artist));
-    return Ok({{QStringLiteral("ids"), IdArray(FStorage.UpdateArtists(Artists))}});
+    return Ok(WithVersion({{QStringLiteral("ids"), IdArray(FStorage.UpdateArtists(Artists))}}, AnyVersion(Artists)));
 }
 
 QByteArray TRequestHandler::DeleteArtist(const QJsonValue &Params)
@@ -452,7 +500,8 @@ QByteArray TRequestHandler::DeleteArtist(const QJsonValue &Params)
 
 QByteArray TRequestHandler::UpdateAlbum(const QJsonValue &Params)
 {
-    return Ok(IdData(FStorage.UpdateAlbum(AlbumRecord(Params))));
+    const TAlbumRecord Album = AlbumRecord(Params);
+    return Ok(WithVersion(IdData(FStorage.UpdateAlbum(Album)), Album.Version.has_value()));
 }
 
 QByteArray TRequestHandler::UpdateAlbums(const QJsonValue &Params)
@@ -460,7 +509,7 @@ QByteArray TRequestHandler::UpdateAlbums(const QJsonValue &Params)
     QList<TAlbumRecord> Albums;
     for (const QJsonValue &Album : RequireArray(Params))
         Albums.append(AlbumRecord(Album));
-    return Ok({{QStringLiteral("ids"), IdArray(FStorage.UpdateAlbums(Albums))}});
+    return Ok(WithVersion({{QStringLiteral("ids"), IdArray(FStorage.UpdateAlbums(Albums))}}, AnyVersion(Albums)));
 }
 
 QByteArray TRequestHandler::DeleteAlbum(const QJsonValue &Params)
@@ -474,7 +523,8 @@ QByteArray TRequestHandler::UpdateLabel(const QJsonValue &Params)
     TLabelRecord Label;
     Label.Id = RecordId(Object);
     Label.Value = OptString(Object, QStringLiteral("value"));
-    return Ok(IdData(FStorage.UpdateLabel(Label)));
+    Label.Version = OptVersion(Object);
+    return Ok(WithVersion(IdData(FStorage.UpdateLabel(Label)), Label.Version.has_value()));
 }
 
 QByteArray TRequestHandler::DeleteLabel(const QJsonValue &Params)
@@ -649,6 +699,34 @@ QByteArray TRequestHandler::GetSongsPlayTimes(const QJsonValue &Params)
 QByteArray TRequestHandler::GetArtistsPlayTimes(const QJsonValue &Params)
 {
     return ManyPlayTimes(TPlayKind::Artists, Params);
+}
+
+QByteArray TRequestHandler::GetChanges(const QJsonValue &Params)
+{
+    const std::optional<double> Since = OptNumber(RequireObject(Params), QStringLiteral("since"));
+    if (!Since)
+        throw ERequestError(QStringLiteral("Brak parametru \"since\"."));
+    if (std::trunc(*Since) != *Since || *Since < -1)
+        WrongType(QStringLiteral("since"), "wersja biblioteki lub -1");
+    const TChanges Changes = FStorage.Changes(qint64(*Since));
+    static const std::pair<TRecordKind, const char *> Kinds[] = {{TRecordKind::Songs, "songs"},
+                                                                 {TRecordKind::Artists, "artists"},
+                                                                 {TRecordKind::Albums, "albums"},
+                                                                 {TRecordKind::Labels, "labels"}};
+    QByteArray Data =
+        "{\"version\":" + QByteArray::number(Changes.Version) + ",\"cleared\":" + (Changes.Cleared ? "true" : "false");
+    for (const auto &[Kind, Name] : Kinds)
+        Data.append(",\"").append(Name).append("\":").append(Changes.Records.at(Kind));
+    Data.append(",\"deleted\":{");
+    bool First = true;
+    for (const auto &[Kind, Name] : Kinds) {
+        Data.append(First ? "\"" : ",\"").append(Name).append("\":");
+        First = false;
+        const auto It = Changes.Deleted.find(Kind);
+        Data.append(JsonAscii(IdArray(It == Changes.Deleted.end() ? QList<int>() : It->second)));
+    }
+    Data.append("}}");
+    return OkReply(Data);
 }
 
 QByteArray TRequestHandler::ClearHistory(const QJsonValue &)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 
 // Embedded: the program's own server, whose "load" names the program's database folder. Group:
@@ -83,6 +84,8 @@ private:
     QByteArray ClearHistory(const QJsonValue &Params);
     QByteArray AddDayPlays(const QJsonValue &Params);
     QByteArray GetServerInfo(const QJsonValue &Params);
+    QByteArray GetChanges(const QJsonValue &Params);
+    QJsonObject WithVersion(QJsonObject Data, bool Asked) const;
     QByteArray Close(const QJsonValue &Params);
 
     QByteArray NextPage(TRecordKind Kind, const QJsonValue &Params);

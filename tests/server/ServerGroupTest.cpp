@@ -475,3 +475,44 @@ TEST_F(ServerGroupTest, AProgramsDatabaseServesAGroupWithItsHistoryAsTheFirstSta
                   .size(),
               1);
 }
+
+// Two editors of two stations on one song: the other's edit shows in the change feed at once,
+// and the editor who saves over it without having seen it is refused.
+TEST_F(ServerGroupTest, EditorsSeeEachOthersEditsAndCannotOverwriteThem)
+{
+    WriteConfig();
+    ASSERT_EQ(AddStation(QStringLiteral("Radio Dwa")), 0);
+    Start();
+    auto Ania = Client();
+    auto Bartek = Client({TLogin().User, TLogin().Password, QStringLiteral("Radio Dwa")});
+    const auto Feed = [](TLineClient &C, double Since) {
+        return C.Data(QStringLiteral("getChanges"), QJsonObject{{QStringLiteral("since"), Since}}).toObject();
+    };
+    const QJsonObject Created =
+        Ania->Data(QStringLiteral("updateSong"), QJsonObject{{QStringLiteral("title"), QStringLiteral("Wspólny")}})
+            .toObject();
+    const int Song = Created[Id].toInt();
+    const double Read = Created[QStringLiteral("version")].toDouble();
+    const QJsonObject Seen = Feed(*Bartek, -1);
+    ASSERT_EQ(Seen[QStringLiteral("songs")].toArray().size(), 1);
+    EXPECT_EQ(Seen[QStringLiteral("songs")][0][QStringLiteral("version")].toDouble(), Read);
+
+    const QJsonObject Edited = Ania->Data(QStringLiteral("updateSong"),
+                                          QJsonObject{{Id, Song},
+                                                      {QStringLiteral("title"), QStringLiteral("Poprawiony")},
+                                                      {QStringLiteral("version"), Read}})
+                                   .toObject();
+    const QJsonArray News =
+        Feed(*Bartek, Seen[QStringLiteral("version")].toDouble())[QStringLiteral("songs")].toArray();
+    ASSERT_EQ(News.size(), 1);
+    EXPECT_EQ(News[0][QStringLiteral("title")].toString(), QStringLiteral("Poprawiony"));
+    EXPECT_EQ(News[0][QStringLiteral("version")].toDouble(), Edited[QStringLiteral("version")].toDouble());
+
+    const QJsonObject Late = Bartek->Request(QStringLiteral("updateSong"),
+                                             QJsonObject{{Id, Song},
+                                                         {QStringLiteral("title"), QStringLiteral("Nadpisany")},
+                                                         {QStringLiteral("version"), Read}});
+    EXPECT_EQ(ErrorText(Late), QStringLiteral("Utwór został zmieniony przez innego użytkownika"));
+    EXPECT_EQ(Feed(*Ania, -1)[QStringLiteral("songs")][0][QStringLiteral("title")].toString(),
+              QStringLiteral("Poprawiony"));
+}
