@@ -258,6 +258,8 @@ bool TDBServer::ListenGroup(const QHostAddress &Address, quint16 Port, const std
     if (Tls) {
         auto Ssl = std::make_unique<QSslServer>();
         Ssl->setSslConfiguration(*Tls);
+        // A connection that never finishes its handshake must not hold a socket for good.
+        Ssl->setHandshakeTimeout(HandshakeTimeoutMs);
         connect(Ssl.get(), &QSslServer::errorOccurred, this, [](QSslSocket *Socket, QAbstractSocket::SocketError) {
             ServiceLog(QStringLiteral("Połączenie TLS z %1 nieudane: %2").arg(PeerText(Socket), Socket->errorString()));
         });

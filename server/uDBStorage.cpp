@@ -168,14 +168,40 @@ void TDBStorage::OpenPostgres(const TPostgresConnection &Connection)
     D.setConnectOptions(Options);
     if (!D.open())
         throw EStorageError(D.lastError().text());
+    SetUpPostgresSession(D);
+    UpgradeSchema(D);
+    CheckSchema(D);
+}
+
+void TDBStorage::SetUpPostgresSession(QSqlDatabase &D)
+{
     // Every commit waits for its log record on disk, whatever the cluster's default: the
     // program treats an answered write as kept.
     QSqlQuery Setting(D);
     if (!Setting.exec(QStringLiteral("SET synchronous_commit = on")))
         throw EStorageError(Setting.lastError().text());
-    Setting.finish();
-    UpgradeSchema(D);
-    CheckSchema(D);
+}
+
+void TDBStorage::RecoverAfterError()
+{
+    if (FDriver != TStorageDriver::PostgreSQL)
+        return;
+    QSqlDatabase D = Db();
+    {
+        QSqlQuery Probe(D);
+        if (Probe.exec(QStringLiteral("SELECT 1")))
+            return;
+    }
+    // Statements prepared on the old connection do not exist on the new one.
+    FStatements.clear();
+    D.close();
+    if (D.open()) {
+        try {
+            SetUpPostgresSession(D);
+        } catch (const EStorageError &) {
+            D.close();
+        }
+    }
 }
 
 QSqlQuery &TDBStorage::Prepared(const QString &Sql)

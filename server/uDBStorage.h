@@ -117,6 +117,10 @@ public:
     // Empty for PostgreSQL: the library is nobody's folder.
     QString Folder() const { return FFolder; }
     TStorageDriver Driver() const { return FDriver; }
+    // After a failed request: when the connection to PostgreSQL is gone (the database server
+    // restarted, the network dropped), connects again so the next request can succeed. The
+    // failed request itself is not repeated: whether its commit arrived is not known.
+    void RecoverAfterError();
 
     // HeadRoom bytes before the content are left free for the reply's head: the page then goes
     // out without being copied into a reply of its own.
@@ -184,6 +188,8 @@ private:
     void LogDeleted(TRecordKind Kind, const QString &Where, const QVariantList &Values);
     int AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays);
     void AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const;
+
+    void SetUpPostgresSession(QSqlDatabase &D);
 
     std::unique_ptr<QLockFile> FLock;
     QString FConnection;

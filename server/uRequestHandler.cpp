@@ -342,6 +342,8 @@ QByteArray TRequestHandler::Handle(const QByteArray &Line)
     } catch (const EVersionConflict &E) {
         return ErrorReply(E.Reason());
     } catch (const EStorageError &E) {
+        FNextPage.reset();
+        FStorage.RecoverAfterError();
         return ErrorReply(QStringLiteral("Błąd bazy danych: %1").arg(E.Reason()));
     } catch (const std::exception &E) {
         return ErrorReply(QStringLiteral("Błąd serwera: %1").arg(QString::fromLocal8Bit(E.what())));

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -515,4 +517,48 @@ TEST_F(ServerGroupTest, EditorsSeeEachOthersEditsAndCannotOverwriteThem)
     EXPECT_EQ(ErrorText(Late), QStringLiteral("Utwór został zmieniony przez innego użytkownika"));
     EXPECT_EQ(Feed(*Ania, -1)[QStringLiteral("songs")][0][QStringLiteral("title")].toString(),
               QStringLiteral("Poprawiony"));
+}
+
+// The database server drops the group server's connection (a restart, a network fault): at
+// most the request under way fails, the next ones are served again and nothing answered is lost.
+TEST_F(ServerGroupTest, ALostDatabaseConnectionIsMadeAgain)
+{
+    if (TestStorage() != TTestStorage::PostgreSQL)
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    Start();
+    auto C = Client();
+    const int Song =
+        C->Data(QStringLiteral("updateSong"), QJsonObject{{QStringLiteral("title"), QStringLiteral("Przed")}})
+            .toObject()[Id]
+            .toInt();
+    {
+        const TPostgresConnection Admin = TestCluster().Admin();
+        const QString Name = QStringLiteral("terminate_%1").arg(FPort);
+        {
+            QSqlDatabase Db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), Name);
+            Db.setHostName(Admin.Host);
+            Db.setPort(Admin.Port);
+            Db.setDatabaseName(Admin.Database);
+            Db.setUserName(Admin.User);
+            Db.setPassword(Admin.Password);
+            ASSERT_TRUE(Db.open());
+            QSqlQuery Q(Db);
+            Q.prepare(
+                QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = ?"));
+            Q.addBindValue(FPostgres->Database);
+            ASSERT_TRUE(Q.exec() && Q.next());
+            EXPECT_EQ(Q.value(0).toInt(), 1);
+        }
+        QSqlDatabase::removeDatabase(Name);
+    }
+    // The first request may learn of the loss; the second is served on a new connection.
+    C->Request(QStringLiteral("getNextSongs"), QJsonObject{{QStringLiteral("prevId"), -1}});
+    const QJsonArray Songs = C->Data(QStringLiteral("getNextSongs"), QJsonObject{{QStringLiteral("prevId"), -1}})
+                                 .toObject()
+                                 .value(QStringLiteral("content"))
+                                 .toArray();
+    ASSERT_EQ(Songs.size(), 1);
+    EXPECT_EQ(Songs[0][Id].toInt(), Song);
+    EXPECT_FALSE(IsError(
+        C->Request(QStringLiteral("updateSong"), QJsonObject{{QStringLiteral("title"), QStringLiteral("Po")}})));
 }
