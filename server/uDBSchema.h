@@ -12,8 +12,13 @@ struct TMigration
 {
     int Version;
     const char *Description;
-    QStringList Statements;
+    QStringList Statements; // SQLite
+    // PostgreSQL: the same tables, columns and indexes; only the types and id allocation differ.
+    QStringList PostgresStatements;
 };
+
+// Whether Db is a PostgreSQL connection (otherwise SQLite).
+bool IsPostgres(const QSqlDatabase &Db);
 
 const std::vector<TMigration> &SchemaMigrations();
 int LatestSchemaVersion();

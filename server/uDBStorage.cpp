@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <limits>
 
 namespace {
@@ -46,12 +47,21 @@ QString PlayIdColumn(TPlayKind Kind)
     return Kind == TPlayKind::Songs ? QStringLiteral("song_id") : QStringLiteral("artist_id");
 }
 
-QVariantList Window(int Id, std::optional<double> From, std::optional<double> To)
+// The station, the id and the bounds of a play question, in the order the queries bind them.
+QVariantList Window(int Station, int Id, std::optional<double> From, std::optional<double> To)
 {
-    return {Id, From.value_or(std::numeric_limits<double>::lowest()), To.value_or(std::numeric_limits<double>::max())};
+    return {Station, Id, From.value_or(std::numeric_limits<double>::lowest()),
+            To.value_or(std::numeric_limits<double>::max())};
 }
 
-QString PageSql(TRecordKind Kind)
+// The same without an id, for questions over every id of the station.
+QVariantList Window(int Station, std::optional<double> From, std::optional<double> To)
+{
+    return {Station, From.value_or(std::numeric_limits<double>::lowest()),
+            To.value_or(std::numeric_limits<double>::max())};
+}
+
+QString PageSql(TRecordKind Kind, TStorageDriver Driver)
 {
     switch (Kind) {
     case TRecordKind::Artists:
@@ -65,7 +75,9 @@ QString PageSql(TRecordKind Kind)
     case TRecordKind::Songs: break;
     }
     // As a blob the stored text comes as its bytes, not through a UTF-16 string and back.
-    return QStringLiteral("SELECT id, CAST(json AS BLOB) FROM songs WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
+    if (Driver == TStorageDriver::SQLite)
+        return QStringLiteral("SELECT id, CAST(json AS BLOB) FROM songs WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
+    return QStringLiteral("SELECT id, json FROM songs WHERE id > ? AND id <= ? ORDER BY id LIMIT ?");
 }
 
 } // namespace
@@ -137,6 +149,61 @@ void TDBStorage::Open(const QString &Folder)
     CheckSchema(D);
 }
 
+void TDBStorage::OpenPostgres(const TPostgresConnection &Connection)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw EStorageError(QStringLiteral("Brak sterownika PostgreSQL (QPSQL)."));
+    FDriver = TStorageDriver::PostgreSQL;
+    FFolder.clear();
+    QSqlDatabase D = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FConnection);
+    D.setHostName(Connection.Host);
+    D.setPort(Connection.Port);
+    D.setDatabaseName(Connection.Database);
+    D.setUserName(Connection.User);
+    D.setPassword(Connection.Password);
+    // A server that cannot be reached must not hang the start for minutes.
+    QString Options = QStringLiteral("connect_timeout=10");
+    if (!Connection.Options.trimmed().isEmpty())
+        Options += u';' + Connection.Options.trimmed();
+    D.setConnectOptions(Options);
+    if (!D.open())
+        throw EStorageError(D.lastError().text());
+    SetUpPostgresSession(D);
+    UpgradeSchema(D);
+    CheckSchema(D);
+}
+
+void TDBStorage::SetUpPostgresSession(QSqlDatabase &D)
+{
+    // Every commit waits for its log record on disk, whatever the cluster's default: the
+    // program treats an answered write as kept.
+    QSqlQuery Setting(D);
+    if (!Setting.exec(QStringLiteral("SET synchronous_commit = on")))
+        throw EStorageError(Setting.lastError().text());
+}
+
+void TDBStorage::RecoverAfterError()
+{
+    if (FDriver != TStorageDriver::PostgreSQL)
+        return;
+    QSqlDatabase D = Db();
+    {
+        QSqlQuery Probe(D);
+        if (Probe.exec(QStringLiteral("SELECT 1")))
+            return;
+    }
+    // Statements prepared on the old connection do not exist on the new one.
+    FStatements.clear();
+    D.close();
+    if (D.open()) {
+        try {
+            SetUpPostgresSession(D);
+        } catch (const EStorageError &) {
+            D.close();
+        }
+    }
+}
+
 QSqlQuery &TDBStorage::Prepared(const QString &Sql)
 {
     auto It = FStatements.find(Sql);
@@ -164,8 +231,32 @@ void TDBStorage::ExecWrite(const QString &Sql, const QVariantList &Values)
     Query.finish();
 }
 
-int TDBStorage::Upsert(const QString &Sql, int Id, const QVariantList &Values)
+int TDBStorage::Upsert(const QString &Table, const QString &Sql, int Id, const QVariantList &Values)
 {
+    const bool Postgres = FDriver == TStorageDriver::PostgreSQL;
+    const QString Sequence = Table + QStringLiteral("_id_seq");
+    if (Postgres && Id < 0) {
+        // The sequence is always past every id stored, so a new id is never one in use or one
+        // that was deleted.
+        QSqlQuery &Next = Prepared(QStringLiteral("SELECT nextval('%1')").arg(Sequence));
+        Exec(Next);
+        const qint64 NewId = Next.next() ? Next.value(0).toLongLong() : -1;
+        Next.finish();
+        if (NewId < 0 || NewId > MaxId)
+            throw EStorageError(QStringLiteral("Wyczerpany zakres identyfikatorów (największy to %1).").arg(MaxId));
+        ExecWrite(Sql, QVariantList{NewId} + Values);
+        return int(NewId);
+    }
+    if (Postgres) {
+        ExecWrite(Sql, QVariantList{Id} + Values);
+        // A record stored under an id of the caller's choice moves the sequence past it, as
+        // AUTOINCREMENT does.
+        ExecWrite(QStringLiteral("SELECT setval('%1', GREATEST(?, (SELECT CASE WHEN is_called THEN last_value "
+                                 "ELSE 0 END FROM %1)))")
+                      .arg(Sequence),
+                  {Id});
+        return Id;
+    }
     QSqlQuery &Query = Prepared(Sql);
     Bind(Query, QVariantList{Id >= 0 ? QVariant(Id) : QVariant(QMetaType::fromType<int>())} + Values);
     Exec(Query);
@@ -228,7 +319,7 @@ void TDBStorage::AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByt
 
 TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit, qsizetype HeadRoom)
 {
-    QSqlQuery &Query = Prepared(PageSql(Kind));
+    QSqlQuery &Query = Prepared(PageSql(Kind, FDriver));
     // One row more than the page tells whether this page is the last, so a library of an exact
     // multiple of the page size needs no empty page at the end.
     Bind(Query, {PrevId, MaxId, Limit + 1});
@@ -254,16 +345,109 @@ TPage TDBStorage::Page(TRecordKind Kind, qint64 PrevId, int Limit, qsizetype Hea
     return Result;
 }
 
+namespace {
+
+QString TableOf(TRecordKind Kind)
+{
+    switch (Kind) {
+    case TRecordKind::Artists: return QStringLiteral("artists");
+    case TRecordKind::Albums: return QStringLiteral("albums");
+    case TRecordKind::Labels: return QStringLiteral("labels");
+    case TRecordKind::Songs: break;
+    }
+    return QStringLiteral("songs");
+}
+
+// The kind's number in deleted_records; -1 there marks a cleared library.
+int KindNumber(TRecordKind Kind)
+{
+    return int(Kind);
+}
+
+constexpr int ClearedMark = -1;
+
+QString ConflictText(TRecordKind Kind, bool Deleted)
+{
+    switch (Kind) {
+    case TRecordKind::Artists:
+        return Deleted ? QStringLiteral("Wykonawca został usunięty przez innego użytkownika")
+                       : QStringLiteral("Wykonawca został zmieniony przez innego użytkownika");
+    case TRecordKind::Albums:
+        return Deleted ? QStringLiteral("Album został usunięty przez innego użytkownika")
+                       : QStringLiteral("Album został zmieniony przez innego użytkownika");
+    case TRecordKind::Labels:
+        return Deleted ? QStringLiteral("Wytwórnia została usunięta przez innego użytkownika")
+                       : QStringLiteral("Wytwórnia została zmieniona przez innego użytkownika");
+    case TRecordKind::Songs: break;
+    }
+    return Deleted ? QStringLiteral("Utwór został usunięty przez innego użytkownika")
+                   : QStringLiteral("Utwór został zmieniony przez innego użytkownika");
+}
+
+} // namespace
+
+qint64 TDBStorage::NextVersion()
+{
+    // The row stays locked until the commit, so writers take versions in the order they commit
+    // and a reader of the changes never skips one that commits late.
+    ExecWrite(QStringLiteral("UPDATE library_version SET version = version + 1"), {});
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT version FROM library_version"));
+    Exec(Query);
+    FLastVersion = Query.next() ? Query.value(0).toLongLong() : 0;
+    Query.finish();
+    return FLastVersion;
+}
+
+qint64 TDBStorage::LibraryVersion()
+{
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT version FROM library_version"));
+    Exec(Query);
+    const qint64 Version = Query.next() ? Query.value(0).toLongLong() : 0;
+    Query.finish();
+    return Version;
+}
+
+void TDBStorage::CheckVersion(TRecordKind Kind, int Id, std::optional<qint64> Expected)
+{
+    if (!Expected || Id < 0)
+        return;
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT version FROM %1 WHERE id = ?").arg(TableOf(Kind)));
+    Bind(Query, {Id});
+    Exec(Query);
+    const std::optional<qint64> Stored =
+        Query.next() ? std::optional<qint64>(Query.value(0).toLongLong()) : std::nullopt;
+    Query.finish();
+    if (!Stored || *Stored != *Expected)
+        throw EVersionConflict(ConflictText(Kind, !Stored));
+}
+
+void TDBStorage::LogDeleted(TRecordKind Kind, const QString &Where, const QVariantList &Values)
+{
+    ExecWrite(QStringLiteral("INSERT INTO deleted_records (kind, record_id, version) SELECT %1, id, ? FROM %2 WHERE %3")
+                  .arg(KindNumber(Kind))
+                  .arg(TableOf(Kind), Where),
+              QVariantList{FLastVersion} + Values);
+}
+
 QList<int> TDBStorage::UpdateSongs(const QList<TSongRecord> &Songs)
 {
     static const QString Sql = QStringLiteral(
-        "INSERT INTO songs (id, artist_id, album_id, json) VALUES (?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET "
-        "artist_id = excluded.artist_id, album_id = excluded.album_id, json = excluded.json");
+        "INSERT INTO songs (id, artist_id, album_id, json, version) VALUES (?, ?, ?, ?, ?) ON CONFLICT (id) DO "
+        "UPDATE SET artist_id = excluded.artist_id, album_id = excluded.album_id, json = excluded.json, "
+        "version = excluded.version");
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
     QList<int> Ids;
     Ids.reserve(Songs.size());
-    for (const TSongRecord &Song : Songs)
-        Ids.append(Upsert(Sql, Song.Id, {Song.ArtistId, Song.AlbumId, Song.Json}));
+    for (const TSongRecord &Song : Songs) {
+        CheckVersion(TRecordKind::Songs, Song.Id, Song.Version);
+        Ids.append(Upsert(
+            QStringLiteral("songs"), Sql, Song.Id,
+            {Song.ArtistId, Song.AlbumId,
+             // PostgreSQL keeps text as text; the stored JSON is ASCII.
+             FDriver == TStorageDriver::PostgreSQL ? QVariant(QString::fromLatin1(Song.Json)) : QVariant(Song.Json),
+             Version}));
+    }
     Transaction.Commit();
     return Ids;
 }
@@ -271,6 +455,8 @@ QList<int> TDBStorage::UpdateSongs(const QList<TSongRecord> &Songs)
 void TDBStorage::DeleteSong(int Id)
 {
     TScopedTransaction Transaction(Db());
+    NextVersion();
+    LogDeleted(TRecordKind::Songs, QStringLiteral("id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM songs WHERE id = ?"), {Id});
     Transaction.Commit();
 }
@@ -283,16 +469,19 @@ int TDBStorage::UpdateArtist(const TArtistRecord &Artist)
 QList<int> TDBStorage::UpdateArtists(const QList<TArtistRecord> &Artists)
 {
     static const QString Sql =
-        QStringLiteral("INSERT INTO artists (id, name, alias1, alias2, freq_group) VALUES (?, ?, ?, ?, ?) "
+        QStringLiteral("INSERT INTO artists (id, name, alias1, alias2, freq_group, version) VALUES (?, ?, ?, ?, ?, ?) "
                        "ON CONFLICT (id) DO UPDATE SET name = excluded.name, alias1 = excluded.alias1, "
-                       "alias2 = excluded.alias2, freq_group = excluded.freq_group");
+                       "alias2 = excluded.alias2, freq_group = excluded.freq_group, version = excluded.version");
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
     QList<int> Ids;
     Ids.reserve(Artists.size());
-    for (const TArtistRecord &Artist : Artists)
-        Ids.append(Upsert(
-            Sql, Artist.Id,
-            {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2), Nullable(Artist.FreqGroup)}));
+    for (const TArtistRecord &Artist : Artists) {
+        CheckVersion(TRecordKind::Artists, Artist.Id, Artist.Version);
+        Ids.append(Upsert(QStringLiteral("artists"), Sql, Artist.Id,
+                          {Nullable(Artist.Name), Nullable(Artist.Alias1), Nullable(Artist.Alias2),
+                           Nullable(Artist.FreqGroup), Version}));
+    }
     Transaction.Commit();
     return Ids;
 }
@@ -300,11 +489,16 @@ QList<int> TDBStorage::UpdateArtists(const QList<TArtistRecord> &Artists)
 void TDBStorage::DeleteArtist(int Id)
 {
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
+    LogDeleted(TRecordKind::Songs, QStringLiteral("artist_id = ?"), {Id});
+    LogDeleted(TRecordKind::Albums, QStringLiteral("artist_id = ?"), {Id});
+    LogDeleted(TRecordKind::Artists, QStringLiteral("id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM songs WHERE artist_id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM albums WHERE artist_id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM artists WHERE id = ?"), {Id});
-    ExecWrite(QStringLiteral("UPDATE artists SET alias1 = NULL WHERE alias1 = ?"), {Id});
-    ExecWrite(QStringLiteral("UPDATE artists SET alias2 = NULL WHERE alias2 = ?"), {Id});
+    // Artists whose alias was the deleted one changed too.
+    ExecWrite(QStringLiteral("UPDATE artists SET alias1 = NULL, version = ? WHERE alias1 = ?"), {Version, Id});
+    ExecWrite(QStringLiteral("UPDATE artists SET alias2 = NULL, version = ? WHERE alias2 = ?"), {Version, Id});
     Transaction.Commit();
 }
 
@@ -315,14 +509,18 @@ int TDBStorage::UpdateAlbum(const TAlbumRecord &Album)
 
 QList<int> TDBStorage::UpdateAlbums(const QList<TAlbumRecord> &Albums)
 {
-    static const QString Sql =
-        QStringLiteral("INSERT INTO albums (id, title, artist_id, year) VALUES (?, ?, ?, ?) "
-                       "ON CONFLICT (id) DO UPDATE SET title = excluded.title, year = excluded.year");
+    static const QString Sql = QStringLiteral(
+        "INSERT INTO albums (id, title, artist_id, year, version) VALUES (?, ?, ?, ?, ?) "
+        "ON CONFLICT (id) DO UPDATE SET title = excluded.title, year = excluded.year, version = excluded.version");
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
     QList<int> Ids;
     Ids.reserve(Albums.size());
-    for (const TAlbumRecord &Album : Albums)
-        Ids.append(Upsert(Sql, Album.Id, {Nullable(Album.Title), Nullable(Album.ArtistId), Nullable(Album.Year)}));
+    for (const TAlbumRecord &Album : Albums) {
+        CheckVersion(TRecordKind::Albums, Album.Id, Album.Version);
+        Ids.append(Upsert(QStringLiteral("albums"), Sql, Album.Id,
+                          {Nullable(Album.Title), Nullable(Album.ArtistId), Nullable(Album.Year), Version}));
+    }
     Transaction.Commit();
     return Ids;
 }
@@ -330,6 +528,8 @@ QList<int> TDBStorage::UpdateAlbums(const QList<TAlbumRecord> &Albums)
 void TDBStorage::DeleteAlbum(int Id)
 {
     TScopedTransaction Transaction(Db());
+    NextVersion();
+    LogDeleted(TRecordKind::Albums, QStringLiteral("id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM albums WHERE id = ?"), {Id});
     Transaction.Commit();
 }
@@ -337,9 +537,13 @@ void TDBStorage::DeleteAlbum(int Id)
 int TDBStorage::UpdateLabel(const TLabelRecord &Label)
 {
     TScopedTransaction Transaction(Db());
-    const int Id = Upsert(QStringLiteral("INSERT INTO labels (id, value) VALUES (?, ?) "
-                                         "ON CONFLICT (id) DO UPDATE SET value = excluded.value"),
-                          Label.Id, {Nullable(Label.Value)});
+    const qint64 Version = NextVersion();
+    CheckVersion(TRecordKind::Labels, Label.Id, Label.Version);
+    const int Id = Upsert(QStringLiteral("labels"),
+                          QStringLiteral("INSERT INTO labels (id, value, version) VALUES (?, ?, ?) "
+                                         "ON CONFLICT (id) DO UPDATE SET value = excluded.value, "
+                                         "version = excluded.version"),
+                          Label.Id, {Nullable(Label.Value), Version});
     Transaction.Commit();
     return Id;
 }
@@ -347,6 +551,8 @@ int TDBStorage::UpdateLabel(const TLabelRecord &Label)
 void TDBStorage::DeleteLabel(int Id)
 {
     TScopedTransaction Transaction(Db());
+    NextVersion();
+    LogDeleted(TRecordKind::Labels, QStringLiteral("id = ?"), {Id});
     ExecWrite(QStringLiteral("DELETE FROM labels WHERE id = ?"), {Id});
     Transaction.Commit();
 }
@@ -354,19 +560,70 @@ void TDBStorage::DeleteLabel(int Id)
 void TDBStorage::ClearAll()
 {
     TScopedTransaction Transaction(Db());
+    const qint64 Version = NextVersion();
+    // One mark instead of a row per record: a reader of the changes starts again from nothing.
+    ExecWrite(QStringLiteral("INSERT INTO deleted_records (kind, record_id, version) VALUES (?, -1, ?)"),
+              {ClearedMark, Version});
     for (const QString &Table :
          {QStringLiteral("songs"), QStringLiteral("albums"), QStringLiteral("artists"), QStringLiteral("labels")})
         ExecWrite(QStringLiteral("DELETE FROM %1").arg(Table), {});
     Transaction.Commit();
 }
 
+TChanges TDBStorage::Changes(qint64 Since)
+{
+    TChanges Result;
+    // One snapshot: the version answered covers exactly the records answered.
+    TScopedTransaction Snapshot(Db());
+    Result.Version = LibraryVersion();
+    for (const TRecordKind Kind :
+         {TRecordKind::Artists, TRecordKind::Albums, TRecordKind::Labels, TRecordKind::Songs}) {
+        QString Sql = PageSql(Kind, FDriver);
+        // The page's columns and the version after them, every record changed after Since.
+        Sql.replace(QStringLiteral(" FROM "), QStringLiteral(", version FROM "));
+        Sql = Sql.left(Sql.indexOf(QStringLiteral(" WHERE "))) + QStringLiteral(" WHERE version > ? ORDER BY id");
+        QSqlQuery &Query = Prepared(Sql);
+        Bind(Query, {Since});
+        Exec(Query);
+        QByteArray &Out = Result.Records[Kind];
+        Out = "[";
+        const int VersionColumn = Query.record().count() - 1;
+        while (Query.next()) {
+            if (Out.size() > 1)
+                Out.append(',');
+            AppendRecordJson(Kind, Query, Out);
+            Out.chop(1);
+            Out.append(Out.endsWith('{') ? "" : ",").append("\"version\":");
+            Out.append(QByteArray::number(Query.value(VersionColumn).toLongLong())).append('}');
+        }
+        Query.finish();
+        Out.append(']');
+    }
+    QSqlQuery &Deleted = Prepared(
+        QStringLiteral("SELECT kind, record_id FROM deleted_records WHERE version > ? ORDER BY version, record_id"));
+    Bind(Deleted, {Since});
+    Exec(Deleted);
+    while (Deleted.next()) {
+        const int Kind = Deleted.value(0).toInt();
+        if (Kind == ClearedMark) {
+            // What was deleted before the library was emptied no longer matters.
+            Result.Cleared = true;
+            Result.Deleted.clear();
+            continue;
+        }
+        Result.Deleted[TRecordKind(Kind)].append(Deleted.value(1).toInt());
+    }
+    Deleted.finish();
+    return Result;
+}
+
 void TDBStorage::AddPlays(TPlayKind Kind, const QList<TPlay> &Plays)
 {
-    const QString Sql =
-        QStringLiteral("INSERT INTO %1 (%2, play_time) VALUES (?, ?)").arg(PlayTable(Kind), PlayIdColumn(Kind));
+    const QString Sql = QStringLiteral("INSERT INTO %1 (station_id, %2, play_time) VALUES (?, ?, ?)")
+                            .arg(PlayTable(Kind), PlayIdColumn(Kind));
     TScopedTransaction Transaction(Db());
     for (const TPlay &Play : Plays)
-        ExecWrite(Sql, {Play.Id, Play.Time});
+        ExecWrite(Sql, {FStation, Play.Id, Play.Time});
     Transaction.Commit();
 }
 
@@ -377,14 +634,14 @@ int TDBStorage::AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays)
     std::map<std::pair<int, qint64>, QList<double>> Slots;
     for (const TPlay &Play : Plays)
         Slots[{Play.Id, qint64(std::llround(Play.Time * MinutesPerDay))}].append(Play.Time);
-    const QString Sql =
-        QStringLiteral("INSERT INTO %1 (%2, play_time) VALUES (?, ?)").arg(PlayTable(Kind), PlayIdColumn(Kind));
+    const QString Sql = QStringLiteral("INSERT INTO %1 (station_id, %2, play_time) VALUES (?, ?, ?)")
+                            .arg(PlayTable(Kind), PlayIdColumn(Kind));
     int Added = 0;
     for (const auto &[Slot, Times] : Slots) {
         const double Moment = Times.constFirst();
         const int Held = PlayStats(Kind, Slot.first, Moment - Margin, Moment + Margin).Count;
         for (qsizetype I = Held; I < Times.size(); ++I) {
-            ExecWrite(Sql, {Slot.first, Times.at(I)});
+            ExecWrite(Sql, {FStation, Slot.first, Times.at(I)});
             ++Added;
         }
     }
@@ -431,10 +688,11 @@ int TDBStorage::PlayedStatsCount(TPlayKind Kind, double From, double To)
 
 QList<double> TDBStorage::PlayTimes(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To)
 {
-    QSqlQuery &Query = Prepared(QStringLiteral("SELECT play_time FROM %1 WHERE %2 = ? AND play_time BETWEEN ? AND ? "
-                                               "ORDER BY play_time")
-                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
-    Bind(Query, Window(Id, From, To));
+    QSqlQuery &Query = Prepared(
+        QStringLiteral("SELECT play_time FROM %1 WHERE station_id = ? AND %2 = ? AND play_time BETWEEN ? AND ? "
+                       "ORDER BY play_time")
+            .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(FStation, Id, From, To));
     Exec(Query);
     QList<double> Times;
     while (Query.next())
@@ -454,10 +712,11 @@ QList<QList<double>> TDBStorage::PlayTimes(TPlayKind Kind, const QList<int> &Ids
             Result.append(PlayTimes(Kind, Id, From, To));
         return Result;
     }
-    QSqlQuery &Query = Prepared(QStringLiteral("SELECT %2, play_time FROM %1 WHERE play_time BETWEEN ? AND ? "
-                                               "ORDER BY play_time")
-                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
-    Bind(Query, Window(0, From, To).mid(1));
+    QSqlQuery &Query =
+        Prepared(QStringLiteral("SELECT %2, play_time FROM %1 WHERE station_id = ? AND play_time BETWEEN ? AND ? "
+                                "ORDER BY play_time")
+                     .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(FStation, From, To));
     Exec(Query);
     QHash<int, QList<double>> Found;
     while (Query.next())
@@ -470,10 +729,11 @@ QList<QList<double>> TDBStorage::PlayTimes(TPlayKind Kind, const QList<int> &Ids
 
 TPlayStats TDBStorage::PlayStats(TPlayKind Kind, int Id, std::optional<double> From, std::optional<double> To)
 {
-    QSqlQuery &Query = Prepared(QStringLiteral("SELECT COUNT(*), MAX(play_time) FROM %1 WHERE %2 = ? AND "
-                                               "play_time BETWEEN ? AND ?")
-                                    .arg(PlayTable(Kind), PlayIdColumn(Kind)));
-    Bind(Query, Window(Id, From, To));
+    QSqlQuery &Query =
+        Prepared(QStringLiteral("SELECT COUNT(*), MAX(play_time) FROM %1 WHERE station_id = ? AND %2 = ? "
+                                "AND play_time BETWEEN ? AND ?")
+                     .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(FStation, Id, From, To));
     Exec(Query);
     TPlayStats Stats;
     Stats.Id = Id;
@@ -508,11 +768,11 @@ QList<TPlayStats> TDBStorage::PlayStats(TPlayKind Kind, const QList<int> &Ids, s
 
 QList<TPlayStats> TDBStorage::PlayedStats(TPlayKind Kind, std::optional<double> From, std::optional<double> To)
 {
-    QSqlQuery &Query =
-        Prepared(QStringLiteral("SELECT %2, COUNT(*), MAX(play_time) FROM %1 WHERE play_time BETWEEN ? AND ? "
-                                "GROUP BY %2 ORDER BY %2")
-                     .arg(PlayTable(Kind), PlayIdColumn(Kind)));
-    Bind(Query, Window(0, From, To).mid(1));
+    QSqlQuery &Query = Prepared(
+        QStringLiteral("SELECT %2, COUNT(*), MAX(play_time) FROM %1 WHERE station_id = ? AND play_time BETWEEN ? AND ? "
+                       "GROUP BY %2 ORDER BY %2")
+            .arg(PlayTable(Kind), PlayIdColumn(Kind)));
+    Bind(Query, Window(FStation, From, To));
     Exec(Query);
     QList<TPlayStats> Result;
     while (Query.next())
@@ -524,7 +784,45 @@ QList<TPlayStats> TDBStorage::PlayedStats(TPlayKind Kind, std::optional<double> 
 void TDBStorage::ClearHistory()
 {
     TScopedTransaction Transaction(Db());
-    ExecWrite(QStringLiteral("DELETE FROM song_plays"), {});
-    ExecWrite(QStringLiteral("DELETE FROM artist_plays"), {});
+    ExecWrite(QStringLiteral("DELETE FROM song_plays WHERE station_id = ?"), {FStation});
+    ExecWrite(QStringLiteral("DELETE FROM artist_plays WHERE station_id = ?"), {FStation});
     Transaction.Commit();
+}
+
+std::optional<int> TDBStorage::StationId(const QString &Name)
+{
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT id FROM stations WHERE name = ?"));
+    Bind(Query, {Name});
+    Exec(Query);
+    std::optional<int> Id;
+    if (Query.next())
+        Id = Query.value(0).toInt();
+    Query.finish();
+    return Id;
+}
+
+int TDBStorage::AddStation(const QString &Name)
+{
+    if (Name.trimmed().isEmpty() || Name.trimmed() != Name)
+        throw EStorageError(QStringLiteral("Nieprawidłowa nazwa stacji \"%1\".").arg(Name));
+    if (const std::optional<int> Existing = StationId(Name))
+        return *Existing;
+    TScopedTransaction Transaction(Db());
+    const int Id = Upsert(QStringLiteral("stations"),
+                          QStringLiteral("INSERT INTO stations (id, name) VALUES (?, ?) "
+                                         "ON CONFLICT (id) DO UPDATE SET name = excluded.name"),
+                          -1, {Name});
+    Transaction.Commit();
+    return Id;
+}
+
+QStringList TDBStorage::StationNames()
+{
+    QSqlQuery &Query = Prepared(QStringLiteral("SELECT name FROM stations ORDER BY id"));
+    Exec(Query);
+    QStringList Names;
+    while (Query.next())
+        Names.append(Query.value(0).toString());
+    Query.finish();
+    return Names;
 }

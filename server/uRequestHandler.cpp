@@ -54,6 +54,15 @@
 //                      {"ids":[...],"from","to"} or {"ids":[...],"total":true}
 //                      -> [[dates], ...] in the order of "ids", each as getSongPlayTimes answers it
 //
+// Editors at the same time. Any update may carry the record's "version" as the editor read it;
+// when the stored record has another one (or is gone) the update is refused with "Utwór został
+// zmieniony przez innego użytkownika" (artists, albums, labels alike) and nothing of the request
+// is written. Replies of updates then carry the new "version" (a group's server always does):
+//   getChanges         {"since":V} (-1: everything)  -> {"version","cleared","songs":[...],"artists":[...],
+//                      "albums":[...],"labels":[...],"deleted":{"songs":[ids],...}}; records as the pages
+//                      give them plus "version"; "cleared": the library was emptied after V, so
+//                      what the reader holds is gone; deletions come before the records listed
+//
 // Stored records come back exactly as sent: a member absent from the request is absent from
 // the reply, so the program reads its own default for it.
 
@@ -67,6 +76,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -186,6 +196,17 @@ std::optional<QString> OptString(const QJsonObject &Object, const QString &Name)
     return Value.toString();
 }
 
+// The version of a record as the editor read it; not part of the record itself.
+std::optional<qint64> OptVersion(const QJsonObject &Object)
+{
+    const std::optional<double> Value = OptNumber(Object, QStringLiteral("version"));
+    if (!Value)
+        return std::nullopt;
+    if (std::trunc(*Value) != *Value || *Value < 0 || *Value > 9007199254740992.0)
+        WrongType(QStringLiteral("version"), "liczba całkowita nieujemna");
+    return qint64(*Value);
+}
+
 TSongRecord SongRecord(const QJsonValue &Value)
 {
     QJsonObject Song = RequireObject(Value);
@@ -193,7 +214,9 @@ TSongRecord SongRecord(const QJsonValue &Value)
     Record.Id = RecordId(Song);
     Record.ArtistId = OptInt(Song, QStringLiteral("artistId")).value_or(-1);
     Record.AlbumId = OptInt(Song, QStringLiteral("albumId")).value_or(-1);
+    Record.Version = OptVersion(Song);
     Song.remove(QStringLiteral("id"));
+    Song.remove(QStringLiteral("version"));
     Record.Json = JsonAscii(Song);
     return Record;
 }
@@ -207,6 +230,7 @@ TArtistRecord ArtistRecord(const QJsonValue &Value)
     Artist.Alias1 = OptInt(Object, QStringLiteral("alias1"));
     Artist.Alias2 = OptInt(Object, QStringLiteral("alias2"));
     Artist.FreqGroup = OptInt(Object, QStringLiteral("freqGroup"));
+    Artist.Version = OptVersion(Object);
     return Artist;
 }
 
@@ -218,6 +242,7 @@ TAlbumRecord AlbumRecord(const QJsonValue &Value)
     Album.Title = OptString(Object, QStringLiteral("title"));
     Album.ArtistId = OptInt(Object, QStringLiteral("artistId"));
     Album.Year = OptInt(Object, QStringLiteral("year"));
+    Album.Version = OptVersion(Object);
     return Album;
 }
 
@@ -249,7 +274,7 @@ QJsonArray IdArray(const QList<int> &Ids)
 
 } // namespace
 
-TRequestHandler::TRequestHandler(TDBStorage &Storage) : FStorage(Storage)
+TRequestHandler::TRequestHandler(TDBStorage &Storage, TSessionMode Mode) : FStorage(Storage), FMode(Mode)
 {}
 
 QByteArray TRequestHandler::ErrorReply(const QString &Reason)
@@ -290,6 +315,7 @@ const QHash<QString, TRequestHandler::THandler> &TRequestHandler::Handlers()
         {QStringLiteral("addDayPlays"), &TRequestHandler::AddDayPlays},
         {QStringLiteral("replaceDayPlays"), &TRequestHandler::ReplaceDayPlays},
         {QStringLiteral("getServerInfo"), &TRequestHandler::GetServerInfo},
+        {QStringLiteral("getChanges"), &TRequestHandler::GetChanges},
         {QStringLiteral("Close"), &TRequestHandler::Close},
     };
     return Table;
@@ -309,14 +335,21 @@ QByteArray TRequestHandler::Handle(const QByteArray &Line)
     if (It == Handlers().constEnd())
         return ErrorReply(QStringLiteral("Nieznane żądanie \"%1\".").arg(Name.toString()));
     const THandler Handler = It.value();
-    if (Handler != &TRequestHandler::GetNextArtists && Handler != &TRequestHandler::GetNextAlbums &&
-        Handler != &TRequestHandler::GetNextLabels && Handler != &TRequestHandler::GetNextSongs)
+    FLastWasRead = Handler == &TRequestHandler::GetNextArtists || Handler == &TRequestHandler::GetNextAlbums ||
+        Handler == &TRequestHandler::GetNextLabels || Handler == &TRequestHandler::GetNextSongs;
+    if (!FLastWasRead)
         FNextPage.reset();
+    // One storage serves every session; each request speaks for its own session's station.
+    FStorage.SetStation(FStation);
     try {
         return (this->*It.value())(Request.value(QStringLiteral("params")));
     } catch (const ERequestError &E) {
         return ErrorReply(E.Reason());
+    } catch (const EVersionConflict &E) {
+        return ErrorReply(E.Reason());
     } catch (const EStorageError &E) {
+        FNextPage.reset();
+        FStorage.RecoverAfterError();
         return ErrorReply(QStringLiteral("Błąd bazy danych: %1").arg(E.Reason()));
     } catch (const std::exception &E) {
         return ErrorReply(QStringLiteral("Błąd serwera: %1").arg(QString::fromLocal8Bit(E.what())));
@@ -327,6 +360,9 @@ QByteArray TRequestHandler::Load(const QJsonValue &Params)
 {
     if (!Params.isString())
         throw ERequestError(QStringLiteral("Parametrem żądania \"load\" jest folder bazy danych (tekst)."));
+    // A group's library is shared: the program's own folder does not name it.
+    if (FMode == TSessionMode::Group)
+        return Ok();
     // The server serves the one folder it was started with and never touches files elsewhere.
     if (!SameFolder(Params.toString(), FStorage.Folder())) {
         FLoadError = QStringLiteral("Folder bazy danych \"%1\" nie jest folderem tego serwera (\"%2\").")
@@ -414,9 +450,28 @@ QByteArray TRequestHandler::GetNextSongs(const QJsonValue &Params)
     return NextPage(TRecordKind::Songs, Params);
 }
 
+QJsonObject TRequestHandler::WithVersion(QJsonObject Data, bool Asked) const
+{
+    // The program's own server answers as it always did unless the editor sent a version.
+    if (Asked || FMode == TSessionMode::Group)
+        Data.insert(QStringLiteral("version"), double(FStorage.LastVersion()));
+    return Data;
+}
+
+namespace {
+
+template <typename TRecord>
+bool AnyVersion(const QList<TRecord> &Records)
+{
+    return std::any_of(Records.cbegin(), Records.cend(), [](const TRecord &R) { return R.Version.has_value(); });
+}
+
+} // namespace
+
 QByteArray TRequestHandler::UpdateSong(const QJsonValue &Params)
 {
-    return Ok(IdData(FStorage.UpdateSongs({SongRecord(Params)}).constFirst()));
+    const TSongRecord Song = SongRecord(Params);
+    return Ok(WithVersion(IdData(FStorage.UpdateSongs({Song}).constFirst()), Song.Version.has_value()));
 }
 
 QByteArray TRequestHandler::UpdateSongs(const QJsonValue &Params)
@@ -424,7 +479,7 @@ QByteArray TRequestHandler::UpdateSongs(const QJsonValue &Params)
     QList<TSongRecord> Songs;
     for (const QJsonValue &Song : RequireArray(Params))
         Songs.append(SongRecord(Song));
-    return Ok({{QStringLiteral("ids"), IdArray(FStorage.UpdateSongs(Songs))}});
+    return Ok(WithVersion({{QStringLiteral("ids"), IdArray(FStorage.UpdateSongs(Songs))}}, AnyVersion(Songs)));
 }
 
 QByteArray TRequestHandler::DeleteSong(const QJsonValue &Params)
@@ -434,7 +489,8 @@ QByteArray TRequestHandler::DeleteSong(const QJsonValue &Params)
 
 QByteArray TRequestHandler::UpdateArtist(const QJsonValue &Params)
 {
-    return Ok(IdData(FStorage.UpdateArtist(ArtistRecord(Params))));
+    const TArtistRecord Artist = ArtistRecord(Params);
+    return Ok(WithVersion(IdData(FStorage.UpdateArtist(Artist)), Artist.Version.has_value()));
 }
 
 QByteArray TRequestHandler::UpdateArtists(const QJsonValue &Params)
@@ -442,7 +498,7 @@ QByteArray TRequestHandler::UpdateArtists(const QJsonValue &Params)
     QList<TArtistRecord> Artists;
     for (const QJsonValue &Artist : RequireArray(Params))
         Artists.append(ArtistRecord(Artist));
-    return Ok({{QStringLiteral("ids"), IdArray(FStorage.UpdateArtists(Artists))}});
+    return Ok(WithVersion({{QStringLiteral("ids"), IdArray(FStorage.UpdateArtists(Artists))}}, AnyVersion(Artists)));
 }
 
 QByteArray TRequestHandler::DeleteArtist(const QJsonValue &Params)
@@ -452,7 +508,8 @@ QByteArray TRequestHandler::DeleteArtist(const QJsonValue &Params)
 
 QByteArray TRequestHandler::UpdateAlbum(const QJsonValue &Params)
 {
-    return Ok(IdData(FStorage.UpdateAlbum(AlbumRecord(Params))));
+    const TAlbumRecord Album = AlbumRecord(Params);
+    return Ok(WithVersion(IdData(FStorage.UpdateAlbum(Album)), Album.Version.has_value()));
 }
 
 QByteArray TRequestHandler::UpdateAlbums(const QJsonValue &Params)
@@ -460,7 +517,7 @@ QByteArray TRequestHandler::UpdateAlbums(const QJsonValue &Params)
     QList<TAlbumRecord> Albums;
     for (const QJsonValue &Album : RequireArray(Params))
         Albums.append(AlbumRecord(Album));
-    return Ok({{QStringLiteral("ids"), IdArray(FStorage.UpdateAlbums(Albums))}});
+    return Ok(WithVersion({{QStringLiteral("ids"), IdArray(FStorage.UpdateAlbums(Albums))}}, AnyVersion(Albums)));
 }
 
 QByteArray TRequestHandler::DeleteAlbum(const QJsonValue &Params)
@@ -474,7 +531,8 @@ QByteArray TRequestHandler::UpdateLabel(const QJsonValue &Params)
     TLabelRecord Label;
     Label.Id = RecordId(Object);
     Label.Value = OptString(Object, QStringLiteral("value"));
-    return Ok(IdData(FStorage.UpdateLabel(Label)));
+    Label.Version = OptVersion(Object);
+    return Ok(WithVersion(IdData(FStorage.UpdateLabel(Label)), Label.Version.has_value()));
 }
 
 QByteArray TRequestHandler::DeleteLabel(const QJsonValue &Params)
@@ -575,6 +633,10 @@ QByteArray TRequestHandler::ReplaceDayPlays(const QJsonValue &Params)
 
 QByteArray TRequestHandler::GetServerInfo(const QJsonValue &)
 {
+    if (FMode == TSessionMode::Group)
+        return Ok({{QStringLiteral("folder"), FStorage.Folder()},
+                   {QStringLiteral("group"), true},
+                   {QStringLiteral("stationId"), FStation}});
     return Ok({{QStringLiteral("folder"), FStorage.Folder()}});
 }
 
@@ -666,6 +728,34 @@ QByteArray TRequestHandler::GetSongsPlayTimes(const QJsonValue &Params)
 QByteArray TRequestHandler::GetArtistsPlayTimes(const QJsonValue &Params)
 {
     return ManyPlayTimes(TPlayKind::Artists, Params);
+}
+
+QByteArray TRequestHandler::GetChanges(const QJsonValue &Params)
+{
+    const std::optional<double> Since = OptNumber(RequireObject(Params), QStringLiteral("since"));
+    if (!Since)
+        throw ERequestError(QStringLiteral("Brak parametru \"since\"."));
+    if (std::trunc(*Since) != *Since || *Since < -1)
+        WrongType(QStringLiteral("since"), "wersja biblioteki lub -1");
+    const TChanges Changes = FStorage.Changes(qint64(*Since));
+    static const std::pair<TRecordKind, const char *> Kinds[] = {{TRecordKind::Songs, "songs"},
+                                                                 {TRecordKind::Artists, "artists"},
+                                                                 {TRecordKind::Albums, "albums"},
+                                                                 {TRecordKind::Labels, "labels"}};
+    QByteArray Data =
+        "{\"version\":" + QByteArray::number(Changes.Version) + ",\"cleared\":" + (Changes.Cleared ? "true" : "false");
+    for (const auto &[Kind, Name] : Kinds)
+        Data.append(",\"").append(Name).append("\":").append(Changes.Records.at(Kind));
+    Data.append(",\"deleted\":{");
+    bool First = true;
+    for (const auto &[Kind, Name] : Kinds) {
+        Data.append(First ? "\"" : ",\"").append(Name).append("\":");
+        First = false;
+        const auto It = Changes.Deleted.find(Kind);
+        Data.append(JsonAscii(IdArray(It == Changes.Deleted.end() ? QList<int>() : It->second)));
+    }
+    Data.append("}}");
+    return OkReply(Data);
 }
 
 QByteArray TRequestHandler::ClearHistory(const QJsonValue &)

@@ -6,7 +6,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
+
+// Embedded: the program's own server, whose "load" names the program's database folder. Group:
+// a shared library, which is nobody's folder.
+enum class TSessionMode { Embedded, Group };
 
 // Turns one request line into one reply line (without the line end). Never throws: any fault of
 // the request or of the database becomes an error reply, so the exchange stays in step.
@@ -19,7 +24,11 @@ public:
     static constexpr int SongPageSize = 2000;
     static constexpr int RecordPageSize = 5000;
 
-    explicit TRequestHandler(TDBStorage &Storage);
+    explicit TRequestHandler(TDBStorage &Storage, TSessionMode Mode = TSessionMode::Embedded);
+
+    // The station whose play history this session's requests read and write.
+    void SetStation(int StationId) { FStation = StationId; }
+    int Station() const { return FStation; }
 
     QByteArray Handle(const QByteArray &Line);
     // True once "Close" was answered: the server ends after sending that reply.
@@ -31,6 +40,9 @@ public:
     // that one: a library load then waits for the database only once. Any other request
     // forgets the built page, since it may change what the page would hold.
     void PrepareNextPage();
+    void ForgetNextPage() { FNextPage.reset(); }
+    // Whether the last request only read the library (a page), so others' pages stay good.
+    bool LastRequestWasRead() const { return FLastWasRead; }
 
 private:
     struct TPageAhead
@@ -73,6 +85,8 @@ private:
     QByteArray AddDayPlays(const QJsonValue &Params);
     QByteArray ReplaceDayPlays(const QJsonValue &Params);
     QByteArray GetServerInfo(const QJsonValue &Params);
+    QByteArray GetChanges(const QJsonValue &Params);
+    QJsonObject WithVersion(QJsonObject Data, bool Asked) const;
     QByteArray Close(const QJsonValue &Params);
 
     QByteArray NextPage(TRecordKind Kind, const QJsonValue &Params);
@@ -83,6 +97,9 @@ private:
     QByteArray ManyPlayTimes(TPlayKind Kind, const QJsonValue &Params);
 
     TDBStorage &FStorage;
+    TSessionMode FMode;
+    int FStation = TDBStorage::DefaultStation;
+    bool FLastWasRead = false;
     QString FLoadError;
     bool FCloseRequested = false;
     std::optional<TPageAhead> FNextPage;

@@ -38,12 +38,33 @@ TServerOptions ParseServerArguments(const QStringList &Arguments)
                 return Options;
             }
             SetAppHome(Arguments[++I]);
+        } else if (Arg == QStringLiteral("--config") || Arg == QStringLiteral("--add-user") ||
+                   Arg == QStringLiteral("--add-station")) {
+            if (I + 1 >= Arguments.size() || Arguments[I + 1].isEmpty()) {
+                Options.Error = QStringLiteral("Brak wartości po %1.").arg(Arg);
+                return Options;
+            }
+            QString &Target = Arg == QStringLiteral("--config") ? Options.ConfigFile
+                : Arg == QStringLiteral("--add-user")           ? Options.AddUser
+                                                                : Options.AddStation;
+            Target = Arguments[++I];
         } else if (Arg.startsWith(QStringLiteral("--"))) {
             Options.Error = QStringLiteral("Nieznana opcja \"%1\".").arg(Arg);
             return Options;
         } else {
             Positional.append(Arg);
         }
+    }
+    if (!Options.ConfigFile.isEmpty()) {
+        if (!Positional.isEmpty())
+            Options.Error = QStringLiteral("Z --config nie podaje się portu ani folderu: są w pliku konfiguracji.");
+        else if (!Options.AddUser.isEmpty() && !Options.AddStation.isEmpty())
+            Options.Error = QStringLiteral("Jedno polecenie naraz: --add-user albo --add-station.");
+        return Options;
+    }
+    if (!Options.AddUser.isEmpty() || !Options.AddStation.isEmpty()) {
+        Options.Error = QStringLiteral("--add-user i --add-station wymagają --config PLIK.");
+        return Options;
     }
     if (Positional.size() > 2) {
         Options.Error = QStringLiteral("Za dużo argumentów; oczekiwano: [--home FOLDER] [PORT [\"FOLDER BAZY\"]].");

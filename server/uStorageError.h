@@ -14,3 +14,11 @@ public:
 private:
     QString FReason;
 };
+
+// An edit of a record that someone else changed (or deleted) since the editor read it. The
+// reason is the whole message the editor sees.
+class EVersionConflict : public EStorageError
+{
+public:
+    using EStorageError::EStorageError;
+};

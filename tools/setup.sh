@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-charts-dev libqt6sql6-sqlite
-          libgtest-dev libgmock-dev libbenchmark-dev clang-format poppler-utils)
+          libgtest-dev libgmock-dev libbenchmark-dev clang-format poppler-utils
+          libqt6sql6-psql postgresql libsodium-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

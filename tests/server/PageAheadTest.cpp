@@ -1,4 +1,4 @@
-#include "TestEnv.h"
+#include "ServerFixture.h"
 
 #include "server/uDBStorage.h"
 #include "server/uRequestHandler.h"
@@ -21,7 +21,7 @@ public:
     void SetUp() override
     {
         TTestEnv::SetUp();
-        Storage.Open(HomeFile(u"DB"_s));
+        OpenTestStorage(Storage, HomeFile(u"DB"_s));
         Handler = std::make_unique<TRequestHandler>(Storage);
         QJsonArray Batch;
         for (int I = 0; I < TRequestHandler::SongPageSize + 3; ++I)

@@ -1,13 +1,41 @@
 #pragma once
 
+#include "PgCluster.h"
 #include "TestEnv.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <memory>
 #include <optional>
+
+class TDBStorage;
+
+// The storage the server tests run against: SQLite unless the process was started with
+// --storage=postgresql (ctest runs the whole suite both ways).
+enum class TTestStorage { SQLite, PostgreSQL };
+TTestStorage TestStorage();
+// The PostgreSQL run's cluster (--pg-cluster=DIR, or one of this process's own).
+TPgCluster &TestCluster();
+// A fresh database on the test cluster; fails the test when there is none.
+TPostgresConnection NewTestDatabase();
+// Opens Storage on Folder (SQLite) or on a fresh database (PostgreSQL).
+void OpenTestStorage(TDBStorage &Storage, const QString &Folder);
+
+// What a group server's session logs in with.
+struct TLogin
+{
+    QString User = QStringLiteral("redaktor");
+    QString Password = QStringLiteral("tajne hasło testowe");
+    QString Station = QStringLiteral("Główna");
+};
+
+// A group server's configuration in Folder: the given storage, loopback, a free port, one
+// account from Login. Returns the configuration file. Extra lines go to [server].
+QString WriteGroupConfig(const QString &Folder, quint16 Port, const std::optional<TPostgresConnection> &Postgres,
+                         const TLogin &Login = {}, const QString &ServerExtra = {});
 
 // A started RotaplannerDB process. Waits for its ready line, or for its end when it refuses to
 // start; the deadlines only guard against a hung test, nothing is measured.
@@ -46,6 +74,10 @@ public:
     {
         return Exchange("RotaplannerDBv1 " + Secret) == "OK_RotaplannerDBv1";
     }
+    // A group server's greeting and login; the login's reply.
+    QJsonObject GreetGroup(const TLogin &Login);
+    // Over TLS, trusting the tests' own certificate only.
+    bool ConnectTls(quint16 Port);
     // Sends one line and reads one non-empty reply line (empty when the connection ended).
     QByteArray Exchange(const QByteArray &Line);
     QByteArray ReadLine();
@@ -60,12 +92,14 @@ public:
     QJsonValue Data(const QString &Name, const QJsonArray &Params);
 
 private:
-    QTcpSocket FSocket;
+    std::unique_ptr<QTcpSocket> FSocket = std::make_unique<QTcpSocket>();
 };
 
 bool IsError(const QJsonObject &Reply);
 
-// A server on a free port with its database in Home()/DB and one greeted client.
+// A server on a free port with one greeted client: with --storage=postgresql a group server on
+// a fresh database of the test cluster, logged in to the station "Główna"; otherwise the
+// program's own server with its database in Home()/DB.
 class TServerTest : public TTestEnv
 {
 protected:
@@ -76,10 +110,21 @@ protected:
     QStringList ServerArguments(quint16 Port) const { return {QString::number(Port), DbFolder()}; }
     // Starts (again) on a new port and connects a greeted client.
     void StartServer();
+    bool Group() const { return TestStorage() == TTestStorage::PostgreSQL; }
+    // A further client of the same server, greeted (and logged in to Login's station).
+    std::unique_ptr<TLineClient> NewClient(const TLogin &Login = {});
     // Every page of one kind, following prevId until "eof"; fails the test on a bad page.
     QJsonArray AllRecords(const QString &Request, int *Pages = nullptr);
 
     quint16 FPort = 0;
     std::unique_ptr<TServerProcess> FServer;
     std::unique_ptr<TLineClient> FClient;
+    std::optional<TPostgresConnection> FPostgres;
+    QString FConfigFile;
 };
+
+// For the tests of the program's own server only (the secret, the one session, "Close" ending
+// the server, the database folder).
+#define SKIP_IN_GROUP_MODE()                                                                                           \
+    if (TestStorage() == TTestStorage::PostgreSQL)                                                                     \
+    GTEST_SKIP() << "the program's own server only"

@@ -21,6 +21,7 @@ using ServerProtocolTest = TServerTest;
 // touch the library or the history.
 TEST_F(ServerProtocolTest, AnythingButTheGreetingWithTheSecretIsRefused)
 {
+    SKIP_IN_GROUP_MODE();
     FClient->Data(QStringLiteral("addSongsPlayTime"),
                   QJsonArray{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("date"), 45000.5}}});
     FClient.reset(); // the fixture's session would make the server refuse the next one
@@ -58,6 +59,7 @@ TEST_F(ServerProtocolTest, AnythingButTheGreetingWithTheSecretIsRefused)
 
 TEST_F(ServerProtocolTest, ASilentConnectionNeitherLocksOutTheProgramNorStays)
 {
+    SKIP_IN_GROUP_MODE();
     FClient.reset();
     TLineClient Silent;
     ASSERT_TRUE(Silent.Connect(FPort));
@@ -183,6 +185,7 @@ TEST_F(ServerProtocolTest, RepliesAreAsciiWithNonAsciiEscaped)
 
 TEST_F(ServerProtocolTest, LoadAcceptsOnlyTheServersOwnFolder)
 {
+    SKIP_IN_GROUP_MODE();
     const QString Own = DbFolder();
     QString Backslashed = Own;
     Backslashed.replace(u'/', QStringLiteral("\\\\")); // as the command line passes it: doubled
@@ -219,6 +222,7 @@ TEST_F(ServerProtocolTest, LoadAcceptsOnlyTheServersOwnFolder)
 
 TEST_F(ServerProtocolTest, SecondSessionIsRefusedWhileOneIsOpen)
 {
+    SKIP_IN_GROUP_MODE();
     TLineClient Second;
     ASSERT_TRUE(Second.Connect(FPort));
     EXPECT_TRUE(
@@ -235,6 +239,7 @@ TEST_F(ServerProtocolTest, SecondSessionIsRefusedWhileOneIsOpen)
 
 TEST_F(ServerProtocolTest, CloseIsAnsweredAndEndsTheServer)
 {
+    SKIP_IN_GROUP_MODE();
     EXPECT_FALSE(IsError(FClient->Request(QStringLiteral("Close"), QByteArrayLiteral("\"\""))));
     EXPECT_TRUE(FClient->WaitForDisconnected());
     ASSERT_TRUE(FServer->WaitForEnd());

@@ -37,9 +37,16 @@ void WithDatabase(const QString &File, F Work)
 
 } // namespace
 
+// The program's own server: its command line, its folder and its SQLite file.
 class ServerStartupTest : public TTestEnv
 {
 protected:
+    void SetUp() override
+    {
+        TTestEnv::SetUp();
+        SKIP_IN_GROUP_MODE();
+    }
+
     QString DbFolder() const { return HomeFile(QStringLiteral("DB")); }
 
     // Starts a server on Folder and connects a greeted client.
