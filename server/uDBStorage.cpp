@@ -664,11 +664,14 @@ std::pair<int, int> TDBStorage::ReplacePlays(double From, double To, const QList
     std::pair<int, int> Removed;
     for (const TPlayKind Kind : {TPlayKind::Songs, TPlayKind::Artists}) {
         (Kind == TPlayKind::Songs ? Removed.first : Removed.second) = PlayedStatsCount(Kind, From, To);
-        ExecWrite(QStringLiteral("DELETE FROM %1 WHERE play_time BETWEEN ? AND ?").arg(PlayTable(Kind)), {From, To});
-        const QString Sql =
-            QStringLiteral("INSERT INTO %1 (%2, play_time) VALUES (?, ?)").arg(PlayTable(Kind), PlayIdColumn(Kind));
+        // Another station's plays of the same hours are that station's air, not this day's.
+        ExecWrite(
+            QStringLiteral("DELETE FROM %1 WHERE station_id = ? AND play_time BETWEEN ? AND ?").arg(PlayTable(Kind)),
+            {FStation, From, To});
+        const QString Sql = QStringLiteral("INSERT INTO %1 (station_id, %2, play_time) VALUES (?, ?, ?)")
+                                .arg(PlayTable(Kind), PlayIdColumn(Kind));
         for (const TPlay &Play : Kind == TPlayKind::Songs ? Songs : Artists)
-            ExecWrite(Sql, {Play.Id, Play.Time});
+            ExecWrite(Sql, {FStation, Play.Id, Play.Time});
     }
     Transaction.Commit();
     return Removed;
@@ -677,7 +680,9 @@ std::pair<int, int> TDBStorage::ReplacePlays(double From, double To, const QList
 int TDBStorage::PlayedStatsCount(TPlayKind Kind, double From, double To)
 {
     QSqlQuery &Query =
-        Prepared(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE play_time BETWEEN ? AND ?").arg(PlayTable(Kind)));
+        Prepared(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE station_id = ? AND play_time BETWEEN ? AND ?")
+                     .arg(PlayTable(Kind)));
+    Query.addBindValue(FStation);
     Query.addBindValue(From);
     Query.addBindValue(To);
     Exec(Query);

@@ -18,6 +18,7 @@
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -124,6 +125,9 @@ int RunGroup(QCoreApplication &App, const TServerOptions &Options)
         const std::optional<QByteArray> Password = ReadPassword();
         if (!Password || Password->isEmpty())
             return Fail(2, QStringLiteral("Brak hasła w pierwszym wierszu wejścia standardowego."));
+        // The file is written beside and renamed into place: made private from the start, no
+        // other user can read the hashes in the moment before its permissions are set.
+        umask(077);
         try {
             TAccounts::SetPassword(Config.AccountsFile, Options.AddUser, *Password);
         } catch (const EStorageError &E) {

@@ -310,10 +310,24 @@ TEST_F(ServerGroupTest, StationsShareTheLibraryAndKeepTheirOwnHistory)
     EXPECT_EQ(Played(*Two),
               (QJsonArray{QJsonObject{{Id, Song}, {QStringLiteral("count"), 2}, {QStringLiteral("newest"), 46002.5}}}));
 
+    // Reconciling one station's day replaces only that station's plays of those hours.
+    One->Data(QStringLiteral("addDayPlays"),
+              QJsonObject{{QStringLiteral("songs"), QJsonArray{Play(Song, 46001.25)}},
+                          {QStringLiteral("artists"), QJsonArray()}});
+    const QJsonObject Replaced = Two->Data(QStringLiteral("replaceDayPlays"),
+                                           QJsonObject{{QStringLiteral("from"), 46001.0},
+                                                       {QStringLiteral("to"), 46002.0},
+                                                       {QStringLiteral("songs"), QJsonArray{Play(Song, 46001.75)}},
+                                                       {QStringLiteral("artists"), QJsonArray()}})
+                                     .toObject();
+    EXPECT_EQ(Replaced.value(QStringLiteral("removedSongs")).toInt(), 1);
+    EXPECT_EQ(Times(*Two, QStringLiteral("getSongPlayTimes"), Song), (QJsonArray{46001.75, 46002.5}));
+    EXPECT_EQ(Times(*One, QStringLiteral("getSongPlayTimes"), Song), (QJsonArray{46000.25, 46001.25}));
+
     // Clearing one station's history leaves the other's.
     Two->Data(QStringLiteral("clearHistory"), QJsonObject());
     EXPECT_TRUE(Times(*Two, QStringLiteral("getSongPlayTimes"), Song).isEmpty());
-    EXPECT_EQ(Times(*One, QStringLiteral("getSongPlayTimes"), Song), (QJsonArray{46000.25}));
+    EXPECT_EQ(Times(*One, QStringLiteral("getSongPlayTimes"), Song), (QJsonArray{46000.25, 46001.25}));
 }
 
 TEST_F(ServerGroupTest, ManySessionsAreServedAtOnceAndCloseEndsOnlyTheirOwn)
