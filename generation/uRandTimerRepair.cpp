@@ -124,21 +124,26 @@ std::map<int, TRuleKind> TRandTimer::JudgeFinalStarts(const std::vector<TPlacedR
             Starts[R] = std::max(0, Item.StartTime);
     }
     std::map<int, TRuleKind> Broken;
-    for (const bool Backwards : {true, false}) {
-        SongHistory.Clear();
-        ArtistHistory.Clear();
-        for (const int R : DayJudgeOrder(Starts, Backwards)) {
-            const TRandedItem &Item = *Rows[size_t(R)].Item();
-            TBaseRandObj *Slot = Rows[size_t(R)].Position();
-            // Fixed lists and blanks are the station's own choice; their songs still count.
-            if (dynamic_cast<TRandObj *>(Slot))
-                Slot->EachRefusal(*Songs[size_t(R)], MsToMinutes(Item.StartTime), [&](TRuleKind Kind) {
-                    if (RuleJudgedBackwards(Kind) == Backwards)
-                        Broken.try_emplace(R, Kind);
-                });
-            RecordItem(Item);
+    // A pending day is judged at its starts rounded to the minute; once accepted, the history
+    // holds each play at its whole minute (the seconds dropped). The day must keep the rules
+    // both ways.
+    for (const bool Accepted : {false, true})
+        for (const bool Backwards : {true, false}) {
+            SongHistory.Clear();
+            ArtistHistory.Clear();
+            for (const int R : DayJudgeOrder(Starts, Backwards)) {
+                const TRandedItem &Item = *Rows[size_t(R)].Item();
+                const int Minute = Accepted ? Item.StartTime / MsPerMinute : MsToMinutes(Item.StartTime);
+                TBaseRandObj *Slot = Rows[size_t(R)].Position();
+                // Fixed lists and blanks are the station's own choice; their songs still count.
+                if (dynamic_cast<TRandObj *>(Slot))
+                    Slot->EachRefusal(*Songs[size_t(R)], Minute, [&](TRuleKind Kind) {
+                        if (RuleJudgedBackwards(Kind) == Backwards)
+                            Broken.try_emplace(R, Kind);
+                    });
+                RecordDraw(*Item.Song, Minute);
+            }
         }
-    }
     return Broken;
 }
 

@@ -206,7 +206,9 @@ TEST_F(CheckCommandTest, ManySeededDaysAfterAcceptedOnesHaveNoFindings)
         int Accepted;
         int Pending;
     };
-    const TStation Stations[] = {{400, 70, 10}, {2000, 70, 10}, {20000, 35, 5}};
+    // 400 songs cannot fill a day under these rules, and a day with empty positions is not
+    // accepted: there the days before are pending ones.
+    const TStation Stations[] = {{400, 0, 80}, {2000, 70, 10}, {20000, 35, 5}};
     int Checked = 0;
     for (const TStation &S : Stations) {
         SCOPED_TRACE(S.Songs);
@@ -217,11 +219,13 @@ TEST_F(CheckCommandTest, ManySeededDaysAfterAcceptedOnesHaveNoFindings)
                          Station),
                   0)
             << Err.toStdString();
-        ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Day1), u"--days"_s, QString::number(S.Accepted),
-                          u"--accept"_s, u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"9"_s},
-                         Station),
-                  0)
-            << Err.toStdString();
+        if (S.Accepted > 0) {
+            ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Day1), u"--days"_s, QString::number(S.Accepted),
+                              u"--accept"_s, u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"9"_s},
+                             Station),
+                      0)
+                << Err.toStdString();
+        }
         ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Day1.addDays(S.Accepted)), u"--days"_s,
                           QString::number(S.Pending), u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"1009"_s},
                          Station),

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <set>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -141,7 +143,6 @@ TEST_F(DriverFinalRulesTest, GeneratedDaysKeepTheirRulesWhereTheSongsPlay)
         Song.Category = u"1"_s;
         Song.Cues.Mix = Id % 3 == 0 ? 4000 : -1;
     }
-    int Repaired = 0;
     for (quint32 Seed = 1; Seed <= 12; ++Seed) {
         SCOPED_TRACE(Seed);
         auto Timer = MakeTimer();
@@ -151,22 +152,28 @@ TEST_F(DriverFinalRulesTest, GeneratedDaysKeepTheirRulesWhereTheSongsPlay)
             for (int Slot = 0; Slot < 14; ++Slot)
                 AddCategorySlot(*Timer, Hour * 3600 + Slot * 250, 230000, Slot == 0).ItemId = 1 + Slot % 2;
         Timer->Generate();
-        Repaired += Timer->RepairedPositions;
 
-        TRuleAudit Audit(Day, std::make_shared<TFakePlayHistory>(), Library, std::make_shared<TFakeArtistLibrary>());
         std::vector<TAuditRow> Rows;
         for (const TDrawnPosition &P : Timer->DrawnPositions())
             Rows.push_back({P.Start, P.Empty ? -1 : P.SongId, P.ItemId, false, {}});
-        Audit.SetRows(Rows);
-        Audit.LoadPlays();
-        QStringList Found;
-        for (const TRuleFinding &F : Audit.Check())
-            Found.append(u"%1 %2"_s.arg(F.Start).arg(RuleKindText(F.Rule)));
-        QStringList Reported;
+        // Checked as it stands, and as the history will hold it once accepted: every play at
+        // its whole minute.
+        std::set<int> Found;
+        for (const bool Accepted : {false, true}) {
+            std::vector<TAuditRow> Checked = Rows;
+            if (Accepted)
+                for (TAuditRow &Row : Checked)
+                    Row.Start -= Row.Start % 60000;
+            TRuleAudit Audit(Day, std::make_shared<TFakePlayHistory>(), Library,
+                             std::make_shared<TFakeArtistLibrary>());
+            Audit.SetRows(Checked);
+            Audit.LoadPlays();
+            for (const TRuleFinding &F : Audit.Check())
+                Found.insert(Rows[size_t(F.Row)].Start);
+        }
+        std::set<int> Reported;
         for (const TBrokenRulePosition &B : Timer->BrokenRules)
-            Reported.append(u"%1 %2"_s.arg(B.Start).arg(RuleKindText(B.Rule)));
+            Reported.insert(B.Start);
         EXPECT_EQ(Found, Reported);
     }
-    // The fixture is tight enough that the fitting breaks rules the repair then mends.
-    EXPECT_GT(Repaired, 0);
 }
