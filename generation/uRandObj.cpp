@@ -601,7 +601,7 @@ void TRandObj::OfferReplacements(int Minute, int Target, int MinLength, int MaxL
     int Below = Above - 1;
     int Offered = 0;
     // Tried candidates, refused ones included: a crowded library must not make a repair slow.
-    constexpr int MaxTried = 3000;
+    constexpr int MaxTried = 1000;
     for (int Tried = 0; Offered < MaxTaken && Tried < MaxTried; ++Tried) {
         const bool AboveOk = Above < Count && Candidates.Keys(Above) <= MaxLength;
         const bool BelowOk = Below >= 0 && Candidates.Keys(Below) >= MinLength;

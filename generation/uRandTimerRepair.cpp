@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Replacements offered per broken position; each one is judged with the whole day again.
-constexpr int MaxReplacementsTried = 12;
+constexpr int MaxReplacementsTried = 6;
 // A position of the clock item this many positions away (of that item) still counts as a
 // neighbour to swap with.
 constexpr int SwapReach = 2;
