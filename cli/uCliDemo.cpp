@@ -24,6 +24,7 @@ int RunDemo(const QStringList &Args, TCliOutput &Io)
     TCliOptions Options(Args);
     const int Songs = Options.Int(u"--songs"_s, DefaultSongs, 10, MaxSongs);
     const quint32 Seed = Options.Seed(u"--seed"_s).value_or(DefaultSeed);
+    const std::optional<QDate> Today = Options.Date(u"--today"_s);
     Options.Finish();
 
     const QString Folder = QDir::cleanPath(AppFilePath());
@@ -34,6 +35,8 @@ int RunDemo(const QStringList &Args, TCliOutput &Io)
     }
     QDir().mkpath(Folder);
     TDemoStation Station(Songs, Seed, [&Io](const QString &Text) { Io.Out << Text << u'\n' << Qt::flush; });
+    if (Today)
+        Station.SetToday(*Today);
     Station.WriteSettingsAndRules();
     {
         TCliSession Session(Io);
@@ -74,7 +77,8 @@ TCliCommand DemoCommand()
     return {u"demo"_s,
             u"Tworzy w pustym katalogu programu przykładową stację: ustawienia, reguły, zegary i bibliotekę utworów."_s,
             u"  --songs N        liczba utworów w bibliotece (domyślnie 5000)\n"
-            u"  --seed S         ziarno losowania; to samo ziarno daje te same dane (domyślnie 1)\n"_s,
+            u"  --seed S         ziarno losowania; to samo ziarno daje te same dane (domyślnie 1)\n"
+            u"  --today RRRR-MM-DD  pierwszy dzień stacji i jej zestawu zegarów (domyślnie dziś)\n"_s,
             RunDemo};
 }
 

@@ -50,11 +50,14 @@ private:
 
 QString SummaryLine(TDateTime Day, const TDayGenerationResult &R)
 {
-    return u"%1: pozycje %2, puste %3, odmowy reguł %4, czas %5 s"_s.arg(CliDateText(Day))
-        .arg(R.Positions)
-        .arg(R.Empty)
-        .arg(R.EmptyDraws)
-        .arg(QString::number(R.Seconds, 'f', 2));
+    QString Line = u"%1: pozycje %2, puste %3, odmowy reguł %4, czas %5 s"_s.arg(CliDateText(Day))
+                       .arg(R.Positions)
+                       .arg(R.Empty)
+                       .arg(R.EmptyDraws)
+                       .arg(QString::number(R.Seconds, 'f', 2));
+    if (R.Repaired > 0 || !R.BrokenRules.empty())
+        Line += u", naprawione reguły %1, nienaprawione %2"_s.arg(R.Repaired).arg(R.BrokenRules.size());
+    return Line;
 }
 
 int RunGenerate(const QStringList &Args, TCliOutput &Io)
@@ -105,6 +108,8 @@ int RunGenerate(const QStringList &Args, TCliOutput &Io)
             Io.Out << u"  %1 %2: kandydaci %3; %4\n"_s.arg(TextBeforeDot(MsToHHMMSSmmm(Empty.Start)), Empty.Item)
                           .arg(Empty.Candidates)
                           .arg(RefusalSummary(Empty));
+        for (const TBrokenRulePosition &Broken : R.BrokenRules)
+            Io.Out << u"  "_s << BrokenRuleText(Broken) << u'\n';
         Io.Out << Qt::flush;
     }
     return Session.Close() ? ceSuccess : ceFailure;

@@ -423,7 +423,7 @@ void TDemoStation::WriteRestrictions()
     Christmas->AddDateRange(1, 334);
     Christmas->AddDateRange(360, 365);
     FHolidayRange = Ranges.Add(std::move(Christmas));
-    Ranges.SetFirst(EncodeDate(QDate::currentDate())).ThrowIfFailed();
+    Ranges.SetFirst(EncodeDate(FToday)).ThrowIfFailed();
 
     TArFreqGroups Groups;
     FGroupFree = Groups.Add(NewGroup(u"Bez ograniczeń"_s, -1, TArFreqPeriod::Days, -1, TArMaxPeriod::Day));
@@ -759,7 +759,7 @@ void TDemoStation::WriteClocks()
 // first day, so the entries run backwards from today's week day.
 void TDemoStation::WritePackage()
 {
-    const QDate Today = QDate::currentDate();
+    const QDate Today = FToday;
     QStringList Clocks;
     for (int I = 6; I >= 0; --I)
         Clocks.append(Today.addDays(I).dayOfWeek() >= Qt::Saturday ? WeekendClockPath() : WeekdayClockPath());

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -34,6 +35,10 @@ public:
     // label restriction, the clock item definitions, the broadcast, the clocks and the package.
     void FillLibraryAndClocks();
 
+    // The day the station starts on: its schedule's first day and the first day of the clock
+    // package. Today unless set (a test that must not depend on the calendar picks one).
+    void SetToday(const QDate &Today) { FToday = Today; }
+
     int SongsAdded() const { return FSongsAdded; }
     QString WeekdayClockPath() const;
     QString WeekendClockPath() const;
@@ -47,6 +52,7 @@ public:
     static constexpr int PlannedWeeks = 8;
 
 private:
+    QDate FToday = QDate::currentDate();
     struct TOptionIds
     {
         std::array<QList<int>, 6> Kinds;

@@ -54,12 +54,14 @@ QString FirstClockFile()
 }
 
 const QString PositionsKey = u"positions"_s;
+const QString BrokenKey = u"broken"_s;
 
 // Written atomically so the window never reads half a file; no notes, no file.
-void SaveEmptyPositions(TDateTime Day, const std::vector<TEmptyPositionReport> &Positions)
+void SaveEmptyPositions(TDateTime Day, const std::vector<TEmptyPositionReport> &Positions,
+                        const std::vector<TBrokenRulePosition> &Broken)
 {
     const QString FileName = EmptyPositionsFileName(Day);
-    if (Positions.empty()) {
+    if (Positions.empty() && Broken.empty()) {
         QFile::remove(FileName);
         return;
     }
@@ -71,7 +73,14 @@ void SaveEmptyPositions(TDateTime Day, const std::vector<TEmptyPositionReport> &
         List.append(QJsonObject{
             {u"start"_s, P.Start}, {u"item"_s, P.Item}, {u"candidates"_s, P.Candidates}, {u"refused"_s, Refused}});
     }
-    const QByteArray Bytes = QJsonDocument(QJsonObject{{PositionsKey, List}}).toJson();
+    QJsonArray BrokenList;
+    for (const TBrokenRulePosition &B : Broken)
+        BrokenList.append(
+            QJsonObject{{u"start"_s, B.Start}, {u"item"_s, B.Item}, {u"songId"_s, B.SongId}, {u"rule"_s, int(B.Rule)}});
+    QJsonObject Root{{PositionsKey, List}};
+    if (!BrokenList.isEmpty())
+        Root.insert(BrokenKey, BrokenList);
+    const QByteArray Bytes = QJsonDocument(Root).toJson();
     QString Error;
     if (!WriteFileAtomically(FileName, Bytes, &Error))
         LogMessage(u"Losowanie"_s, llError, u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error));
@@ -201,6 +210,8 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
         Cancelled = Stop || Timer.Cancelled || FCancelRequested;
         R.EmptyDraws = Timer.EmptyDraws;
         R.EmptyPositions = std::move(Timer.EmptyPositions);
+        R.Repaired = Timer.RepairedPositions;
+        R.BrokenRules = std::move(Timer.BrokenRules);
     }
     // A stopped generation still leaves what it drew in the day's file.
     Model->SetFileName(DayFileName(TDayFileKind::Current, Day));
@@ -209,7 +220,7 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
         return R;
     }
     R.Saved = true;
-    SaveEmptyPositions(Day, R.EmptyPositions);
+    SaveEmptyPositions(Day, R.EmptyPositions, R.BrokenRules);
     R.Positions = Model->LineCount();
     R.Empty = CountEmpty(*Model);
     if (Cancelled) {
@@ -244,6 +255,30 @@ std::vector<TEmptyPositionReport> ReadEmptyPositions(TDateTime Day)
         Result.push_back(P);
     }
     return Result;
+}
+
+std::vector<TBrokenRulePosition> ReadBrokenRules(TDateTime Day)
+{
+    QFile File(EmptyPositionsFileName(Day));
+    if (!File.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<TBrokenRulePosition> Result;
+    const QJsonArray List = QJsonDocument::fromJson(File.readAll()).object().value(BrokenKey).toArray();
+    for (const QJsonValue &Value : List) {
+        const QJsonObject O = Value.toObject();
+        const int Rule = O.value(u"rule"_s).toInt(-1);
+        if (Rule < 0 || Rule >= RuleKindCount)
+            continue;
+        Result.push_back({O.value(u"start"_s).toInt(), O.value(u"item"_s).toString(), O.value(u"songId"_s).toInt(-1),
+                          TRuleKind(Rule)});
+    }
+    return Result;
+}
+
+QString BrokenRuleText(const TBrokenRulePosition &Broken)
+{
+    return u"%1 %2: %3 (nie naprawiono)"_s.arg(TextBeforeDot(MsToHHMMSSmmm(Broken.Start)), Broken.Item,
+                                               RuleKindText(Broken.Rule));
 }
 
 QString RefusalSummary(const TEmptyPositionReport &Report)

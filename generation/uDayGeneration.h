@@ -52,10 +52,17 @@ struct TDayGenerationResult
     // Every failed draw with its candidates and the rules that refused them; also kept in
     // EmptyPositionsFileName(day) while the day's current playlist exists.
     std::vector<TEmptyPositionReport> EmptyPositions;
+    // Positions the check at the final starts gave another song or swapped, and the rules it
+    // could not mend (kept with the notes above).
+    int Repaired = 0;
+    std::vector<TBrokenRulePosition> BrokenRules;
 };
 
 // The notes the last generation of Day left; empty when there are none.
 std::vector<TEmptyPositionReport> ReadEmptyPositions(TDateTime Day);
+std::vector<TBrokenRulePosition> ReadBrokenRules(TDateTime Day);
+// "12:03:00 Przeboje: separacja tytułu (nie naprawiono)"
+QString BrokenRuleText(const TBrokenRulePosition &Broken);
 // "separacja wykonawcy 12, długość 3": the rules that refused candidates, biggest first.
 QString RefusalSummary(const TEmptyPositionReport &Report);
 

@@ -4,6 +4,7 @@
 #include "core/uTimeUnits.h"
 #include "db/uArtistAliasesManager.h"
 #include "db/uDBSongsModule.h"
+#include "generation/uRuleWindows.h"
 #include "generation/uStatsCache.h"
 #include "rules/uArDisabledLabels.h"
 #include "rules/uArFreqGroups.h"
@@ -19,42 +20,11 @@ int RandDrawCounter = 0;
 
 namespace {
 
-constexpr double MinutesPerDayF = MinutesPerDay;
-
-TDateTime AtMinute(TDateTime Day, int Minute)
-{
-    return Day + Minute / MinutesPerDayF;
-}
-
-// A draw at T blocks Minute while the two are closer than the gap; an earlier draw also
-// blocks at exactly the gap, so "every two hours" never yields 10:00 and 12:00.
-bool WithinHourGap(int T, int Minute, int Freq)
-{
-    const int Gap = 60 * Freq;
-    return T > Minute ? T - Gap < Minute : T + Gap >= Minute;
-}
-
-// The window of the stored-plays test for a frequency of Freq in Period units; false when the
-// rule asks no stored play.
-bool PlayWindow(const TArFreqGroup &Group, TDateTime Day, int Minute, TDateTime &From, TDateTime &To)
-{
-    To = AtMinute(Day, Minute);
-    if (Group.FPeriod == TArFreqPeriod::Hours) {
-        From = To - Group.Freq / 24.0;
-        return true;
-    }
-    if (Group.FPeriod == TArFreqPeriod::Days && Group.Freq > 1) {
-        From = Day - (Group.Freq - 1);
-        return true;
-    }
-    return false;
-}
-
-int DrawsAround(const TRandedHistoryList &History, int Key, int Minute, int Hours, TRuleConflict *Explain)
+int DrawsAround(const TRandedHistoryList &History, int Key, const TMaximumWindow &Window, TRuleConflict *Explain)
 {
     int N = 0;
     History.AnyDraw(Key, [&](const TRandHistoryItem &Item) {
-        if (Minute - 60 * Hours < Item.Minute && Item.Minute < Minute + 60 * Hours) {
+        if (Window.CountsDraw(Item.Minute)) {
             ++N;
             if (Explain) {
                 Explain->Serial = Item.Serial;
@@ -107,7 +77,7 @@ bool TRandContext::DrawnLastPlay(int SongId, TDateTime &When) const
     int Minute = 0;
     if (!SongHistory.LatestMinute(SongId, Minute))
         return false;
-    When = AtMinute(Day, Minute);
+    When = AtDayMinute(Day, Minute);
     return true;
 }
 
@@ -306,7 +276,8 @@ std::optional<TRuleKind> TBaseRandObj::SongFrequencyRefusal(const TDBSong &Song,
         } else {
             TDateTime From = 0;
             TDateTime To = 0;
-            if (Stats && PlayWindow(*Group, Day(), Minute, From, To) && Stats->SongPlayedBetween(Song.Id, From, To))
+            if (Stats && FrequencyPlayWindow(*Group, Day(), Minute, From, To) &&
+                Stats->SongPlayedBetween(Song.Id, From, To))
                 return TRuleKind::FrequencyGroup;
         }
     }
@@ -340,7 +311,7 @@ std::optional<TRuleKind> TBaseRandObj::ArtistFrequencyRefusal(int ArtistId, int 
         }
         TDateTime From = 0;
         TDateTime To = 0;
-        if (Stats && PlayWindow(*Group, Day(), Minute, From, To))
+        if (Stats && FrequencyPlayWindow(*Group, Day(), Minute, From, To))
             for (int Id : Ids)
                 if (Stats->ArtistPlayedBetween(Id, From, To))
                     return TRuleKind::FrequencyGroup;
@@ -356,17 +327,17 @@ bool TBaseRandObj::PassesMaximum(const TArFreqGroup &Group, const QList<int> &Id
     if (Hours < 0 || !Timer)
         return true;
     const TRandedHistoryList &History = BySong ? Timer->SongHistory : Timer->ArtistHistory;
+    const TMaximumWindow Window = MaximumWindow(Hours, Minute);
     int Count = 0;
     for (int Id : Ids)
-        Count += DrawsAround(History, Id, Minute, Hours, Timer->Explain);
+        Count += DrawsAround(History, Id, Window, Timer->Explain);
     if (Timer->Explain)
         Timer->Explain->Count = Count;
     if (Count >= Group.Max)
         return false;
-    const int FromMinute = Minute - 60 * Hours;
-    if (FromMinute >= 0 || !Stats)
+    if (!Window.ReachesBeforeDay() || !Stats)
         return true;
-    const TDateTime From = AtMinute(Day(), FromMinute);
+    const TDateTime From = AtDayMinute(Day(), Window.FromMinute);
     for (int Id : Ids)
         Count += BySong ? Stats->SongPlayCount(Id, false, From, Day()) : Stats->ArtistPlayCount(Id, From, Day());
     if (Timer->Explain)
@@ -378,8 +349,9 @@ bool TBaseRandObj::PassesSeparation(const TDBSong &Song, int Minute)
 {
     if (!Stats || !ArSeparations)
         return true;
-    const TDateTime From = ArSeparations->WindowStartMs(Minute) / double(MsPerDay);
-    const TDateTime To = ArSeparations->WindowEndMs(Minute) / double(MsPerDay);
+    TDateTime From = 0;
+    TDateTime To = 0;
+    SeparationDailyWindow(*ArSeparations, Minute, From, To);
     return Stats->PlayedInDailyWindow(Song.Id, ArSeparations->BlockDayCount(), Day() - 1, From, To);
 }
 

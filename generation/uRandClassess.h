@@ -302,6 +302,12 @@ public:
     std::unique_ptr<TRandedItem> DrawShorter(int MaxLength, int CurrentSongId, bool SubtractMix, int Minute) override;
     std::unique_ptr<TRandedItem> DrawLonger(int MinLength, int CurrentSongId, bool SubtractMix, int Minute) override;
     std::unique_ptr<TRandedItem> DrawNearLength(int Minute, int Length, bool Longer) override;
+    // The songs that could take a place of the finished day: the candidates between MinLength
+    // and MaxLength, nearest to Target first, that pass every rule at Minute against the
+    // context's draws. Take decides on each and returns true to end the search; at most
+    // MaxTaken are offered.
+    void OfferReplacements(int Minute, int Target, int MinLength, int MaxLength, int MaxTaken,
+                           const std::function<bool(std::unique_ptr<TRandedItem> &Item)> &Take);
 
     // Builds the condition when missing and runs the query over the library.
     void BuildCondition();

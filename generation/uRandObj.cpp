@@ -589,3 +589,39 @@ std::unique_ptr<TRandedItem> TRandObj::DrawNearLength(int Minute, int Length, bo
     ClearCandidates();
     return MakeItem(std::move(Song));
 }
+
+void TRandObj::OfferReplacements(int Minute, int Target, int MinLength, int MaxLength, int MaxTaken,
+                                 const std::function<bool(std::unique_ptr<TRandedItem> &Item)> &Take)
+{
+    BuildCandidates(false);
+    const int Count = Candidates.Count();
+    int Above = Candidates.NextGreater(Target - 1);
+    if (Above < 0)
+        Above = Count;
+    int Below = Above - 1;
+    int Offered = 0;
+    // Tried candidates, refused ones included: a crowded library must not make a repair slow.
+    constexpr int MaxTried = 1000;
+    for (int Tried = 0; Offered < MaxTaken && Tried < MaxTried; ++Tried) {
+        const bool AboveOk = Above < Count && Candidates.Keys(Above) <= MaxLength;
+        const bool BelowOk = Below >= 0 && Candidates.Keys(Below) >= MinLength;
+        if (!AboveOk && !BelowOk)
+            break;
+        const bool TakeAbove =
+            AboveOk && (!BelowOk || Candidates.Keys(Above) - Target <= Target - Candidates.Keys(Below));
+        const int Index = TakeAbove ? Above++ : Below--;
+        auto Song = TryCandidate(Candidates.Values(Index), Minute, false);
+        if (!Song)
+            continue;
+        ++Offered;
+        if (ExactTime()) {
+            Song->PlayLength = PlayTime;
+            Song->FullLength = PlayTime;
+            Song->Normalize();
+        }
+        auto Item = MakeItem(std::move(Song));
+        if (Take(Item))
+            break;
+    }
+    ClearCandidates();
+}

@@ -262,8 +262,10 @@ void TRandTimer::Generate()
                 for (const auto &Range : Ranges)
                     RunPass(*Range, Pass);
             DoStep();
-            if (!Cancelled)
+            if (!Cancelled) {
                 FinalFit();
+                KeepRulesAtFinalStarts();
+            }
             DoStep();
             HandOver();
         }
@@ -279,7 +281,7 @@ bool TRandTimer::LoadRecentStats()
 {
     if (!LoadStatistics)
         return true;
-    const bool Loaded = Stats->LoadRecentDays([this](int Percent, bool &Cancel) {
+    const bool Loaded = Stats->LoadDaysFor(Day, [this](int Percent, bool &Cancel) {
         bool Stop = false;
         DoInfo(u"Przygotowywanie danych (%1%)..."_s.arg(Percent), Stop);
         if (Stop)

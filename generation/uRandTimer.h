@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,6 +62,16 @@ struct TEmptyPositionReport
     std::array<int, RuleKindCount> Refused{};
 };
 
+// A position of the finished day that still breaks a rule where it plays: neither another
+// song, nor a swap with a neighbouring position of its clock item could mend it.
+struct TBrokenRulePosition
+{
+    int Start = 0; // ms after midnight
+    QString Item;  // the clock item's name
+    int SongId = -1;
+    TRuleKind Rule = TRuleKind::Conditions;
+};
+
 // Why building the slots stopped: the top-level position (and the child of a broadcast
 // position, -1 otherwise) the clock view should select.
 struct TSlotBuildResult
@@ -104,6 +115,9 @@ public:
     // Draws for which the rules left no song, and why, in the order they failed.
     int EmptyDraws = 0;
     std::vector<TEmptyPositionReport> EmptyPositions;
+    // What the check of the finished day mended, and what it could not.
+    int RepairedPositions = 0;
+    std::vector<TBrokenRulePosition> BrokenRules;
 
     void Cancel() override { Cancelled = true; }
     void SetDay(TDateTime ADay);
@@ -128,6 +142,9 @@ public:
     void BuildRanges();
     void RunPass(TTimerRange &Range, TPassClasses Pass);
     void FinalFit();
+    // The fitting moves starts after the draws were judged: every rule is judged again where
+    // the songs finally play, with the day check's own walks, and what broke is mended.
+    void KeepRulesAtFinalStarts();
     void SaveListPositions();
     // Method A: the shared targets of the pass's slots, and their use by one draw.
     void ComputeCategoryTargets(const TTimerRange &Range);
@@ -163,6 +180,28 @@ private:
     // ---- the final fit
     bool CutRange(TTimerRange &Range);
     void StretchRange(TTimerRange &Range);
+
+    // ---- the rules at the final starts
+    struct TPlacedRow
+    {
+        TTimerRange *Range = nullptr;
+        int Slot = -1;
+        // The cell whose start follows from this one's length; -1 at the end of a range.
+        int NextSlot = -1;
+        TRandedItem *Item() const { return Range->Item(Slot); }
+        TRandedItem *Next() const { return NextSlot < 0 ? nullptr : Range->Item(NextSlot); }
+        TBaseRandObj *Position() const { return Range->RangeSlots.at(Slot); }
+    };
+    std::vector<TPlacedRow> PlacedRows() const;
+    // Row -> the first rule it breaks at its start.
+    std::map<int, TRuleKind> JudgeFinalStarts(const std::vector<TPlacedRow> &Rows);
+    void RecordRowsBut(const std::vector<TPlacedRow> &Rows, int SkipA, int SkipB);
+    bool RepairRow(const std::vector<TPlacedRow> &Rows, int Row, std::map<int, TRuleKind> &Broken);
+    // Puts Item in Row's cell, the later positions of its range Shift ms later, when the day is
+    // better for it; true when it stays.
+    bool TryInPlace(const std::vector<TPlacedRow> &Rows, int Row, std::unique_ptr<TRandedItem> &Item, int Shift,
+                    std::map<int, TRuleKind> &Broken);
+    bool TrySwap(const std::vector<TPlacedRow> &Rows, int Row, int Other, std::map<int, TRuleKind> &Broken);
 
     // ---- building
     bool AddPositionSlot(const TClockObjData &Position);

@@ -10,8 +10,6 @@
 
 namespace {
 
-// A cut position fades out over this much when no category pair gives it an overlap.
-constexpr int CutFadeMs = 3000;
 // A re-draw moves every song strictly in one direction, so it ends by itself; the cap only
 // guards against a slot that keeps offering the same length.
 constexpr int MaxRedrawSweeps = 1000;

@@ -5,6 +5,7 @@
 #include "core/uTimeUnits.h"
 #include "generation/uDayGeneration.h"
 #include "generation/uRandTimer.h"
+#include "generation/uRuleWindows.h"
 #include "playlists/uResultModel.h"
 #include "rules/uArDisabledLabels.h"
 #include "rules/uArFreqGroups.h"
@@ -285,26 +286,21 @@ void TRuleAudit::ClearHistory()
     FCandidateRow = -1;
 }
 
-// Backwards the separations and the frequency group are judged, forwards the maximum.
 void TRuleAudit::Pass(bool Backwards, std::vector<TRuleFinding> &Findings)
 {
     ClearHistory();
-    std::vector<int> Order;
+    std::vector<int> Starts(FRows.size(), -1);
     for (int Row = 0; Row < int(FRows.size()); ++Row)
         if (FRows[size_t(Row)].SongId >= 0 && !FRows[size_t(Row)].Blank)
-            Order.push_back(Row);
-    std::stable_sort(Order.begin(), Order.end(),
-                     [this](int A, int B) { return FRows[size_t(A)].Start < FRows[size_t(B)].Start; });
-    if (Backwards)
-        std::reverse(Order.begin(), Order.end());
-    for (const int Row : Order) {
+            Starts[size_t(Row)] = std::max(0, FRows[size_t(Row)].Start);
+    for (const int Row : DayJudgeOrder(Starts, Backwards)) {
         const std::optional<TDBSong> Song = LibrarySong(FRows[size_t(Row)].SongId);
         // A song that left the library has nothing the rules could read.
         if (!Song)
             continue;
         if (Checked(Row))
             Judge(Row, *Song, [&](TRuleKind Kind, const TRuleConflict &Conflict) {
-                if ((Kind == TRuleKind::MaximumPlays) != Backwards)
+                if (RuleJudgedBackwards(Kind) == Backwards)
                     Findings.push_back(Describe(Row, *Song, Kind, Conflict));
             });
         Record(Row, *Song);

@@ -54,14 +54,10 @@ struct TRuleFinding
 // objects' restriction tests over a draw history and the play statistics), so a check and a
 // generation never disagree about a rule.
 //
-// A generation fills a day in its own order, and whether plays pass can depend on it: a gap of
-// exactly a group's hours passes when the later play was drawn first, and a maximum counts the
-// plays before the day over a window that shrinks as the day goes on. So each rule is judged in
-// the order that is most lenient for it: the separations and the frequency group as if the day
-// were drawn from its end back to its start (each song against the plays after it), the maximum
-// from the start on (each song against the plays before it). A freshly generated day then comes
-// out clean, while plays that no order allows are found. A song that replaces another (CandidateRules) is
-// judged as a draw at that position would be: against the whole rest of the day.
+// Each rule is judged in the walk that is most lenient for it (RuleJudgedBackwards), the same
+// walks a generation makes over its finished day before handing it over. A song that replaces
+// another (CandidateRules) is judged as a draw at that position would be: against the whole rest
+// of the day.
 //
 // Rows of blank positions and fixed lists are not checked; their songs still count against the
 // others. Without a clock the rows are checked against the rules that need no clock position.

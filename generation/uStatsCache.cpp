@@ -330,6 +330,12 @@ bool TStatsCache::LoadRecentDays(const TProgress &Progress)
     return LoadDays(true, Now - 365, Now + 36525, Progress);
 }
 
+bool TStatsCache::LoadDaysFor(TDateTime Day, const TProgress &Progress)
+{
+    const TDateTime Now = NowDateTime();
+    return LoadDays(true, std::min(Now, DatePart(Day)) - 365, std::max(Now, DatePart(Day)) + 36525, Progress);
+}
+
 void TStatsCache::LoadDay(bool Light, TDateTime Day)
 {
     ReadCurrentDay(

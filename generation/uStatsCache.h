@@ -148,6 +148,10 @@ public:
     bool FindOpenRange();
     bool LoadDays(bool Light, TDateTime From, TDateTime To, const TProgress &Progress = {});
     bool LoadRecentDays(const TProgress &Progress) override;
+    // The open days a generation of Day reads: the recent ones, and the year before Day too
+    // when Day lies far from the wall clock (a day generated long after or before its time
+    // must still see the pending days just before it).
+    bool LoadDaysFor(TDateTime Day, const TProgress &Progress);
     virtual void LoadDay(bool Light, TDateTime Day);
     // Fetches the server's plays from From on in a few batch requests, so that later questions
     // about windows starting at or after From need no request per song.

@@ -4,9 +4,6 @@
 
 namespace {
 
-// A cut position fades out over this much even where no category pair asks for an overlap.
-constexpr int CutFadeMs = 3000;
-
 int CategoryIndex(int CategoryId)
 {
     return ArOptions ? ArOptions->Categories().IndexOfId(CategoryId) : TArSongCategories::NoIndex;

@@ -9,6 +9,9 @@
 
 class TBaseRandObj;
 
+// A cut position fades out over this much even where no category pair asks for an overlap.
+inline constexpr int CutFadeMs = 3000;
+
 // A stretch of the day between two positions with a fixed start. The slots belong to the
 // driver; the range owns the items drawn for them, one cell per slot, empty until drawn.
 class TTimerRange

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 class CheckCommandTest : public TDemoCliFixture
@@ -18,7 +20,10 @@ class CheckCommandTest : public TDemoCliFixture
 protected:
     void Generate(int Songs, const QDate &Date, bool Accept, const QString &HomeDir = {})
     {
-        ASSERT_EQ(RunCli({u"demo"_s, u"--songs"_s, QString::number(Songs), u"--seed"_s, u"3"_s}, HomeDir), 0)
+        ASSERT_EQ(
+            RunCli({u"demo"_s, u"--songs"_s, QString::number(Songs), u"--seed"_s, u"3"_s, u"--today"_s, DateArg(Day1)},
+                   HomeDir),
+            0)
             << Err.toStdString();
         QStringList Args = {u"generate"_s, u"--date"_s, DateArg(Date), u"--on-empty"_s,
                             u"continue"_s, u"--seed"_s, u"11"_s};
@@ -64,7 +69,8 @@ protected:
         return {First, Second};
     }
 
-    const QDate Today = QDate::currentDate();
+    // A fixed Wednesday: the station starts on it, so the days and clocks never follow the calendar.
+    const QDate Day1 = QDate(2025, 3, 5);
 };
 
 // What the generation made, the check passes: the two judge a day by the same tests. The next
@@ -75,13 +81,13 @@ TEST_F(CheckCommandTest, GeneratedDaysHaveNoFindings)
         SCOPED_TRACE(Songs);
         const QString Station = Home() + u"/stacja%1"_s.arg(Songs);
         ASSERT_TRUE(QDir().mkpath(Station));
-        Generate(Songs, Today, true, Station);
-        ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(1)), u"--on-empty"_s, u"continue"_s,
+        Generate(Songs, Day1, true, Station);
+        ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Day1.addDays(1)), u"--on-empty"_s, u"continue"_s,
                           u"--seed"_s, u"12"_s},
                          Station),
                   0)
             << Err.toStdString();
-        const QJsonArray Days = CheckJson(Today, Today.addDays(1), 0, Station);
+        const QJsonArray Days = CheckJson(Day1, Day1.addDays(1), 0, Station);
         ASSERT_EQ(Days.size(), 2);
         EXPECT_TRUE(Days[0].toObject().value(u"accepted"_s).toBool());
         EXPECT_FALSE(Days[1].toObject().value(u"accepted"_s).toBool());
@@ -97,12 +103,12 @@ TEST_F(CheckCommandTest, GeneratedDaysHaveNoFindings)
 // finds it there, names the other play, and exits 1; the text form says the same.
 TEST_F(CheckCommandTest, AHandEditThatRepeatsASongIsFound)
 {
-    Generate(2000, Today, false);
+    Generate(2000, Day1, false);
     QString SongId;
-    const auto [First, Second] = RepeatFirstMusicSong(Today, SongId);
+    const auto [First, Second] = RepeatFirstMusicSong(Day1, SongId);
     ASSERT_GE(Second, 0);
 
-    const QJsonArray Days = CheckJson(Today, Today, 1);
+    const QJsonArray Days = CheckJson(Day1, Day1, 1);
     ASSERT_EQ(Days.size(), 1);
     bool Found = false;
     for (const QJsonValue &V : Days[0].toObject().value(u"findings"_s).toArray()) {
@@ -117,7 +123,7 @@ TEST_F(CheckCommandTest, AHandEditThatRepeatsASongIsFound)
     }
     EXPECT_TRUE(Found) << Out.toStdString();
 
-    EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Today)}), 1);
+    EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Day1)}), 1);
     EXPECT_TRUE(Out.contains(u"separacja tytułu: "_s)) << Out.toStdString();
     EXPECT_TRUE(Out.contains(QRegularExpression(u"naruszenia reguł [1-9]"_s))) << Out.toStdString();
 }
@@ -141,7 +147,7 @@ TEST_F(CheckCommandTest, BadInputExitsWithTwo)
         EXPECT_TRUE(Err.contains(Case.Error)) << Err.toStdString();
     }
     BuildStation(50);
-    EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Today)}), 2);
+    EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Day1)}), 2);
     EXPECT_TRUE(Err.contains(u"Brak play listy"_s)) << Err.toStdString();
 }
 
@@ -150,38 +156,89 @@ TEST_F(CheckCommandTest, BadInputExitsWithTwo)
 // rule on another day still exits 1.
 TEST_F(CheckCommandTest, ADayWithoutAPlaylistIsToldForThatDayAndTheOthersAreStillChecked)
 {
-    Generate(2000, Today, false);
-    const QDate Later = Today.addDays(2);
-    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today.addDays(1)), u"--days"_s, u"2"_s, u"--on-empty"_s,
-                      u"continue"_s}),
+    Generate(2000, Day1, false);
+    const QDate Later = Day1.addDays(2);
+    ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Day1.addDays(1)), u"--days"_s, u"2"_s, u"--on-empty"_s,
+                      u"continue"_s, u"--seed"_s, u"13"_s}),
               0)
         << Err.toStdString();
-    ASSERT_TRUE(QFile::remove(DayFile(TDayFileKind::Current, Today.addDays(1))));
-    const QString NoPlaylist = u"Brak play listy na dzień %1."_s.arg(DateArg(Today.addDays(1)));
+    ASSERT_TRUE(QFile::remove(DayFile(TDayFileKind::Current, Day1.addDays(1))));
+    const QString NoPlaylist = u"Brak play listy na dzień %1."_s.arg(DateArg(Day1.addDays(1)));
 
-    QJsonArray Days = CheckJson(Today, Later, 2);
+    QJsonArray Days = CheckJson(Day1, Later, 2);
     ASSERT_EQ(Days.size(), 3);
     for (const int Checked : {0, 2}) {
         const QJsonObject Day = Days[Checked].toObject();
-        EXPECT_EQ(Day.value(u"date"_s).toString(), DateArg(Today.addDays(Checked)));
+        EXPECT_EQ(Day.value(u"date"_s).toString(), DateArg(Day1.addDays(Checked)));
         EXPECT_GT(Day.value(u"positions"_s).toInt(), 300);
         EXPECT_TRUE(Day.value(u"findings"_s).toArray().isEmpty());
         EXPECT_FALSE(Day.contains(u"error"_s));
     }
     const QJsonObject Missing = Days[1].toObject();
-    EXPECT_EQ(Missing.value(u"date"_s).toString(), DateArg(Today.addDays(1)));
+    EXPECT_EQ(Missing.value(u"date"_s).toString(), DateArg(Day1.addDays(1)));
     EXPECT_EQ(Missing.value(u"error"_s).toString(), NoPlaylist);
     EXPECT_FALSE(Missing.contains(u"findings"_s));
 
-    EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Today), u"--to"_s, DateArg(Later)}), 2);
+    EXPECT_EQ(RunCli({u"check"_s, u"--date"_s, DateArg(Day1), u"--to"_s, DateArg(Later)}), 2);
     EXPECT_TRUE(Err.contains(NoPlaylist)) << Err.toStdString();
-    for (const QDate &Checked : {Today, Later})
+    for (const QDate &Checked : {Day1, Later})
         EXPECT_TRUE(Out.contains(u"%1: bieżący, pozycje "_s.arg(DateArg(Checked)))) << Out.toStdString();
 
     QString SongId;
-    ASSERT_GE(RepeatFirstMusicSong(Today, SongId).second, 0);
-    Days = CheckJson(Today, Later, 1);
+    ASSERT_GE(RepeatFirstMusicSong(Day1, SongId).second, 0);
+    Days = CheckJson(Day1, Later, 1);
     ASSERT_EQ(Days.size(), 3);
     EXPECT_FALSE(Days[0].toObject().value(u"findings"_s).toArray().isEmpty());
     EXPECT_EQ(Days[1].toObject().value(u"error"_s).toString(), NoPlaylist);
+}
+
+// Many seeded days on three station sizes, each day generated after accepted ones, then the
+// check over all of them: a generated day keeps every rule where its songs finally play, the
+// accepted ones as the server holds them and the pending ones with their plan. It takes long,
+// so it runs only when asked: RP_RULES_PROPERTY=1.
+TEST_F(CheckCommandTest, ManySeededDaysAfterAcceptedOnesHaveNoFindings)
+{
+    if (qEnvironmentVariableIntValue("RP_RULES_PROPERTY") != 1)
+        GTEST_SKIP() << "RP_RULES_PROPERTY=1 runs it";
+    struct TStation
+    {
+        int Songs;
+        int Accepted;
+        int Pending;
+    };
+    // 400 songs cannot fill a day under these rules, and a day with empty positions is not
+    // accepted: there the days before are pending ones.
+    const TStation Stations[] = {{400, 0, 80}, {2000, 70, 10}, {20000, 35, 5}};
+    int Checked = 0;
+    for (const TStation &S : Stations) {
+        SCOPED_TRACE(S.Songs);
+        const QString Station = Home() + u"/stacja%1"_s.arg(S.Songs);
+        ASSERT_TRUE(QDir().mkpath(Station));
+        ASSERT_EQ(RunCli({u"demo"_s, u"--songs"_s, QString::number(S.Songs), u"--seed"_s, u"4"_s, u"--today"_s,
+                          DateArg(Day1)},
+                         Station),
+                  0)
+            << Err.toStdString();
+        if (S.Accepted > 0) {
+            ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Day1), u"--days"_s, QString::number(S.Accepted),
+                              u"--accept"_s, u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"9"_s},
+                             Station),
+                      0)
+                << Err.toStdString();
+        }
+        ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Day1.addDays(S.Accepted)), u"--days"_s,
+                          QString::number(S.Pending), u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"1009"_s},
+                         Station),
+                  0)
+            << Err.toStdString();
+        const QJsonArray Days = CheckJson(Day1, Day1.addDays(S.Accepted + S.Pending - 1), 0, Station);
+        EXPECT_EQ(Days.size(), S.Accepted + S.Pending);
+        for (const QJsonValue &Day : Days) {
+            EXPECT_FALSE(Day.toObject().contains(u"error"_s));
+            EXPECT_TRUE(Day.toObject().value(u"findings"_s).toArray().isEmpty())
+                << QJsonDocument(Day.toObject()).toJson().toStdString();
+        }
+        Checked += int(Days.size());
+    }
+    std::printf("Sprawdzone dni: %d\n", Checked);
 }
