@@ -37,4 +37,5 @@ void RegisterAllWindows()
     RegisterLibraryWindows();
     RegisterRuleWindows();
     RegisterAuditWindows();
+    RegisterStatisticsWindows();
 }

@@ -25,3 +25,4 @@ void RegisterClockWindows();
 void RegisterLibraryWindows();
 void RegisterRuleWindows();
 void RegisterAuditWindows();
+void RegisterStatisticsWindows();

@@ -70,7 +70,7 @@ void GalleryMain(TGallery &Gallery)
 
     Gallery.ShotModal(u"TResultItemEditForm"_s, [] { MainForm->ResultForm()->EditRow(); });
     Gallery.ShotModal(u"TSongPickerForm"_s, [] { SongPicker()->PickSong(MainForm, nullptr); });
-    Gallery.ShotModal(u"TMainForm-print-preview"_s, [] { Action(u"acnPrint"_s)->trigger(); });
+    Gallery.ShotModal(u"TMainForm-print-preview"_s, [] { Action(u"acnPrintPreview"_s)->trigger(); });
 
     TDayRangeDialog Range(Today, MainForm);
     Gallery.Shot(&Range, u"TDayRangeDialog"_s, true);

@@ -1,6 +1,8 @@
 #include "ui/generation/uStatistcForm.h"
 
 #include "core/uArUtils.h"
+#include "ui/db/uLibraryStatistics.h"
+#include "ui/uWindowRegistry.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -216,6 +219,9 @@ void TStatistcForm::ShowPeriod()
     for (int I = 0; I < Labels.size(); ++I)
         FAxisX->append(Labels[I], I);
     FAxisX->setRange(-0.5, Labels.size() - 0.5);
+    // A month's labels have too little width side by side and would all be cut to "…";
+    // standing upright each needs only its line height.
+    FAxisX->setLabelsAngle(Labels.size() > 12 ? -90 : 0);
     RefreshPoints();
 }
 
@@ -368,4 +374,46 @@ void TStatistcForm::Print()
 void TStatistcForm::HideBottomPanel()
 {
     FBottom->hide();
+}
+
+namespace {
+
+// The chart alone inside a library window; the window owns the widget.
+class TLibraryChart : public ILibraryChart
+{
+public:
+    TLibraryChart(QWidget *Parent, TLibraryStatKind Kind) : FForm(new TStatistcForm(Parent))
+    {
+        FForm->setObjectName(u"TLibraryChart"_s);
+        FForm->EmbedChartOnly(KindOf(Kind));
+    }
+    QWidget *Widget() override { return FForm; }
+    void ShowEntries(const QList<TStatEntry> &Entries) override
+    {
+        if (FForm)
+            FForm->ShowList(Entries, true);
+    }
+
+    static TStatisticsModel::TKind KindOf(TLibraryStatKind Kind)
+    {
+        return Kind == TLibraryStatKind::Songs ? TStatisticsModel::TKind::Songs : TStatisticsModel::TKind::Artists;
+    }
+
+private:
+    QPointer<TStatistcForm> FForm;
+};
+
+} // namespace
+
+void RegisterStatisticsWindows()
+{
+    SetLibraryStatistics(
+        [](QWidget *Parent, TLibraryStatKind Kind) -> std::unique_ptr<ILibraryChart> {
+            return std::make_unique<TLibraryChart>(Parent, Kind);
+        },
+        [](QWidget *Parent, TLibraryStatKind Kind, const QList<TStatEntry> &Entries) {
+            TStatistcForm Form(Parent);
+            Form.setWindowTitle(Kind == TLibraryStatKind::Songs ? u"Statystyka utworu"_s : u"Statystyka wykonawcy"_s);
+            Form.ShowModalFor(TLibraryChart::KindOf(Kind), Entries, 0);
+        });
 }

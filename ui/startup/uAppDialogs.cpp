@@ -2,6 +2,10 @@
 
 #include "core/uMsgLog.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -45,4 +49,21 @@ void InstallLogDialogs()
         if (OnGuiThread())
             ShowPlainMessage(nullptr, Text);
     });
+}
+
+bool InstallPolishQtTexts()
+{
+    // One translator for the whole process, however many times this is called (tests do).
+    static QTranslator *Installed = nullptr;
+    if (Installed)
+        return true;
+    auto *Translator = new QTranslator(QCoreApplication::instance());
+    const QString Folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!Translator->load(QLocale(QLocale::Polish, QLocale::Poland), u"qtbase"_s, u"_"_s, Folder) ||
+        !QCoreApplication::installTranslator(Translator)) {
+        delete Translator;
+        return false;
+    }
+    Installed = Translator;
+    return true;
 }
