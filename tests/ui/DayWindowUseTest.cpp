@@ -5,6 +5,7 @@
 #include "ui/generation/uDaySummaryForm.h"
 #include "ui/playlists/uAuditPanel.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -154,7 +155,7 @@ TEST_F(DayWindowUseTest, SummaryAndFindingsFollowTheList)
         const QTreeWidgetItem *Item = Audit->List()->topLevelItem(I);
         const int Line = Item->data(0, Qt::UserRole).toInt();
         EXPECT_EQ(Item->text(0), Playlist().CellText(Line, TResultModel::TColumn::Hour)) << I;
-        EXPECT_EQ(Item->text(1), Playlist().Line(Line)->Artist + u" - "_s + Playlist().Line(Line)->Title) << I;
+        EXPECT_EQ(Item->text(1), Playlist().Line(Line)->ArtName + u" - "_s + Playlist().Line(Line)->Title) << I;
     }
     EXPECT_EQ(SummaryCounts(), PlaylistCounts());
 
@@ -257,7 +258,7 @@ TEST_F(DayWindowUseTest, TheDaysPlaysShowInTheSongsWindowAndThePicker)
 TEST_F(DayWindowUseTest, MenuKeysWorkWhereverTheFocusIs)
 {
     ASSERT_NE(Form->focusWidget(), nullptr);
-    EXPECT_NE(Form->focusWidget(), Form->dtpDay);
+    EXPECT_NE(Form->focusWidget(), static_cast<QWidget *>(Form->dtpDay));
     EXPECT_TRUE(Form->Pages()->isAncestorOf(Form->focusWidget())) << Form->focusWidget()->objectName().toStdString();
 
     const QString Shown = Form->dtpDay->text();

@@ -18,9 +18,8 @@ void RegisterLibraryWindows()
     RegisterWindow(u"acnSongsView"_s, ShowSongsView);
     RegisterWindow(u"acnArtists"_s, ShowArtistsForm);
     RegisterWindow(u"acnLabels"_s, ShowLabelsForm);
-    // The import submenu's entry for metadata files; the submenu's own action opens the same.
+    // The import submenu's entry for metadata files, its only format.
     RegisterWindow(u"acnDatFiles"_s, ShowImportForm);
-    RegisterWindow(u"acnImport"_s, ShowImportForm);
     RegisterWindow(u"acnImportOptions"_s, ShowImportOptions);
     // Fill, replace and insert of the playlist window choose in the songs view.
     SetSongPicker(std::make_shared<TSongsViewPicker>());

@@ -51,6 +51,29 @@ void InstallLogDialogs()
     });
 }
 
+namespace {
+
+// Where Qt's own Polish differs from the program's words: Qt says "Zachowaj" where every other
+// save of the program says "Zapisz".
+class TProgramWords : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *Context, const char *Source, const char *Disambiguation, int N) const override
+    {
+        Q_UNUSED(Disambiguation)
+        Q_UNUSED(N)
+        const QByteArrayView Text(Source);
+        const QByteArrayView Where(Context);
+        if ((Where == "QFileDialog" || Where == "QPlatformTheme") && (Text == "&Save" || Text == "Save"))
+            return Text.startsWith('&') ? u"&Zapisz"_s : u"Zapisz"_s;
+        return {};
+    }
+};
+
+} // namespace
+
 bool InstallPolishQtTexts()
 {
     // One translator for the whole process, however many times this is called (tests do).
@@ -65,5 +88,7 @@ bool InstallPolishQtTexts()
         return false;
     }
     Installed = Translator;
+    // Asked before Qt's own, being installed after it.
+    QCoreApplication::installTranslator(new TProgramWords(QCoreApplication::instance()));
     return true;
 }
