@@ -281,7 +281,7 @@ void TSongsViewForm::CreateWidgets()
     splStats->addWidget(grdSongs);
     pnlStats = new QWidget(this);
     pnlStats->setObjectName(u"pnlStats"_s);
-    auto *StatsLayout = new QVBoxLayout(pnlStats);
+    auto *StatsLayout = new QHBoxLayout(pnlStats);
     lblStats = new QLabel(pnlStats);
     lblStats->setObjectName(u"lblStats"_s);
     lblStats->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -290,10 +290,10 @@ void TSongsViewForm::CreateWidgets()
     if (const TLibraryChartFactory &Chart = LibraryChartFactory()) {
         FChart = Chart(pnlStats, TLibraryStatKind::Songs);
         if (FChart)
-            StatsLayout->addWidget(FChart->Widget(), 1);
+            StatsLayout->addWidget(FChart->Widget(), 3);
     }
     splStats->addWidget(pnlStats);
-    splStats->setStretchFactor(0, 4);
+    splStats->setStretchFactor(0, FChart ? 2 : 4);
     splStats->setStretchFactor(1, 1);
     connect(splStats, &QSplitter::splitterMoved, this,
             [this] { lnkShowStats->setVisible(splStats->sizes().value(1) == 0); });
@@ -581,7 +581,9 @@ void TSongsViewForm::UpdateActions()
 void TSongsViewForm::SetStatsVisible(bool Visible)
 {
     const int Total = std::max(200, splStats->height());
-    splStats->setSizes(Visible ? QList<int>{Total * 4 / 5, Total / 5} : QList<int>{Total, 0});
+    // A chart needs more height than the text alone.
+    const int Pane = FChart ? Total / 3 : Total / 5;
+    splStats->setSizes(Visible ? QList<int>{Total - Pane, Pane} : QList<int>{Total, 0});
     lnkShowStats->setVisible(!Visible);
     if (Visible && FChart)
         UpdateStats();

@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -219,10 +220,24 @@ void TStatistcForm::ShowPeriod()
     for (int I = 0; I < Labels.size(); ++I)
         FAxisX->append(Labels[I], I);
     FAxisX->setRange(-0.5, Labels.size() - 0.5);
-    // A month's labels have too little width side by side and would all be cut to "…";
-    // standing upright each needs only its line height.
-    FAxisX->setLabelsAngle(Labels.size() > 12 ? -90 : 0);
+    UpdateLabelAngle();
     RefreshPoints();
+}
+
+// Day labels too narrow side by side would all be cut to "…"; standing upright each needs only
+// its line height.
+void TStatistcForm::UpdateLabelAngle()
+{
+    const int Labels = std::max(1, int(FAxisX->categoriesLabels().size()));
+    const int Room = chvChart->width() * 8 / 10 / Labels;
+    const int Needed = QFontMetrics(FAxisX->labelsFont()).horizontalAdvance(u"00.00"_s);
+    FAxisX->setLabelsAngle(Room < Needed ? -90 : 0);
+}
+
+void TStatistcForm::resizeEvent(QResizeEvent *Event)
+{
+    QDialog::resizeEvent(Event);
+    UpdateLabelAngle();
 }
 
 void TStatistcForm::ShowList(const QList<TStatEntry> &Entries, bool Reset)

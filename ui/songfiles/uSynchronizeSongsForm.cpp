@@ -65,7 +65,9 @@ public:
                                  : Index.data(Qt::ForegroundRole).value<QBrush>().color());
         const int Half = Text.height() / 2;
         Painter->drawText(Text.adjusted(0, 0, 0, -Half), Qt::AlignLeft | Qt::AlignVCenter, Lines.value(0));
-        Painter->setFont(Item.font);
+        QFont Plain = Item.font;
+        Plain.setBold(false);
+        Painter->setFont(Plain);
         Painter->setPen(Selected ? Item.palette.color(QPalette::HighlightedText) : Detail.value<QColor>());
         Painter->drawText(Text.adjusted(0, Half, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, Lines.value(1));
         Painter->restore();
@@ -76,11 +78,13 @@ public:
         QSize Size = QStyledItemDelegate::sizeHint(Option, Index);
         if (Index.column() != colCaption || !Index.data(DetailColorRole).isValid())
             return Size;
+        QFont Plain = Option.font;
+        Plain.setBold(false);
         const QStringList Lines = Index.data(Qt::DisplayRole).toString().split(u'\n');
         QFont Bold = Option.font;
         Bold.setBold(true);
         const int Wide = std::max(QFontMetrics(Bold).horizontalAdvance(Lines.value(0)),
-                                  QFontMetrics(Option.font).horizontalAdvance(Lines.value(1)));
+                                  QFontMetrics(Plain).horizontalAdvance(Lines.value(1)));
         // Room for the check box and the margins around the text.
         Size.setWidth(Wide + 48);
         Size.setHeight(40);
@@ -214,6 +218,7 @@ void TSynchronizeSongsForm::BuildSongItem(QTreeWidgetItem *Item, int Index)
                   QBrush(State.Kind == TSynchRowKind::NoFile ? QColor(Qt::blue) : QColor(Qt::gray)));
     Item->setData(colCaption, DetailColorRole,
                   State.Kind == TSynchRowKind::NoFile ? QColor(Qt::blue) : QColor(Qt::gray));
+    Item->setSizeHint(colCaption, QSize(0, 40));
     if (State.Checkable)
         Item->setCheckState(colCaption, Qt::Checked);
     else
