@@ -102,8 +102,11 @@ TArtistsForm::TArtistsForm(TMode Mode, QWidget *Parent) : QDialog(Parent), FMode
     // The chart of the artist's plays with its aliases', where the statistics views are installed.
     if (const TLibraryChartFactory &Chart = LibraryChartFactory()) {
         FChart = Chart(StatsPane, TLibraryStatKind::Artists);
-        if (FChart)
+        if (FChart) {
+            // Below this the plot shrinks to a line and every day label to "…".
+            FChart->Widget()->setMinimumHeight(240);
             StatsLayout->addWidget(FChart->Widget(), 2);
+        }
     }
     splStats->addWidget(StatsPane);
     splStats->setStretchFactor(0, 4);

@@ -289,8 +289,11 @@ void TSongsViewForm::CreateWidgets()
     // The chart of the current song's plays, where the statistics views are installed.
     if (const TLibraryChartFactory &Chart = LibraryChartFactory()) {
         FChart = Chart(pnlStats, TLibraryStatKind::Songs);
-        if (FChart)
+        if (FChart) {
+            // Below this the plot shrinks to a line and every day label to "…".
+            FChart->Widget()->setMinimumHeight(240);
             StatsLayout->addWidget(FChart->Widget(), 3);
+        }
     }
     splStats->addWidget(pnlStats);
     splStats->setStretchFactor(0, FChart ? 2 : 4);
