@@ -3,6 +3,7 @@
 // "generate --accept" as the command runs it with its memory, the same at a national-size
 // library, and how load and a day grow with the library.
 #include "bench/uBenchAsRun.h"
+#include "bench/uBenchMainWindow.h"
 #include "bench/uBenchProcess.h"
 #include "bench/uBenchRuleAudit.h"
 #include "bench/uBenchSongsView.h"
@@ -326,6 +327,8 @@ int main(int argc, char **argv)
     ReportMb(u"  szczyt pamięci tego procesu"_s, MonthRun.PeakMegabytes, u"≤ 160 MB"_s);
     Out << u"  dni z podsumowaniem: %1, kod wyjścia %2\n"_s.arg(DaySeconds(MonthRun.Output).size())
                .arg(MonthRun.ExitCode);
+    if (!BenchMainWindow(Today.addDays(Month), Report))
+        FiguresMissing = true;
     PrintLoad(u"po stacji %1 utworów"_s.arg(Songs));
 
     // A national-size library and a small one, each on a station of its own.

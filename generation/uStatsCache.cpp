@@ -369,7 +369,17 @@ void TStatsCache::AddItemPlay(std::unique_ptr<TResultSongData> Item)
 
 void TStatsCache::AddSongPlay(int SongId, TDateTime Moment)
 {
+    OpenDay(Moment);
     AddMoment(FSongs, SongId, Moment);
+}
+
+void TStatsCache::OpenDay(TDateTime Day)
+{
+    const TDateTime Date = DatePart(Day);
+    // The first open day stays where the load put it: the server answers for the days before.
+    if (FFirstDay == 0)
+        FFirstDay = Date;
+    FLastMoment = std::max(FLastMoment, Date + 1 - OneSecond);
 }
 
 bool TStatsCache::RemoveSongPlay(int SongId, TDateTime Moment)

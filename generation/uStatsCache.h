@@ -157,7 +157,13 @@ public:
     // about windows starting at or after From need no request per song.
     bool PreloadDatabasePlays(TDateTime From) override;
 
-    void SetLoadingDay(TDateTime Day) override { FLoadingDay = Day; }
+    // A day whose plays are added after the load is open from then on, like the days the load
+    // found: without that, its plays would be held but never counted.
+    void SetLoadingDay(TDateTime Day) override
+    {
+        FLoadingDay = Day;
+        OpenDay(Day);
+    }
     void AddItemPlay(std::unique_ptr<TResultSongData> Item) override;
     void AddSongPlay(int SongId, TDateTime Moment) override;
     bool RemoveSongPlay(int SongId, TDateTime Moment) override;
@@ -199,6 +205,7 @@ protected:
 
 private:
     static void AddMoment(TItems &Items, int Id, TDateTime Moment);
+    void OpenDay(TDateTime Day);
     bool PlayedBetween(int Id, bool IsArtist, TDateTime From, TDateTime To);
     int DatabaseCount(int Id, bool IsArtist, TDateTime From, TDateTime To);
 

@@ -9,7 +9,9 @@
 #include "rules/uArTimeRanges.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cmath>
 
@@ -21,6 +23,13 @@ const QString IncompleteQuestion =
     u"Play lista jest nie kompletna (nie obejmuje całego dnia).\r\nPo akceptacji, zmiany nie będą możliwe.\r\n"
     u"Czy pomimo to chcesz ją zaakceptować?"_s;
 const QString PreviousDayFirst = u"Najpierw należy zaakceptować play liste na dzień poprzedni."_s;
+const QString StepBackAcceptedQuestion = u"Play lista na dzień %1 jest zatwierdzona. Czy cofnąć ją do edycji?\r\n"
+                                         u"Jej emisje zostają w bazie danych, a plik historii zostanie odłożony: "
+                                         u"\"Przywróć zatwierdzoną\" przywróci dzień takim, jaki był."_s;
+const QString RestoreAcceptedQuestion =
+    u"Dzień %1 wróci do zatwierdzonej play listy; zmiany wprowadzone po jej cofnięciu zostaną utracone. "
+    u"Czy kontynuować?"_s;
+const QString SetAsideSuffix = u"odlozona"_s;
 const QString DropPlaylistQuestion = u"Play lista zostanie skasowana. Czy kontynuować?"_s;
 const QString ClearClockQuestion = u"Zegar zostanie wyczyszczony. Czy kontynuować?"_s;
 const QString ClearHistoryQuestion =
@@ -30,6 +39,11 @@ const QString ClearHistoryQuestion =
 TDateTime DateOnly(TDateTime Value)
 {
     return std::isfinite(Value) ? std::floor(Value) : 0;
+}
+
+QString DayText(TDateTime Day)
+{
+    return DecodeDate(Day).toString(u"dd.MM.yyyy"_s);
 }
 
 class TSongsModulePlayHistory : public IDayPlayHistory
@@ -45,10 +59,9 @@ public:
     }
 };
 
-void RemoveFilesWithExt(TDayFileKind Kind)
+void RemoveFilesWithExt(TDayFileKind Kind, const QString &Ext)
 {
     const QDir Folder(AppFilePath(DayFolderName(Kind)));
-    const QString Ext = DayFileExt(Kind);
     for (const QFileInfo &File : Folder.entryInfoList(QDir::Files))
         if (File.suffix().compare(Ext, Qt::CaseInsensitive) == 0)
             QFile::remove(File.absoluteFilePath());
@@ -78,7 +91,13 @@ void TDayModel::SetTaskSink(TResultModel::TTaskSink Sink)
 
 QString TDayModel::MissingHistoryText() const
 {
-    return u"Brak play listy na dzień %1."_s.arg(DecodeDate(FDay).toString(u"dd.MM.yyyy"_s));
+    return u"Brak play listy na dzień %1."_s.arg(DayText(FDay));
+}
+
+QString TDayModel::PrintTitle() const
+{
+    return u"Play lista na dzień %1"_s.arg(
+        QLocale(QLocale::Polish, QLocale::Poland).toString(DecodeDate(FDay), u"d MMMM yyyy (dddd)"_s));
 }
 
 QString TDayModel::StepBackCaption() const
@@ -243,6 +262,14 @@ void TDayModel::NextDay()
     ShowDay(FDay + 1, true);
 }
 
+QString TDayModel::GenerationRefusal() const
+{
+    if (FView == TDayView::Future && FClock.Count() == 0)
+        return u"Zegar dnia jest pusty: nie ma z czego ułożyć play listy. Dodaj do niego kategorie lub audycje "
+               u"albo wybierz inny zegar."_s;
+    return {};
+}
+
 // ---- Accepting
 
 bool TDayModel::Accept()
@@ -262,6 +289,8 @@ bool TDayModel::Accept()
         return false;
     if (!FPlaylist->AcceptDay(FDay))
         return false;
+    // The new history replaces what was kept aside: the server holds the plays of both.
+    QFile::remove(SetAsideHistoryFileName(FDay));
     // The working files are gone; leaving the page must not write the current file again.
     FPlaylist->ClearRows();
     ShowDay(FDay, false);
@@ -282,12 +311,52 @@ bool TDayModel::StepBack()
 
 bool TDayModel::StepBackFromHistory()
 {
-    // The plays sent at acceptance stay on the server; a later acceptance of the day sends
-    // only what is not there yet.
+    if (FDialogs && !FDialogs->AskStepBackAccepted(StepBackAcceptedQuestion.arg(DayText(FDay))))
+        return false;
+    // The plays sent at acceptance stay on the server (a later acceptance of the day sends only
+    // what is not there yet), so the file that lists them is kept aside rather than deleted.
+    const QString History = ExistingDayFileName(TDayFileKind::History, FDay);
+    const QString Aside = SetAsideHistoryFileName(FDay);
+    if (!History.isEmpty()) {
+        QFile::remove(Aside);
+        if (!QFile::rename(History, Aside))
+            return ShowError(u"Nie można odłożyć pliku \"%1\"."_s.arg(QDir::toNativeSeparators(History)));
+    }
     FHistoryView.Clear();
-    DeleteDayFile(TDayFileKind::History, FDay);
     FPlaylist->LoadCurrentDay(FDay);
     SetView(TDayView::Pending);
+    return true;
+}
+
+QString TDayModel::SetAsideHistoryFileName(TDateTime Day)
+{
+    return DayFileName(TDayFileKind::History, DateOnly(Day)) + u'.' + SetAsideSuffix;
+}
+
+bool TDayModel::CanRestoreAccepted() const
+{
+    const bool Page = FView == TDayView::Pending || FView == TDayView::Future || FView == TDayView::Empty;
+    return Page && QFileInfo::exists(SetAsideHistoryFileName(FDay)) &&
+        ExistingDayFileName(TDayFileKind::History, FDay).isEmpty();
+}
+
+bool TDayModel::RestoreAccepted()
+{
+    if (!CanRestoreAccepted() || !AskYesNo(RestoreAcceptedQuestion.arg(DayText(FDay))))
+        return false;
+    const QString History = DayFileName(TDayFileKind::History, FDay);
+    if (!QFile::rename(SetAsideHistoryFileName(FDay), History))
+        return ShowError(u"Nie można przywrócić pliku \"%1\"."_s.arg(QDir::toNativeSeparators(History)));
+    // What the page holds was made after the step back; it goes as at acceptance, unsaved.
+    if (FView == TDayView::Pending) {
+        TDoubleIntegerList Starts;
+        FPlaylist->CollectSongStarts(Starts);
+        DropPendingPlays(FDay, std::move(Starts));
+        FPlaylist->ClearRows();
+    }
+    ResetClock();
+    DeleteWorkDayFiles(FDay);
+    ShowDay(FDay, false);
     return true;
 }
 
@@ -354,14 +423,15 @@ bool TDayModel::ClearHistory()
     TWaitCursor Wait;
     if (FHistory)
         FHistory->ClearHistory();
-    RemoveFilesWithExt(TDayFileKind::History);
+    RemoveFilesWithExt(TDayFileKind::History, DayFileExt(TDayFileKind::History));
+    RemoveFilesWithExt(TDayFileKind::History, SetAsideSuffix);
     // The pending playlists go too; their plays leave the last-play cache with them.
     QStringList Current;
     ListDayFiles(Current, TDayFileKind::Current);
     for (const QString &Name : Current)
         if (QFileInfo(Name).suffix().compare(DayFileExt(TDayFileKind::Current), Qt::CaseInsensitive) == 0)
             DropPendingFile(AppFilePath(DayFolderName(TDayFileKind::Current) + u'/' + Name), FileNameToDate(Name));
-    RemoveFilesWithExt(TDayFileKind::Current);
+    RemoveFilesWithExt(TDayFileKind::Current, DayFileExt(TDayFileKind::Current));
     if (ArTimeRanges)
         ShowError(ArTimeRanges->SetFirst(NowDateTime()));
     return true;

@@ -28,6 +28,14 @@ public:
     // The MIX export of the whole day offered before acceptance. False only when the export
     // failed, which stops the acceptance; a declined export is no failure.
     virtual bool ExportDayMix(TResultModel &Playlist, TDateTime Day) = 0;
+    // Whether an accepted day goes back to review. A person is asked with "No" as the answer
+    // a stray key gets; a script that asked for the step has answered already, and nothing is
+    // lost either way: the history file is kept aside.
+    virtual bool AskStepBackAccepted(const QString &Text)
+    {
+        Q_UNUSED(Text)
+        return true;
+    }
 };
 
 // The server's play history as day work needs it. The program answers with SongsModule.
@@ -49,7 +57,8 @@ IDayPlayHistoryPtr SongsModulePlayHistory();
 //
 // Plays reach the server's history only through acceptance. An accepted day that is stepped
 // back keeps its plays there, so a second acceptance of the day sends only the plays the
-// server does not hold yet. Main thread only.
+// server does not hold yet; until then its history file is kept aside, so what the server
+// counts for the day stays on disk and the step can be undone. Main thread only.
 class TDayModel
 {
 public:
@@ -75,6 +84,8 @@ public:
     // Why the shown day's playlist or clock file could not be read (already shown to the
     // user); empty when it was read or there was none.
     const QString &ReadError() const { return FReadError; }
+    // The heading of the shown day's printout; in Polish whatever the system's language.
+    QString PrintTitle() const;
     // "Przywróć", "Przywróć zegar" or "Wyczyść", by the page shown.
     QString StepBackCaption() const;
 
@@ -105,10 +116,20 @@ public:
     bool PreviousDay();
     void NextDay();
 
+    // Why "&Generuj" may not draw the shown day's clock; empty when it may. A clock without
+    // positions would leave a list of no rows that yet counts as the day's playlist.
+    QString GenerationRefusal() const;
+
     // "&Zatwierdź" on the pending page; true when the day was accepted.
     bool Accept();
     // "&Przywróć zegar": one stage back from the page shown; true when something changed.
     bool StepBack();
+    // An accepted day that was stepped back keeps its history file aside while its plays stay
+    // on the server; taking the step back again restores that file and leaves review.
+    static QString SetAsideHistoryFileName(TDateTime Day);
+    bool CanRestoreAccepted() const;
+    // True when the day is accepted again, as it was before it was stepped back.
+    bool RestoreAccepted();
     bool CanClearHistory() const { return FView == TDayView::Empty || FView == TDayView::None; }
     // "Wyczyść historię": true when the history was cleared.
     bool ClearHistory();

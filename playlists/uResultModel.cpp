@@ -172,7 +172,13 @@ bool TResultModel::LoadCurrentFile(const QString &FileName)
         try {
             Read = ReadDayPlaylist(
                 FileName, FDialogs.get(), false,
-                [this](std::unique_ptr<TResultSongData> Row) { AppendRow(std::move(Row)); }, FLibrary.get());
+                // One change for the whole file, told below: a view told of every row would
+                // rebuild itself hundreds of times.
+                [this](std::unique_ptr<TResultSongData> Row) {
+                    FLines.append(Row.get());
+                    FRows.push_back(std::move(Row));
+                },
+                FLibrary.get());
         } catch (const std::exception &E) {
             const auto *ArError = dynamic_cast<const EArError *>(&E);
             const QString Why = ArError ? ArError->Message() : QString::fromUtf8(E.what());
@@ -490,11 +496,25 @@ bool TResultModel::ConfirmLongerTime(const TResultSongData &Row, int NewTime)
     return Confirm(Text);
 }
 
+int TResultModel::FixedStartOverrun(int Line, int *Fixed) const
+{
+    int Next = Line + 1;
+    while (Next < LineCount() && !FLines.at(Next)->OwnHour)
+        ++Next;
+    if (Next >= LineCount() || Next == 0)
+        return 0;
+    const TResultSongData *Before = FLines.at(Next - 1);
+    if (Fixed)
+        *Fixed = Next;
+    return std::max(0, Before->Hour + Before->Duration - FLines.at(Next)->Hour);
+}
+
 bool TResultModel::ApplyEdit(int Line, const TRowEdit &Edit)
 {
     TResultSongData *Row = this->Line(Line);
     if (!Row)
         return false;
+    const int OverrunBefore = FixedStartOverrun(Line);
     if (Edit.PlayTime != Row->PlayTime && ConfirmLongerTime(*Row, Edit.PlayTime)) {
         const int OldTime = Row->PlayTime;
         Row->SetPlayTime(Edit.PlayTime);
@@ -513,6 +533,14 @@ bool TResultModel::ApplyEdit(int Line, const TRowEdit &Edit)
     if (Row->Blank && !Row->Empty && Edit.Comment != Row->Title)
         Row->Title = Edit.Comment;
     MarkModified();
+    // The fitting of a generation never lets a position run into a fixed start; an edit may,
+    // but not unseen.
+    int Fixed = -1;
+    if (const int Overrun = FixedStartOverrun(Line, &Fixed); Overrun > OverrunBefore && FDialogs)
+        FDialogs->ShowMessage(
+            TDialogKind::Information,
+            u"Po tej zmianie utwory sięgają %1 poza stałą godzinę %2 (%3)."_s.arg(
+                MsToHHMMSSmmm(Overrun), MsToHHMMSSmmm(FLines.at(Fixed)->Hour), FLines.at(Fixed)->CategoryName));
     return true;
 }
 
@@ -628,14 +656,21 @@ TStatLists TResultModel::StatisticsLists() const
             Lists.Songs.append({Row->ArtName + u" - "_s + Row->Title, Row->Song_Id});
         if (Row->Art_Id < 0)
             continue;
-        Lists.Artists.append({Row->ArtName, Row->Art_Id});
-        if (!FArtists)
-            continue;
-        for (int AliasId : FArtists->AliasIds(Row->Art_Id))
-            if (const QString Name = AliasId >= 0 ? FArtists->ArtistName(AliasId) : QString(); !Name.isEmpty())
-                Lists.Artists.append({Name, AliasId, true});
+        if (FArtists)
+            Lists.Artists.append(ArtistEntries(Row->Art_Id, Row->ArtName, *FArtists));
+        else
+            Lists.Artists.append({Row->ArtName, Row->Art_Id});
     }
     return Lists;
+}
+
+QList<TStatEntry> ArtistEntries(int ArtistId, const QString &Name, IArtistDirectory &Artists)
+{
+    QList<TStatEntry> Entries{{Name, ArtistId}};
+    for (int AliasId : Artists.AliasIds(ArtistId))
+        if (const QString Alias = AliasId >= 0 ? Artists.ArtistName(AliasId) : QString(); !Alias.isEmpty())
+            Entries.append({Alias, AliasId, true});
+    return Entries;
 }
 
 // ---- Undo

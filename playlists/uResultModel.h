@@ -38,6 +38,10 @@ struct TStatEntry
     friend bool operator==(const TStatEntry &, const TStatEntry &) = default;
 };
 
+// The artist's entry followed by its alias artists that have a name, marked as aliases: the
+// plays of all of them are the artist's.
+QList<TStatEntry> ArtistEntries(int ArtistId, const QString &Name, IArtistDirectory &Artists);
+
 struct TStatLists
 {
     QList<TStatEntry> Songs;
@@ -144,7 +148,11 @@ public:
         QString Comment;  // blank rows only
     };
     TRowEdit EditValues(int Line) const;
+    // Shows a note when the edit makes the lines before the next fixed start run past it.
     bool ApplyEdit(int Line, const TRowEdit &Edit);
+    // How far the lines after Line run past the next fixed start (0 when they do not or there
+    // is none); Fixed gets that start's line.
+    int FixedStartOverrun(int Line, int *Fixed = nullptr) const;
     // Caption of the edit dialog: "Serwis" for the service category, else "Edycja utworu".
     QString EditCaption(int Line) const;
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-charts-dev libqt6sql6-sqlite
+packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-charts-dev libqt6sql6-sqlite qt6-translations-l10n
           libgtest-dev libgmock-dev libbenchmark-dev clang-format poppler-utils
           libqt6sql6-psql postgresql libsodium-dev)
 missing=()

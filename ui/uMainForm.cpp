@@ -7,8 +7,8 @@
 //   "&Baza"       acnSongsView                "&Utwory" (Ctrl+U)
 //                 acnArtists                  "&Wykonawcy" (with a single "Zamknij" button)
 //                 acnLabels                   "&Etykiety"
-//                 acnImport                   "&Import"
-//                 acnDatFiles                 "Plik &Plyx dat"
+//                 mmImport                    "&Import" (submenu)
+//                   acnDatFiles               "Plik &Plyx dat"
 //   "&Zegar"      acnBroadcasts               "&Audycje"
 //                 acnCategories               "&Kategorie"
 //                 acnNewClock                 "&Zegary" / "&Nowy"     (modal clock editor)
@@ -29,8 +29,8 @@
 //   "&Operacje"   acnZaiksReport              "Raport do ZAIKS" (for MainForm->ShownDate())
 //
 // Richer hooks (ui/uMainFormHooks.h, ui/playlists/uSongPicker.h): the clock editor of the
-// future page (SetClockEditorFactory), the day summary panel below the pending playlist
-// (SetDaySummaryFactory), the statistics window of "Statystyki" (SetStatisticsWindowOpener)
+// future page (SetClockEditorFactory), the day summary panel beside the pending playlist
+// (SetDaySummaryFactory, at the right of the list), the statistics window of "Statystyki" (SetStatisticsWindowOpener)
 // and the song picker of fill, replace and insert (SetSongPicker). The statistics window asks
 // the main window to write the pending playlist with MainForm->SavePendingPlaylist().
 
@@ -58,7 +58,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
@@ -95,6 +97,34 @@ QListWidgetItem *ChoiceItem(QListWidget *List, const QString &Caption, const QVa
         Item->setForeground(QColor(Qt::blue));
     return Item;
 }
+
+// A date field is a line edit underneath, which claims Ctrl+U, Ctrl+A and the like for its own
+// editing; the window's menu keys go first there, so they work wherever the focus is.
+class TMenuKeysFirst : public QObject
+{
+public:
+    explicit TMenuKeysFirst(QWidget *Window) : QObject(Window), FWindow(Window) {}
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(Watched, Event);
+        const auto *Key = static_cast<QKeyEvent *>(Event);
+        if (!(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        const QKeySequence Pressed(Key->keyCombination());
+        for (const QAction *Action : FWindow->findChildren<QAction *>())
+            if (Action->isEnabled() && Action->shortcuts().contains(Pressed)) {
+                // Left unaccepted, the override lets the shortcut through.
+                Event->ignore();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QWidget *FWindow;
+};
 
 } // namespace
 
@@ -193,6 +223,8 @@ void TMainForm::CreateActions()
     // The history page hides the step back; its shortcut still works there.
     acnRestoreHistory = NewAction(u"acnRestoreHistory"_s, u"Przywróć"_s, u"Ctrl+Backspace"_s);
     connect(acnRestoreHistory, &QAction::triggered, this, &TMainForm::StepBack);
+    acnRestoreAccepted = NewAction(u"acnRestoreAccepted"_s, u"Przywróć zatwierdzoną"_s);
+    connect(acnRestoreAccepted, &QAction::triggered, this, &TMainForm::RestoreAccepted);
     acnChangeClock = NewAction(u"acnChangeClock"_s, u"&Zmień zegar"_s);
     connect(acnChangeClock, &QAction::triggered, this, &TMainForm::ChangeClock);
     acnSaveClock = NewAction(u"acnSaveClock"_s, u"Zapisz bieżący zegar"_s);
@@ -253,7 +285,9 @@ void TMainForm::CreateActions()
 
     acnZaiksReport = WindowAction(u"acnZaiksReport"_s, u"Raport do ZAIKS"_s);
     acnPrint = NewAction(u"acnPrint"_s, u"Drukuj"_s);
-    connect(acnPrint, &QAction::triggered, this, &TMainForm::Print);
+    connect(acnPrint, &QAction::triggered, this, [this] { Print(false); });
+    acnPrintPreview = NewAction(u"acnPrintPreview"_s, u"Podgląd wydruku"_s);
+    connect(acnPrintPreview, &QAction::triggered, this, [this] { Print(true); });
     acnClearHistory = NewAction(u"acnClearHistory"_s, u"Wyczyść historię"_s);
     connect(acnClearHistory, &QAction::triggered, this, &TMainForm::ClearHistory);
     acnClearDatabase = NewAction(u"acnClearDatabase"_s, u"Wyczyść &bazę danych"_s);
@@ -276,8 +310,10 @@ void TMainForm::CreateMenus()
     Base->addAction(WindowAction(u"acnArtists"_s, u"&Wykonawcy"_s));
     Base->addAction(WindowAction(u"acnLabels"_s, u"&Etykiety"_s));
     Base->addSeparator();
-    Base->addAction(WindowAction(u"acnImport"_s, u"&Import"_s));
-    Base->addAction(WindowAction(u"acnDatFiles"_s, u"Plik &Plyx dat"_s));
+    // The import formats are entries of their own submenu; its only one is the metadata files.
+    QMenu *Import = Base->addMenu(u"&Import"_s);
+    Import->setObjectName(u"mmImport"_s);
+    Import->addAction(WindowAction(u"acnDatFiles"_s, u"Plik &Plyx dat"_s));
     Base->addSeparator();
     Base->addAction(acnClearDatabase);
     Base->addAction(acnDBClientTest);
@@ -315,7 +351,7 @@ void TMainForm::CreateMenus()
 
     QMenu *Ops = Bar->addMenu(u"&Operacje"_s);
     Ops->setObjectName(u"mmOperations"_s);
-    Ops->addActions({acnGenerate, acnAccept, acnRestoreClock, acnChangeClock, acnSaveClock});
+    Ops->addActions({acnGenerate, acnAccept, acnRestoreClock, acnRestoreAccepted, acnChangeClock, acnSaveClock});
     Ops->addSeparator();
     Ops->addActions({acnMoveUp, acnMoveDown, acnDelete, acnAdd, acnInsertSong, acnFillSong, acnSwap, acnStatistics});
     Ops->addSeparator();
@@ -327,7 +363,7 @@ void TMainForm::CreateMenus()
     Ops->addActions(Reconcile);
     FHistoryForm->List()->addActions(Reconcile);
     Ops->addSeparator();
-    Ops->addAction(acnPrint);
+    Ops->addActions({acnPrint, acnPrintPreview});
     Ops->addSeparator();
     Ops->addAction(acnClearHistory);
 
@@ -350,8 +386,13 @@ void TMainForm::CreateTopPanel()
 {
     auto *Panel = new QWidget(centralWidget());
     Panel->setObjectName(u"pnlTop"_s);
-    auto *Row = new QHBoxLayout(Panel);
-    Row->setContentsMargins(6, 4, 6, 4);
+    // The day on one line, the actions on their own below it: at 1280 pixels one line could
+    // not hold them all without the overflow arrow.
+    auto *Rows = new QVBoxLayout(Panel);
+    Rows->setContentsMargins(6, 4, 6, 0);
+    Rows->setSpacing(2);
+    auto *Row = new QHBoxLayout;
+    Rows->addLayout(Row);
     auto *DayLabel = new QLabel(u"Dzień:"_s, Panel);
     Row->addWidget(DayLabel);
 
@@ -362,6 +403,10 @@ void TMainForm::CreateTopPanel()
     dtpDay->setDisplayFormat(u"dd MMMM yyyy (dddd)"_s);
     dtpDay->setMinimumWidth(230);
     DayLabel->setBuddy(dtpDay);
+    auto *MenuKeys = new TMenuKeysFirst(this);
+    dtpDay->installEventFilter(MenuKeys);
+    for (QLineEdit *Edit : dtpDay->findChildren<QLineEdit *>())
+        Edit->installEventFilter(MenuKeys);
     connect(dtpDay, &QDateEdit::editingFinished, this, &TMainForm::DatePicked);
     connect(dtpDay->calendarWidget(), &QCalendarWidget::clicked, this,
             [this] { QTimer::singleShot(0, this, &TMainForm::DatePicked); });
@@ -389,7 +434,8 @@ void TMainForm::CreateTopPanel()
     sepSave = tbActions->addSeparator();
     tbActions->addAction(acnPrint);
     sepPrint = tbActions->insertSeparator(acnPrint);
-    Row->addWidget(tbActions, 1);
+    Row->addStretch(1);
+    Rows->addWidget(tbActions);
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(Panel);
 }
 
@@ -481,7 +527,7 @@ QWidget *TMainForm::CreateEmptyPage()
 void TMainForm::InstallDockedViews()
 {
     if (const TDaySummaryFactory &Summary = DaySummaryFactory())
-        FResultForm->SetBottomWidget(Summary(FDay->Playlist(), FResultForm));
+        FResultForm->SetSideWidget(Summary(FDay->Playlist(), FResultForm));
     const TClockEditorFactory &Editor = ClockEditorFactory();
     FClockPage = Editor ? Editor(FDay->Clock(), tsFuture) : nullptr;
     if (!FClockPage)
@@ -550,6 +596,22 @@ void TMainForm::FormActivate()
     InstallDockedViews();
     dtpDay->setDate(QDate::currentDate());
     ShowDay(dtpDay->date(), true);
+    FocusPage();
+}
+
+// The day's page is what the keys are for; the date field only when a day is picked.
+void TMainForm::FocusPage()
+{
+    QWidget *Target = nullptr;
+    switch (FDay->View()) {
+    case TDayView::Empty: Target = lbClocks; break;
+    case TDayView::History: Target = FHistoryForm->List(); break;
+    case TDayView::Pending: Target = FResultForm->View(); break;
+    case TDayView::Future: Target = FClockPage ? FClockPage->Widget() : nullptr; break;
+    default: break;
+    }
+    if (Target)
+        Target->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::SetNavigationEnabled(bool Enabled)

@@ -92,6 +92,7 @@ private:
     void DatePicked();
     // Brings the window's pages and captions in line with the day model's page.
     void ShowView();
+    void FocusPage();
     void SetViewCaptions(TDayView View);
     void RefreshChoiceLists();
     void InstallDockedViews();
@@ -102,6 +103,7 @@ private:
     void Generate();
     void Accept();
     void StepBack();
+    void RestoreAccepted();
     void ChangeClock();
     void SaveClockAs();
     void ClockChosen(QListWidgetItem *Item);
@@ -110,7 +112,8 @@ private:
     QString ListedClockPath() const;
     void ClearHistory();
     void ClearDatabase();
-    void Print();
+    // On the default printer, or in the preview.
+    void Print(bool Preview);
     void ShowStatistics();
     void CloseStatistics();
     void Forward(QAction *PendingAction, bool (TResultForm::*Edit)(), QAction *(IClockEditorPage::*PageAction)());
@@ -154,6 +157,7 @@ public:
     QAction *acnAccept = nullptr;
     QAction *acnRestoreClock = nullptr;
     QAction *acnRestoreHistory = nullptr;
+    QAction *acnRestoreAccepted = nullptr;
     QAction *acnChangeClock = nullptr;
     QAction *acnSaveClock = nullptr;
     QAction *acnMoveUp = nullptr;
@@ -175,6 +179,7 @@ public:
     QAction *acnSaveToSimian = nullptr;
     QAction *acnZaiksReport = nullptr;
     QAction *acnPrint = nullptr;
+    QAction *acnPrintPreview = nullptr;
     QAction *acnClearHistory = nullptr;
     QAction *acnClearDatabase = nullptr;
     QAction *acnAbout = nullptr;

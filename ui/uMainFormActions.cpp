@@ -21,6 +21,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QListWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -85,7 +87,9 @@ void TMainForm::UpdateActions()
     const bool StepBackShown = V == TDayView::None || Pending || Future;
     Show(acnRestoreClock, StepBackShown, Ready && StepBackShown);
     Show(acnRestoreHistory, true, V == TDayView::History);
+    Show(acnRestoreAccepted, true, Ready && FDay->CanRestoreAccepted());
     Show(acnPrint, V == TDayView::History || Pending, true);
+    Show(acnPrintPreview, V == TDayView::History || Pending, true);
     Show(acnClearHistory, true, Ready && FDay->CanClearHistory());
     Show(acnClearDatabase, true, Ready);
 
@@ -133,6 +137,14 @@ void TMainForm::Accept()
 void TMainForm::StepBack()
 {
     if (FDay->StepBack()) {
+        FResultForm->ClearUndo();
+        ShowView();
+    }
+}
+
+void TMainForm::RestoreAccepted()
+{
+    if (FDay->RestoreAccepted()) {
         FResultForm->ClearUndo();
         ShowView();
     }
@@ -271,16 +283,32 @@ void TMainForm::ClearDatabase()
         SongsModule->ClearAll();
 }
 
-void TMainForm::Print()
+void TMainForm::Print(bool Preview)
 {
-    const QString Title = u"Play lista na dzień %1"_s.arg(QLocale().toString(FShownDate, QLocale::LongFormat));
+    QAbstractItemModel *Model = nullptr;
+    QHeaderView *Header = nullptr;
     if (FDay->View() == TDayView::Pending) {
-        QTreeView *View = FResultForm->View();
-        PreviewList(this, PrintedListOf(*View->model(), *View->header(), Title));
+        Model = FResultForm->View()->model();
+        Header = FResultForm->View()->header();
     } else if (FDay->View() == TDayView::History) {
-        QTreeWidget *List = FHistoryForm->List();
-        PreviewList(this, PrintedListOf(*List->model(), *List->header(), Title));
+        Model = FHistoryForm->List()->model();
+        Header = FHistoryForm->List()->header();
+    } else {
+        return;
     }
+    const TPrintedList List = PrintedListOf(*Model, *Header, FDay->PrintTitle());
+    if (Preview) {
+        PreviewList(this, List);
+        return;
+    }
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        ShowErrorDialog(this, u"Nie ustawiono drukarki domyślnej. Wydruk można obejrzeć w \"Podgląd wydruku\"."_s);
+        return;
+    }
+    TWaitCursor Wait;
+    QPrinter Printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    if (!PrintList(Printer, List))
+        ShowErrorDialog(this, u"Nie można rozpocząć wydruku na drukarce \"%1\"."_s.arg(Printer.printerName()));
 }
 
 // ---- Statistics window

@@ -50,7 +50,9 @@ void TMainForm::Generate()
     if (FDay->View() != TDayView::Future || FGenerating || !FClockPage)
         return;
     const TDateTime Day = FDay->Day();
-    const QString Refusal = TDayGeneration::CheckDay(Day, false);
+    QString Refusal = FDay->GenerationRefusal();
+    if (Refusal.isEmpty())
+        Refusal = TDayGeneration::CheckDay(Day, false);
     if (!Refusal.isEmpty()) {
         ShowErrorDialog(this, Refusal);
         return;

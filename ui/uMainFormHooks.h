@@ -42,7 +42,7 @@ using TClockEditorFactory = std::function<std::unique_ptr<IClockEditorPage>(TClo
 void SetClockEditorFactory(TClockEditorFactory Factory);
 const TClockEditorFactory &ClockEditorFactory();
 
-// The day summary panel docked below the pending playlist. It follows the playlist through
+// The day summary panel docked at the right of the pending playlist. It follows the playlist through
 // TResultModel::SetSummaryHook, which it may set itself.
 using TDaySummaryFactory = std::function<QWidget *(TResultModel &Playlist, QWidget *Parent)>;
 void SetDaySummaryFactory(TDaySummaryFactory Factory);

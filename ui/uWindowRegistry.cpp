@@ -38,4 +38,5 @@ void RegisterAllWindows()
     RegisterRuleWindows();
     RegisterAuditWindows();
     RegisterReconcileWindows();
+    RegisterStatisticsWindows();
 }

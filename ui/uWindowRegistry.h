@@ -26,3 +26,4 @@ void RegisterLibraryWindows();
 void RegisterRuleWindows();
 void RegisterAuditWindows();
 void RegisterReconcileWindows();
+void RegisterStatisticsWindows();

@@ -27,6 +27,7 @@ int main(int argc, char **argv)
         return 2;
     }
     SetAppHome(QDir(Parser.value(Home)).absolutePath());
+    InstallPolishQtTexts();
     QDir().mkpath(Parser.value(Out));
     TGallery Gallery(QDir(Parser.value(Out)).absolutePath());
     {

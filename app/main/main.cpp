@@ -30,6 +30,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(u"Rotaplanner"_s);
     QApplication::setApplicationVersion(ProgramVersion());
     ReadArguments(App);
+    InstallPolishQtTexts();
     InstallLogDialogs();
 
     int Result = 0;

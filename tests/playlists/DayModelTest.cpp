@@ -276,22 +276,54 @@ TEST_F(DayModel, SteppingBackFromAFutureDayClearsItsClock)
     EXPECT_FALSE(Model->StepBack()) << "nothing before the empty page";
 }
 
-TEST_F(DayModel, SteppingBackFromHistoryKeepsTheServersPlaysAndRestoresTheCurrentFile)
+// An aired day goes back to review only when the user says so; its history file is kept aside
+// while the server keeps its plays, so the files never lose what the server counts, and the
+// step can be taken back.
+TEST_F(DayModel, SteppingBackFromHistoryAsksKeepsTheFileAsideAndCanBeUndone)
 {
     WriteFullDay(Day(1));
     Model->ShowDay(Day(1));
     ASSERT_TRUE(Model->Accept());
     EXPECT_EQ(Model->StepBackCaption(), u"Przywróć"_s);
+    const QByteArray Accepted = ReadFileBytes(DayFileName(TDayFileKind::History, Day(1)));
+    const auto ServerPlays = History->Plays(false);
+    ASSERT_EQ(ServerPlays.size(), 4);
+
+    // "No" leaves the day as it was.
+    DayDialogs->Answers = {false};
+    EXPECT_FALSE(Model->StepBack());
+    ASSERT_EQ(DayDialogs->Questions.size(), 1);
+    EXPECT_TRUE(DayDialogs->Questions.first().contains(u"01.03.2021"_s)) << "the question names the day";
+    EXPECT_EQ(Model->View(), TDayView::History);
+    EXPECT_TRUE(Exists(TDayFileKind::History, Day(1)));
+    EXPECT_FALSE(Model->CanRestoreAccepted());
 
     ASSERT_TRUE(Model->StepBack());
-    EXPECT_TRUE(DayDialogs->Questions.isEmpty());
     EXPECT_FALSE(Exists(TDayFileKind::History, Day(1)));
+    EXPECT_EQ(ReadFileBytes(TDayModel::SetAsideHistoryFileName(Day(1))), Accepted);
     EXPECT_EQ(Model->View(), TDayView::Pending);
     EXPECT_EQ(Model->StepBackCaption(), u"Przywróć zegar"_s);
     EXPECT_TRUE(Model->HistoryView().Lines().isEmpty());
     EXPECT_EQ(Model->Playlist().LineCount(), 0) << "acceptance removed the current file";
-    EXPECT_EQ(History->Plays(false).size(), 4);
+    EXPECT_EQ(History->Plays(false), ServerPlays);
     EXPECT_TRUE(Tasks.empty()) << "the last-play cache is not involved";
+
+    // Taken back: the same history file, the same plays, nothing left aside.
+    ASSERT_TRUE(Model->CanRestoreAccepted());
+    ASSERT_TRUE(Model->RestoreAccepted());
+    EXPECT_EQ(Model->View(), TDayView::History);
+    EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::History, Day(1))), Accepted);
+    EXPECT_FALSE(QFileInfo::exists(TDayModel::SetAsideHistoryFileName(Day(1))));
+    EXPECT_EQ(History->Plays(false), ServerPlays);
+
+    // Accepted anew instead, the new history replaces what was kept aside.
+    ASSERT_TRUE(Model->StepBack());
+    WriteFullDay(Day(1));
+    Model->ShowDay(Day(1));
+    ASSERT_TRUE(Model->Accept());
+    EXPECT_FALSE(QFileInfo::exists(TDayModel::SetAsideHistoryFileName(Day(1))));
+    EXPECT_FALSE(Model->CanRestoreAccepted());
+    EXPECT_EQ(History->Plays(false), ServerPlays) << "the server already held every play";
 
     // When the current file is still there (history and current both present), it comes back.
     WriteHistory(Day(2));
@@ -299,6 +331,56 @@ TEST_F(DayModel, SteppingBackFromHistoryKeepsTheServersPlaysAndRestoresTheCurren
     Model->ShowDay(Day(2));
     ASSERT_TRUE(Model->StepBack());
     EXPECT_EQ(Model->Playlist().LineCount(), 4);
+}
+
+// Restoring an accepted day from a pending list drops that list with its plays in the last-play
+// cache; from the clock page the plan goes, as at acceptance.
+TEST_F(DayModel, RestoringTheAcceptedDayDropsWhatWasMadeSince)
+{
+    WriteFullDay(Day(1));
+    Model->ShowDay(Day(1));
+    ASSERT_TRUE(Model->Accept());
+    ASSERT_TRUE(Model->StepBack());
+    WriteFullDay(Day(1));
+    Model->ShowDay(Day(1));
+    ASSERT_EQ(Model->Playlist().LineCount(), 4);
+    Tasks.clear();
+
+    DayDialogs->Answers = {false};
+    EXPECT_FALSE(Model->RestoreAccepted());
+    EXPECT_EQ(Model->View(), TDayView::Pending);
+    ASSERT_TRUE(Model->RestoreAccepted());
+    EXPECT_EQ(Model->View(), TDayView::History);
+    EXPECT_FALSE(Exists(TDayFileKind::Current, Day(1)));
+    ASSERT_EQ(Tasks.size(), 1u);
+    EXPECT_NE(std::dynamic_pointer_cast<TRemoveSongsPlay>(Tasks.front()), nullptr);
+
+    ASSERT_TRUE(Model->StepBack());
+    WritePlan(Day(1), u"Poranek"_s);
+    Model->ShowDay(Day(1));
+    ASSERT_EQ(Model->View(), TDayView::Future);
+    ASSERT_TRUE(Model->RestoreAccepted());
+    EXPECT_EQ(Model->View(), TDayView::History);
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(1)));
+    Model->ShowDay(Day(2));
+    EXPECT_FALSE(Exists(TDayFileKind::Plan, Day(1))) << "leaving the day does not write the clock back";
+}
+
+TEST_F(DayModel, AnEmptyClockIsNotDrawnAndThePrintTitleIsPolish)
+{
+    WritePlan(Day(7), u"Poranek"_s);
+    Model->ShowDay(Day(7));
+    ASSERT_EQ(Model->View(), TDayView::Future);
+    EXPECT_TRUE(Model->GenerationRefusal().isEmpty());
+    Model->ShowDay(Day(6));
+    ASSERT_TRUE(Model->ChooseEmptyClock());
+    ASSERT_EQ(Model->View(), TDayView::Future);
+    EXPECT_FALSE(Model->GenerationRefusal().isEmpty());
+
+    const QLocale Before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(Model->PrintTitle(), u"Play lista na dzień 6 marca 2021 (sobota)"_s);
+    QLocale::setDefault(Before);
 }
 
 TEST_F(DayModel, AcceptRevertAcceptKeepsOnePlayPerRow)

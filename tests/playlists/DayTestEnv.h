@@ -24,6 +24,7 @@ class TFakeDayDialogs : public IDayDialogs
 public:
     bool AskYesNo(TDialogKind, const QString &Text) override { return Answer(Text); }
     bool AskOkCancel(const QString &Text) override { return Answer(Text); }
+    bool AskStepBackAccepted(const QString &Text) override { return Answer(Text); }
     void ShowMessage(TDialogKind, const QString &Text) override { Messages.append(Text); }
     std::optional<int> PickSong(const TBaseClockObject *, const TPickPlace &) override { return std::nullopt; }
     bool ExportDayMix(TResultModel &Playlist, TDateTime Day) override

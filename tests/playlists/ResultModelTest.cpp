@@ -444,6 +444,51 @@ TEST_F(ResultModel, EditingABlankRowAndTheHour)
     EXPECT_EQ(Model->Line(1)->Hour, 60000 + 30000 + 5000);
 }
 
+// The generation never lets a position run into a fixed start; an edit that does says so, once,
+// and an edit that leaves the lines short of it says nothing.
+TEST_F(ResultModel, AnEditRunningPastAFixedStartIsPointedOut)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Line;
+        int PlayTime; // -1: unchanged
+        int Hour;     // -1: unchanged
+        QString Note; // empty: none
+    };
+    // Three songs of 3:00 from 00:00, then a fixed start at 00:10:00.
+    const TCase Cases[] = {
+        {"shorter", 0, T("00:02:00"), -1, {}},
+        {"longer, still in time", 1, T("00:03:30"), -1, {}},
+        {"longer, past the fixed start", 1, T("00:04:30"), -1,
+         u"Po tej zmianie utwory sięgają 00:00:30.000 poza stałą godzinę 00:10:00.000 (Przeboje)."_s},
+        {"later start", 0, -1, T("00:01:40"), u"00:00:40.000 poza stałą godzinę"_s},
+        {"the fixed line itself", 3, T("00:09:00"), -1, {}},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Model->ClearRows();
+        Dialogs->Messages.clear();
+        AddSong(7, 0, false, T("00:03:00"));
+        AddSong(8, T("00:03:00"), false, T("00:03:00"));
+        AddSong(7, T("00:06:00"), false, T("00:03:00"));
+        AddSong(8, T("00:10:00"), true, T("00:03:00"));
+        TResultModel::TRowEdit Edit = Model->EditValues(C.Line);
+        if (C.PlayTime >= 0)
+            Edit.PlayTime = C.PlayTime;
+        if (C.Hour >= 0)
+            Edit.Hour = C.Hour;
+        ASSERT_TRUE(Model->ApplyEdit(C.Line, Edit));
+        if (C.Note.isEmpty()) {
+            EXPECT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(Dialogs->Messages.size(), 1);
+            EXPECT_TRUE(Dialogs->Messages.first().contains(C.Note)) << Dialogs->Messages.first().toStdString();
+        }
+        EXPECT_EQ(Model->Line(3)->Hour, T("00:10:00")) << "the fixed start stays";
+    }
+}
+
 TEST_F(ResultModel, CompletenessNeedsMidnight)
 {
     struct TCase

@@ -388,7 +388,7 @@ TEST_F(MainFormActionsTest, PrintingAPendingDayToPdfHoldsItsRows)
 
     TModalAnswerer Answers;
     Answers.On([](QDialog *D) { return D->objectName() == u"dlgPrintPreview"_s; }, [](QDialog *D) { D->reject(); });
-    Action(u"acnPrint"_s)->trigger();
+    Action(u"acnPrintPreview"_s)->trigger();
     EXPECT_TRUE(Answers.Unexpected.isEmpty());
     ASSERT_EQ(Answers.Seen.size(), 1);
 

@@ -37,6 +37,12 @@ TConditionViewer &ConditionViewer()
     return Viewer;
 }
 
+TSongEditor &SongEditor()
+{
+    static TSongEditor Editor;
+    return Editor;
+}
+
 QString TypeText(TClockObjType Kind)
 {
     switch (Kind) {
@@ -65,6 +71,11 @@ QString SongCategoryName(int Id)
 void SetClockConditionViewer(TConditionViewer Viewer)
 {
     ConditionViewer() = std::move(Viewer);
+}
+
+void SetClockSongEditor(TSongEditor Editor)
+{
+    SongEditor() = std::move(Editor);
 }
 
 std::optional<TFixedListRow> LibrarySongRow(int SongId)
@@ -206,6 +217,8 @@ QWidget *TNewClockObjDlg::CreateSongsPage()
     lblMean = new QLabel(Box);
     lblMean->setObjectName(u"lblMean"_s);
     connect(btnAddSong, &QPushButton::clicked, this, &TNewClockObjDlg::AddSong);
+    connect(lvSongs, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *Item) { EditSongRow(lvSongs->indexOfTopLevelItem(Item)); });
     connect(btnDeleteSong, &QPushButton::clicked, this, &TNewClockObjDlg::DeleteSongs);
     connect(btnSongUp, &QPushButton::clicked, this, [this] { MoveSong(-1); });
     connect(btnSongDown, &QPushButton::clicked, this, [this] { MoveSong(1); });
@@ -383,6 +396,18 @@ void TNewClockObjDlg::AddSongRow(const TFixedListRow &Row)
 {
     FSongs.push_back(Row);
     FillSongRows();
+}
+
+void TNewClockObjDlg::EditSongRow(int Index)
+{
+    if (Index < 0 || Index >= int(FSongs.size()) || !SongEditor())
+        return;
+    if (!SongEditor()(this, FSongs[size_t(Index)].SongId))
+        return;
+    if (const std::optional<TFixedListRow> Row = LibrarySongRow(FSongs[size_t(Index)].SongId))
+        FSongs[size_t(Index)] = *Row;
+    FillSongRows();
+    lvSongs->setCurrentItem(lvSongs->topLevelItem(Index));
 }
 
 void TNewClockObjDlg::FillSongRows()

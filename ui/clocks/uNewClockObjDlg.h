@@ -30,6 +30,10 @@ using TNameCheck = std::function<bool(const QString &Name)>;
 // are picked with the program's song picker (ui/playlists/uSongPicker.h).
 using TConditionViewer = std::function<void(QWidget *Parent, const TObjProperties &Conditions, int SongCategory)>;
 void SetClockConditionViewer(TConditionViewer Viewer);
+// A double click on a fixed list's song opens its properties, which the library windows install
+// here; true when the song was changed.
+using TSongEditor = std::function<bool(QWidget *Parent, int SongId)>;
+void SetClockSongEditor(TSongEditor Editor);
 
 // A song row of a fixed list.
 struct TFixedListRow
@@ -66,6 +70,8 @@ public:
     void ApplyTo(TBaseClockObject &Item) const;
     const std::vector<TFixedListRow> &SongRows() const { return FSongs; }
     void AddSongRow(const TFixedListRow &Row);
+    // The properties of the song at Index; its row follows what was changed.
+    void EditSongRow(int Index);
 
     QComboBox *cmbType = nullptr;
     QLineEdit *edtType = nullptr;

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -589,6 +590,18 @@ bool TTimerForm::ExecModal()
     connect(this, &TTimerForm::Closed, &Loop, &QEventLoop::quit);
     Loop.exec();
     return FResult;
+}
+
+// Escape leaves the modal editor as it leaves a dialog (with the question about unsaved
+// changes); an open cell editor takes its Escape first and never gets here.
+void TTimerForm::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier && !FEmbedded &&
+        windowModality() != Qt::NonModal) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(Event);
 }
 
 void TTimerForm::closeEvent(QCloseEvent *Event)

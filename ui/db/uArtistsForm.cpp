@@ -4,6 +4,7 @@
 #include "db/uArtistEdits.h"
 #include "db/uDBSongsModule.h"
 #include "rules/uArFreqGroups.h"
+#include "ui/db/uLibraryStatistics.h"
 #include "ui/core/uDialogParts.h"
 #include "ui/db/uArtistDlg.h"
 #include "ui/db/uLibraryUserIO.h"
@@ -91,10 +92,23 @@ TArtistsForm::TArtistsForm(TMode Mode, QWidget *Parent) : QDialog(Parent), FMode
     splStats = new QSplitter(Qt::Vertical, this);
     splStats->setObjectName(u"splStats"_s);
     splStats->addWidget(lvArtists);
-    lblStats = new QLabel(this);
+    auto *StatsPane = new QWidget(this);
+    StatsPane->setObjectName(u"pnlStats"_s);
+    auto *StatsLayout = new QHBoxLayout(StatsPane);
+    lblStats = new QLabel(StatsPane);
     lblStats->setObjectName(u"lblStats"_s);
     lblStats->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    splStats->addWidget(lblStats);
+    StatsLayout->addWidget(lblStats);
+    // The chart of the artist's plays with its aliases', where the statistics views are installed.
+    if (const TLibraryChartFactory &Chart = LibraryChartFactory()) {
+        FChart = Chart(StatsPane, TLibraryStatKind::Artists);
+        if (FChart) {
+            // Below this the plot shrinks to a line and every day label to "…".
+            FChart->Widget()->setMinimumHeight(240);
+            StatsLayout->addWidget(FChart->Widget(), 2);
+        }
+    }
+    splStats->addWidget(StatsPane);
     splStats->setStretchFactor(0, 4);
     splStats->setStretchFactor(1, 1);
     Layout->addWidget(splStats, 1);
@@ -186,9 +200,13 @@ void TArtistsForm::UpdateCount()
     lblCount->setText(u"Liczba wykonawców: %1"_s.arg(Shown));
 }
 
+TArtistsForm::~TArtistsForm() = default;
+
 void TArtistsForm::UpdateStats()
 {
     const QList<int> Ids = SelectedIds();
+    if (FChart && splStats->sizes().value(1) > 0)
+        FChart->ShowEntries(Ids.size() == 1 ? ArtistStatEntries(Ids) : QList<TStatEntry>());
     if (Ids.size() > 1) {
         lblStats->setText(u"Szybki podgląd nieaktywny w multiselekcji"_s);
         return;
@@ -323,6 +341,19 @@ void TArtistsForm::ShowHistory()
     QList<int> Ids = SelectedIds();
     if (Ids.isEmpty() || !SongsModule)
         return;
+    if (const TLibraryStatisticsOpener &Opener = LibraryStatisticsOpener()) {
+        QList<TStatEntry> Entries = ArtistStatEntries(Ids);
+        if (Entries.size() > HistoryLimit) {
+            if (!LibraryUserIO().Ask(
+                    this,
+                    u"Zostanie pokazane jedynie %1 pozycji z pośród zaznaczonych. Czy kontynuować?"_s.arg(
+                        HistoryLimit)))
+                return;
+            Entries = Entries.mid(0, HistoryLimit);
+        }
+        Opener(this, TLibraryStatKind::Artists, Entries);
+        return;
+    }
     // Each artist counts with its aliases.
     QList<int> Entries;
     for (int Id : std::as_const(Ids)) {

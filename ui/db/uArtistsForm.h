@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QList>
 
+#include <memory>
+
+class ILibraryChart;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -21,6 +24,7 @@ public:
     enum class TMode { Manager, Picker };
 
     explicit TArtistsForm(TMode Mode = TMode::Manager, QWidget *Parent = nullptr);
+    ~TArtistsForm() override;
 
     // Picker: the artist preselected by name.
     void SelectByName(const QString &Name);
@@ -59,6 +63,7 @@ private:
     void ShowHistory();
 
     TMode FMode;
+    std::unique_ptr<ILibraryChart> FChart;
 };
 
 void ShowArtistsForm(QWidget *Parent);

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -93,6 +94,9 @@ QLineEdit *TimeEdit(QWidget *Parent, const QString &Name)
     Edit->setMaximumWidth(120);
     return Edit;
 }
+
+// The entry "Dowolny" of the characteristics.
+constexpr int AnyOption = -2;
 
 void SelectData(QComboBox *Box, int Value)
 {
@@ -169,7 +173,10 @@ TSongProperties::TSongProperties(TMode Mode, QWidget *Parent) : QDialog(Parent),
     if (FMode == TMode::New)
         FCreateDate = NowDateTime();
     ApplyMode();
-    resize(620, 520);
+    // Every tab's caption whole: the last one was cut to "Dodat…" at the old width.
+    pgcTabs->tabBar()->setElideMode(Qt::ElideNone);
+    pgcTabs->setUsesScrollButtons(false);
+    resize(std::max(620, pgcTabs->tabBar()->sizeHint().width() + 40), 520);
 }
 
 QWidget *TSongProperties::Row(QWidget *Control, std::optional<TMultiEditField> Toggle, QWidget *Extra)
@@ -259,7 +266,7 @@ QWidget *TSongProperties::CreateCharsTab()
     for (int I = 0; I < 7; ++I) {
         auto *Box = new QComboBox(Page);
         Box->setObjectName(u"cmb"_s + QString::fromUtf16(CharNames[I]));
-        Box->addItem(u"Dowolny"_s, -1);
+        Box->addItem(u"Dowolny"_s, AnyOption);
         if (const TCharOptionList *Options = OptionsOf(CharKinds[I]))
             for (int J = 0; J < Options->Count(); ++J)
                 Box->addItem(Options->NameAt(J), Options->IdAt(J));
@@ -524,6 +531,9 @@ void TSongProperties::LoadSong(const TDBSong &Song)
     edtCode->setText(Song.Details.Code);
     FCreateDate = Song.CreateDate();
     lblCreated->setText(FCreateDate == 0 ? QString() : DecodeDateTime(FCreateDate).toString(u"yyyy-MM-dd hh:mm"_s));
+    // A song without a creation date has no "Wgrano:" line rather than an empty one.
+    if (auto *Form = qobject_cast<QFormLayout *>(lblCreated->parentWidget()->layout()))
+        Form->setRowVisible(lblCreated, FCreateDate != 0 && FMode != TMode::Multi);
     edtComposer->setText(Song.ZAIKS.Composer);
     edtAuthor->setText(Song.ZAIKS.Author);
     edtProducer->setText(Song.ZAIKS.Producer);
@@ -705,10 +715,14 @@ void TSongProperties::WriteSong(TDBSong &Song) const
         const bool Checked = chbCues[I]->isChecked();
         *CueOf(Song, I) = Checked ? TimeTextToMs(edtCues[I]->text()) : CueDefaultsToEnd(I) ? Song.Song_Time : -1;
     }
-    // "Dowolny" is stored as -1, the value of a song that never had one, so that choosing it
-    // leaves the song exactly as one without that characteristic.
-    for (int I = 0; I < 7; ++I)
-        *CharOf(Song, I) = cmbChars[I]->currentData().toInt();
+    // "Dowolny" is stored as -2. A song that has no option of the kind (-1 from an import, or
+    // an option since removed) keeps its value while the box stays on "Dowolny" as loaded.
+    for (int I = 0; I < 7; ++I) {
+        int &Stored = *CharOf(Song, I);
+        const int Chosen = cmbChars[I]->currentData().toInt();
+        if (Chosen != AnyOption || FMode != TMode::Edit || cmbChars[I]->findData(Stored) >= 0)
+            Stored = Chosen;
+    }
     Song.Details.Compress = edtCompress->text();
     Song.Details.Frequency = spnFrequency->value();
     Song.Details.Mode = cmbMode->currentIndex();

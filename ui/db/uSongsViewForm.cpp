@@ -12,6 +12,7 @@
 #include "songfiles/uSongPlayer.h"
 #include "ui/db/uLibraryUserIO.h"
 #include "ui/db/uSongProperties.h"
+#include "ui/db/uLibraryStatistics.h"
 #include "ui/db/uSongsViewPicker.h"
 #include "ui/songfiles/uSynchronizeSongsForm.h"
 
@@ -44,12 +45,6 @@ namespace {
 
 const QString GridGroup = u"SongsView/Grid"_s;
 constexpr int StatisticsLimit = 20;
-
-TSongStatisticsOpener &StatisticsOpener()
-{
-    static TSongStatisticsOpener Opener;
-    return Opener;
-}
 
 // Without the statistics views: how often and when each song was played, in a plain list.
 void ShowPlainStatistics(QWidget *Parent, const QList<int> &SongIds)
@@ -92,11 +87,6 @@ QString DatTarget(const TDBSong &Song)
 }
 
 } // namespace
-
-void SetSongStatisticsOpener(TSongStatisticsOpener Opener)
-{
-    StatisticsOpener() = std::move(Opener);
-}
 
 const QList<TSongField> &TSongsViewForm::GridColumns()
 {
@@ -276,20 +266,37 @@ void TSongsViewForm::CreateWidgets()
         grdSongs->horizontalHeader()->setSortIndicator(Section, Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
         GoToSong(Current);
     });
-    connect(grdSongs, &QTableView::doubleClicked, this, [this] { EditSongs(); });
+    // In a picker a double click chooses the song, as "OK" would.
+    connect(grdSongs, &QTableView::doubleClicked, this, [this] {
+        if (FOptions.Mode == TSongsViewMode::Picker) {
+            if (SelectedSongIds().size() == 1)
+                accept();
+            return;
+        }
+        EditSongs();
+    });
 
     splStats = new QSplitter(Qt::Vertical, this);
     splStats->setObjectName(u"splStats"_s);
     splStats->addWidget(grdSongs);
     pnlStats = new QWidget(this);
     pnlStats->setObjectName(u"pnlStats"_s);
-    auto *StatsLayout = new QVBoxLayout(pnlStats);
+    auto *StatsLayout = new QHBoxLayout(pnlStats);
     lblStats = new QLabel(pnlStats);
     lblStats->setObjectName(u"lblStats"_s);
     lblStats->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     StatsLayout->addWidget(lblStats);
+    // The chart of the current song's plays, where the statistics views are installed.
+    if (const TLibraryChartFactory &Chart = LibraryChartFactory()) {
+        FChart = Chart(pnlStats, TLibraryStatKind::Songs);
+        if (FChart) {
+            // Below this the plot shrinks to a line and every day label to "…".
+            FChart->Widget()->setMinimumHeight(240);
+            StatsLayout->addWidget(FChart->Widget(), 3);
+        }
+    }
     splStats->addWidget(pnlStats);
-    splStats->setStretchFactor(0, 4);
+    splStats->setStretchFactor(0, FChart ? 2 : 4);
     splStats->setStretchFactor(1, 1);
     connect(splStats, &QSplitter::splitterMoved, this,
             [this] { lnkShowStats->setVisible(splStats->sizes().value(1) == 0); });
@@ -577,17 +584,25 @@ void TSongsViewForm::UpdateActions()
 void TSongsViewForm::SetStatsVisible(bool Visible)
 {
     const int Total = std::max(200, splStats->height());
-    splStats->setSizes(Visible ? QList<int>{Total * 4 / 5, Total / 5} : QList<int>{Total, 0});
+    // A chart needs more height than the text alone.
+    const int Pane = FChart ? Total / 3 : Total / 5;
+    splStats->setSizes(Visible ? QList<int>{Total - Pane, Pane} : QList<int>{Total, 0});
     lnkShowStats->setVisible(!Visible);
+    if (Visible && FChart)
+        UpdateStats();
 }
 
 void TSongsViewForm::UpdateStats()
 {
-    if (grdSongs->selectionModel()->selectedRows().size() > 1) {
+    const bool Multi = grdSongs->selectionModel()->selectedRows().size() > 1;
+    const TDBSong *Song = Multi ? nullptr : CurrentSong();
+    // Only a shown pane asks the server for its plays.
+    if (FChart && splStats->sizes().value(1) > 0)
+        FChart->ShowEntries(Song ? SongStatEntries({Song->Id}) : QList<TStatEntry>());
+    if (Multi) {
         lblStats->setText(u"Szybki podgląd nieaktywny w multiselekcji"_s);
         return;
     }
-    const TDBSong *Song = CurrentSong();
     if (!Song) {
         lblStats->clear();
         return;
@@ -681,8 +696,8 @@ void TSongsViewForm::ShowStatistics()
             return;
         Ids = Ids.mid(0, StatisticsLimit);
     }
-    if (StatisticsOpener())
-        StatisticsOpener()(this, Ids);
+    if (const TLibraryStatisticsOpener &Opener = LibraryStatisticsOpener())
+        Opener(this, TLibraryStatKind::Songs, SongStatEntries(Ids));
     else
         ShowPlainStatistics(this, Ids);
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractItemModel;
@@ -20,6 +21,7 @@ class QToolBar;
 class QWidget;
 class TPickerRules;
 class TPickerRulesModel;
+class ILibraryChart;
 
 enum class TSongsViewMode { Library, Picker, QuickPicker, PresetFilter };
 
@@ -133,14 +135,10 @@ private:
     TSongsDataSet *FDataSet = nullptr;
     TPickerRulesModel *FRulesModel = nullptr;
     bool FLayoutWritten = false;
+    std::unique_ptr<ILibraryChart> FChart;
 };
 
 // Opens "Utwory" as the library window (modal).
 void ShowSongsView(QWidget *Parent);
 // A picker over the songs a query matches; the chosen song ids (empty when cancelled).
 QList<int> PickSongs(QWidget *Parent, const TSongsViewOptions &Options);
-
-// The statistics window for songs; the play statistics views install theirs. Without one a
-// short summary of the songs' plays is shown.
-using TSongStatisticsOpener = std::function<void(QWidget *Parent, const QList<int> &SongIds)>;
-void SetSongStatisticsOpener(TSongStatisticsOpener Opener);

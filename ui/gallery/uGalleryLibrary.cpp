@@ -63,10 +63,30 @@ TDBSong SongCopy(int Id)
     return Song ? *Song : TDBSong();
 }
 
+// A song of the day the main window's pictures accepted (its plays fill the charts); -1 when
+// none was played.
+int PlayedSongId()
+{
+    int Found = -1;
+    TDateTime Latest = 0;
+    SongsModule->ForEachSong([&](TDBSong &Song) {
+        if (Song.LastPlayDate > Latest) {
+            Latest = Song.LastPlayDate;
+            Found = Song.Id;
+        }
+    });
+    return Found;
+}
+
 void SongsViews(TGallery &Gallery)
 {
     TSongsViewForm Library;
     Gallery.Shot(&Library, u"TSongsViewForm"_s);
+    if (const int Played = PlayedSongId(); Played >= 0) {
+        Library.GoToSong(Played);
+        Gallery.Shot(&Library, u"TSongsViewForm-chart"_s);
+        Gallery.ShotModal(u"TStatistcForm-song"_s, [&Library] { Library.acnStatistic->trigger(); });
+    }
     Library.ChooseFilterColumn(u"Wykonawca"_s);
     Library.edtFilter->setText(u"a"_s);
     Library.grdSongs->selectRow(2);
@@ -116,6 +136,11 @@ void ArtistsAndLabels(TGallery &Gallery)
     TArtistsForm Artists;
     Artists.lvArtists->setCurrentItem(Artists.lvArtists->topLevelItem(0));
     Gallery.Shot(&Artists, u"TArtistsForm"_s);
+    if (const int Played = PlayedSongId(); Played >= 0) {
+        Artists.SelectByName(SongCopy(Played).Art_Name);
+        Gallery.Shot(&Artists, u"TArtistsForm-chart"_s);
+        Gallery.ShotModal(u"TStatistcForm-artist"_s, [&Artists] { Artists.acnHistory->trigger(); });
+    }
     TArtistsForm Picker(TArtistsForm::TMode::Picker);
     Gallery.Shot(&Picker, u"TArtistsForm-picker"_s);
     int ArtistId = -1;

@@ -4,6 +4,7 @@
 #include "core/uArUtils.h"
 #include "ui/core/uProgressForm.h"
 #include "ui/exports/uExportDialogs.h"
+#include "ui/generation/uDaySummaryForm.h"
 #include "ui/playlists/uResultForm.h"
 #include "ui/playlists/uSongPicker.h"
 #include "ui/playlists/uWindowDayDialogs.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTimer>
 
@@ -66,11 +68,20 @@ void GalleryMain(TGallery &Gallery)
     Gallery.ShotModal(u"TProgressForm-generate"_s, [] { Action(u"acnGenerate"_s)->trigger(); });
     TResultModel &Playlist = MainForm->Day().Playlist();
     MainForm->ResultForm()->RevealLine(ShowcaseLine(Playlist));
+    // The summary beside the list pictured with its numbers, not while they are counted.
+    if (auto *Summary = MainForm->findChild<TDaySummaryForm *>()) {
+        QElapsedTimer Waited;
+        Waited.start();
+        do {
+            QApplication::processEvents();
+            Summary->CollectResults();
+        } while (Summary->Pending() && Waited.elapsed() < 10000);
+    }
     Gallery.Shot(MainForm, u"TMainForm-pending"_s);
 
     Gallery.ShotModal(u"TResultItemEditForm"_s, [] { MainForm->ResultForm()->EditRow(); });
     Gallery.ShotModal(u"TSongPickerForm"_s, [] { SongPicker()->PickSong(MainForm, nullptr); });
-    Gallery.ShotModal(u"TMainForm-print-preview"_s, [] { Action(u"acnPrint"_s)->trigger(); });
+    Gallery.ShotModal(u"TMainForm-print-preview"_s, [] { Action(u"acnPrintPreview"_s)->trigger(); });
 
     TDayRangeDialog Range(Today, MainForm);
     Gallery.Shot(&Range, u"TDayRangeDialog"_s, true);

@@ -245,8 +245,11 @@ void TDaySummaryForm::Attach(TResultModel *Model)
             return;
         if (Action != TResultModel::TSummaryAction::Recompute)
             Self->ClearAchieved();
-        if (Action != TResultModel::TSummaryAction::Clear)
-            Self->Recompute(Model->DisplayedRows());
+        // An emptied list is counted too: the counts of the list it replaced must not stay, nor
+        // may a task still running for it report later.
+        if (Action == TResultModel::TSummaryAction::Clear)
+            Self->ShowCounts({});
+        Self->Recompute(Model->DisplayedRows());
     });
     Recompute(FModel->DisplayedRows());
 }

@@ -1,18 +1,22 @@
 #include "ui/generation/uStatistcForm.h"
 
 #include "core/uArUtils.h"
+#include "ui/db/uLibraryStatistics.h"
+#include "ui/uWindowRegistry.h"
 
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -216,7 +220,24 @@ void TStatistcForm::ShowPeriod()
     for (int I = 0; I < Labels.size(); ++I)
         FAxisX->append(Labels[I], I);
     FAxisX->setRange(-0.5, Labels.size() - 0.5);
+    UpdateLabelAngle();
     RefreshPoints();
+}
+
+// Day labels too narrow side by side would all be cut to "…"; standing upright each needs only
+// its line height.
+void TStatistcForm::UpdateLabelAngle()
+{
+    const int Labels = std::max(1, int(FAxisX->categoriesLabels().size()));
+    const int Room = chvChart->width() * 8 / 10 / Labels;
+    const int Needed = QFontMetrics(FAxisX->labelsFont()).horizontalAdvance(u"00.00"_s);
+    FAxisX->setLabelsAngle(Room < Needed ? -90 : 0);
+}
+
+void TStatistcForm::resizeEvent(QResizeEvent *Event)
+{
+    QDialog::resizeEvent(Event);
+    UpdateLabelAngle();
 }
 
 void TStatistcForm::ShowList(const QList<TStatEntry> &Entries, bool Reset)
@@ -368,4 +389,46 @@ void TStatistcForm::Print()
 void TStatistcForm::HideBottomPanel()
 {
     FBottom->hide();
+}
+
+namespace {
+
+// The chart alone inside a library window; the window owns the widget.
+class TLibraryChart : public ILibraryChart
+{
+public:
+    TLibraryChart(QWidget *Parent, TLibraryStatKind Kind) : FForm(new TStatistcForm(Parent))
+    {
+        FForm->setObjectName(u"TLibraryChart"_s);
+        FForm->EmbedChartOnly(KindOf(Kind));
+    }
+    QWidget *Widget() override { return FForm; }
+    void ShowEntries(const QList<TStatEntry> &Entries) override
+    {
+        if (FForm)
+            FForm->ShowList(Entries, true);
+    }
+
+    static TStatisticsModel::TKind KindOf(TLibraryStatKind Kind)
+    {
+        return Kind == TLibraryStatKind::Songs ? TStatisticsModel::TKind::Songs : TStatisticsModel::TKind::Artists;
+    }
+
+private:
+    QPointer<TStatistcForm> FForm;
+};
+
+} // namespace
+
+void RegisterStatisticsWindows()
+{
+    SetLibraryStatistics(
+        [](QWidget *Parent, TLibraryStatKind Kind) -> std::unique_ptr<ILibraryChart> {
+            return std::make_unique<TLibraryChart>(Parent, Kind);
+        },
+        [](QWidget *Parent, TLibraryStatKind Kind, const QList<TStatEntry> &Entries) {
+            TStatistcForm Form(Parent);
+            Form.setWindowTitle(Kind == TLibraryStatKind::Songs ? u"Statystyka utworu"_s : u"Statystyka wykonawcy"_s);
+            Form.ShowModalFor(TLibraryChart::KindOf(Kind), Entries, 0);
+        });
 }

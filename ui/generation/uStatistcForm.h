@@ -63,10 +63,12 @@ public:
 
 protected:
     void done(int Result) override;
+    void resizeEvent(QResizeEvent *Event) override;
 
 private:
     void BuildTop(QWidget *Top);
     void ShowPeriod();
+    void UpdateLabelAngle();
     void RebuildSeries();
     void RefreshPoints();
     void RebuildList();

@@ -31,8 +31,9 @@ TAuditPanel::TAuditPanel(QWidget *Parent) : QWidget(Parent)
     lvFindings->header()->resizeSection(0, 100);
     lvFindings->header()->resizeSection(1, 300);
     lvFindings->header()->resizeSection(2, 340);
-    // The day's list stays the main thing on the page; a long list of findings scrolls.
-    lvFindings->setMaximumHeight(160);
+    // The day's list stays the main thing on the page: the findings start small and scroll;
+    // the splitter above them gives them more room when asked.
+    lvFindings->setMinimumHeight(60);
     const auto Choose = [this](QTreeWidgetItem *Item) {
         if (Item)
             Q_EMIT LineChosen(Item->data(0, Qt::UserRole).toInt());
@@ -64,6 +65,12 @@ void TAuditPanel::ShowFindings(const std::vector<TRuleFinding> &Findings, const 
     if (!Findings.empty())
         lvFindings->setCurrentItem(lvFindings->topLevelItem(0));
     show();
+}
+
+void TAuditPanel::Clear()
+{
+    lvFindings->clear();
+    lblSummary->clear();
 }
 
 void TAuditPanel::SetSources(IPlayHistoryPtr History, ISongSourcePtr Songs)

@@ -18,6 +18,8 @@ public:
     explicit TAuditPanel(QWidget *Parent = nullptr);
 
     void ShowFindings(const std::vector<TRuleFinding> &Findings, const std::vector<TAuditRow> &Rows);
+    // No findings and no summary: the list they described is gone.
+    void Clear();
     // Where the check reads plays and songs; the server and the library when empty.
     void SetSources(IPlayHistoryPtr History, ISongSourcePtr Songs);
     const IPlayHistoryPtr &History() const { return FHistory; }

@@ -65,7 +65,17 @@ void TDayHistoryForm::CheckRules()
 {
     if (FDay <= 0)
         return;
-    const TDayAudit Audit = AuditDay(FDay, FAuditPanel->History(), FAuditPanel->Songs());
+    TDayAudit Audit = AuditDay(FDay, FAuditPanel->History(), FAuditPanel->Songs());
+    // The server keeps plays to the minute; the findings show the starts the list shows.
+    for (TAuditRow &Row : Audit.Rows)
+        if (const int Line = HistoryLineOfPlay(FLines, Row); Line >= 0)
+            Row.Start = TimeTextToMs(FLines.at(Line).Hour);
+    for (TRuleFinding &Finding : Audit.Findings) {
+        if (Finding.Row >= 0 && Finding.Row < int(Audit.Rows.size()))
+            Finding.Start = Audit.Rows[size_t(Finding.Row)].Start;
+        if (Finding.OtherRow >= 0 && Finding.OtherRow < int(Audit.Rows.size()))
+            Finding.OtherStart = Audit.Rows[size_t(Finding.OtherRow)].Start;
+    }
     FAuditRows = Audit.Rows;
     FAuditPanel->ShowFindings(Audit.Findings, Audit.Rows);
     // A day that could not be checked must not read as a clean one.

@@ -18,6 +18,9 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QSettings>
+#include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -27,6 +30,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString SplitterKey = u"MainWnd/Splitter"_s;
 
 constexpr int LineHeight = 24;
 const QColor EvenLineColor(0xEE, 0xEE, 0xEE);
@@ -215,7 +220,8 @@ TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent)
     acnUndo->setShortcut(QKeySequence::Undo);
     acnRedo = FUndo->createRedoAction(this, u"&Ponów"_s);
     acnRedo->setObjectName(u"acnRedo"_s);
-    acnRedo->setShortcut(QKeySequence(u"Ctrl+Shift+Z"_s));
+    // Both keys people know for redo, whichever system they came from.
+    acnRedo->setShortcuts({QKeySequence(u"Ctrl+Shift+Z"_s), QKeySequence(u"Ctrl+Y"_s)});
     acnCheckRules = CheckRulesAction(this);
     connect(acnCheckRules, &QAction::triggered, this, &TResultForm::CheckRules);
     addAction(acnPlay);
@@ -227,21 +233,69 @@ TResultForm::TResultForm(TResultModel &Model, QWidget *Parent) : QWidget(Parent)
     // Built when opened, so it follows the blank clock items as they are now.
     connect(mmAddNew, &QMenu::aboutToShow, this, &TResultForm::FillBlankMenu);
 
-    FLayout = new QVBoxLayout(this);
-    FLayout->setContentsMargins(0, 0, 0, 0);
-    FLayout->addWidget(lvResult, 1);
-    FAuditPanel = new TAuditPanel(this);
+    // The list takes the room; the findings go below it and the summary to its right, each
+    // behind a splitter the user sizes and the window remembers.
+    splSide = new QSplitter(Qt::Horizontal, this);
+    splSide->setObjectName(u"splSide"_s);
+    splSide->setChildrenCollapsible(false);
+    splList = new QSplitter(Qt::Vertical, splSide);
+    splList->setObjectName(u"splList"_s);
+    splList->setChildrenCollapsible(false);
+    splList->addWidget(lvResult);
+    FAuditPanel = new TAuditPanel(splList);
     FAuditPanel->hide();
     connect(FAuditPanel, &TAuditPanel::LineChosen, this, &TResultForm::RevealLine);
-    FLayout->addWidget(FAuditPanel);
+    splList->addWidget(FAuditPanel);
+    splList->setStretchFactor(0, 1);
+    splList->setStretchFactor(1, 0);
+    splSide->addWidget(splList);
+    splSide->setStretchFactor(0, 1);
+    FLayout = new QVBoxLayout(this);
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->addWidget(splSide, 1);
+    ReadSplitterSizes();
 
-    FModel.SetChangeHook([this] { Refresh(); });
+    // Findings name lines: after any change of the list they are checked again (once per turn
+    // of the event loop, however many rows changed), and an emptied list has none.
+    FAuditTimer = new QTimer(this);
+    FAuditTimer->setSingleShot(true);
+    FAuditTimer->setInterval(0);
+    connect(FAuditTimer, &QTimer::timeout, this, [this] {
+        if (!FAuditPanel->isHidden() && FModel.LineCount() > 0)
+            CheckRules();
+    });
+    FModel.SetChangeHook([this] {
+        Refresh();
+        if (FAuditPanel->isHidden())
+            return;
+        if (FModel.LineCount() == 0) {
+            FAuditPanel->Clear();
+            FAuditPanel->hide();
+        } else {
+            FAuditTimer->start();
+        }
+    });
     Refresh();
 }
 
 TResultForm::~TResultForm()
 {
+    WriteSplitterSizes();
     FModel.SetChangeHook({});
+}
+
+void TResultForm::ReadSplitterSizes()
+{
+    QSettings Settings;
+    splSide->restoreState(Settings.value(SplitterKey + u"Side"_s).toByteArray());
+    splList->restoreState(Settings.value(SplitterKey + u"List"_s).toByteArray());
+}
+
+void TResultForm::WriteSplitterSizes()
+{
+    QSettings Settings;
+    Settings.setValue(SplitterKey + u"Side"_s, splSide->saveState());
+    Settings.setValue(SplitterKey + u"List"_s, splList->saveState());
 }
 
 void TResultForm::CheckRules()
@@ -251,12 +305,21 @@ void TResultForm::CheckRules()
     FAuditPanel->ShowFindings(Findings, AuditRows(FModel));
 }
 
-void TResultForm::SetBottomWidget(QWidget *Widget)
+void TResultForm::SetSideWidget(QWidget *Widget)
 {
-    delete FBottom;
-    FBottom = Widget;
-    if (Widget)
-        FLayout->addWidget(Widget);
+    delete FSide;
+    FSide = Widget;
+    if (!Widget)
+        return;
+    splSide->addWidget(Widget);
+    splSide->setStretchFactor(1, 0);
+    // Without a remembered size the summary gets what it asks for and the list the rest.
+    if (QSettings().value(SplitterKey + u"Side"_s).toByteArray().isEmpty()) {
+        const int Side = std::max(Widget->sizeHint().width(), 260);
+        splSide->setSizes({std::max(width() - Side, 400), Side});
+    } else {
+        ReadSplitterSizes();
+    }
 }
 
 void TResultForm::Refresh()

@@ -12,6 +12,8 @@
 
 class QAction;
 class QMenu;
+class QSplitter;
+class QTimer;
 class QTreeView;
 class QUndoStack;
 class QVBoxLayout;
@@ -97,8 +99,10 @@ public:
     void Refresh();
     // Undo history belongs to one day.
     void ClearUndo();
-    // Hosts a widget below the list (the day summary panel).
-    void SetBottomWidget(QWidget *Widget);
+    // Hosts a widget at the right of the list (the day summary panel).
+    void SetSideWidget(QWidget *Widget);
+    QSplitter *splSide = nullptr; // the list and its findings | the summary
+    QSplitter *splList = nullptr; // the list | the findings
 
     QAction *acnEdit = nullptr;
     QAction *acnFill = nullptr;
@@ -122,13 +126,16 @@ private:
     void ApplySelection();
     void FillBlankMenu();
     void ShowPopup(const QPoint &Position);
+    void ReadSplitterSizes();
+    void WriteSplitterSizes();
 
     TResultModel &FModel;
     TResultTableModel *FTable = nullptr;
     QTreeView *lvResult = nullptr;
     QVBoxLayout *FLayout = nullptr;
-    QWidget *FBottom = nullptr;
+    QWidget *FSide = nullptr;
     TAuditPanel *FAuditPanel = nullptr;
+    QTimer *FAuditTimer = nullptr;
     QUndoStack *FUndo = nullptr;
     TResultEditRecorder FRecorder;
     TResultEditCommand::TQueue FQueue;

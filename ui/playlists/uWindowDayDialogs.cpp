@@ -56,6 +56,12 @@ bool TWindowDayDialogs::AskYesNo(TDialogKind Kind, const QString &Text)
     return AskYesNoBox(FParent, CaptionOf(Kind), Text, IconOf(Kind));
 }
 
+bool TWindowDayDialogs::AskStepBackAccepted(const QString &Text)
+{
+    // One stray key must not take an aired day back to review.
+    return AskYesNoBox(FParent, CaptionOf(TDialogKind::Confirmation), Text, IconOf(TDialogKind::Confirmation), true);
+}
+
 void TWindowDayDialogs::ShowMessage(TDialogKind Kind, const QString &Text)
 {
     QMessageBox Box(IconOf(Kind), CaptionOf(Kind), Text, QMessageBox::Ok, FParent);

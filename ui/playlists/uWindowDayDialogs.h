@@ -25,6 +25,7 @@ public:
     std::optional<int> PickSong(const TBaseClockObject *Item, const TPickPlace &Place) override;
     bool AskOkCancel(const QString &Text) override;
     bool ExportDayMix(TResultModel &Playlist, TDateTime Day) override;
+    bool AskStepBackAccepted(const QString &Text) override;
 
 private:
     QWidget *FParent;

@@ -4,6 +4,7 @@
 #include "ui/core/uProgressForm.h"
 #include "ui/db/uLibraryUserIO.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +12,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -22,10 +27,70 @@ namespace {
 enum { colCaption, colCurrent, colDat };
 constexpr int SongIndexRole = Qt::UserRole + 1;
 
+constexpr int DetailColorRole = Qt::UserRole + 2;
+
 bool IsSongItem(const QTreeWidgetItem *Item)
 {
     return Item && !Item->parent();
 }
+
+// A song's two lines: "artist - title" in bold (green once nothing differs) and below it the
+// file's state in its own colour, each as wide as it needs.
+class TSongRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        const QVariant Detail = Index.data(DetailColorRole);
+        if (Index.column() != colCaption || !Detail.isValid()) {
+            QStyledItemDelegate::paint(Painter, Option, Index);
+            return;
+        }
+        QStyleOptionViewItem Item = Option;
+        initStyleOption(&Item, Index);
+        const QStringList Lines = Item.text.split(u'\n');
+        Item.text.clear();
+        const QWidget *View = Option.widget;
+        QStyle *Style = View ? View->style() : QApplication::style();
+        Style->drawControl(QStyle::CE_ItemViewItem, &Item, Painter, View);
+        const QRect Text = Style->subElementRect(QStyle::SE_ItemViewItemText, &Item, View).adjusted(2, 0, -2, 0);
+        const bool Selected = Item.state & QStyle::State_Selected;
+        Painter->save();
+        QFont Bold = Item.font;
+        Bold.setBold(true);
+        Painter->setFont(Bold);
+        Painter->setPen(Selected ? Item.palette.color(QPalette::HighlightedText)
+                                 : Index.data(Qt::ForegroundRole).value<QBrush>().color());
+        const int Half = Text.height() / 2;
+        Painter->drawText(Text.adjusted(0, 0, 0, -Half), Qt::AlignLeft | Qt::AlignVCenter, Lines.value(0));
+        QFont Plain = Item.font;
+        Plain.setBold(false);
+        Painter->setFont(Plain);
+        Painter->setPen(Selected ? Item.palette.color(QPalette::HighlightedText) : Detail.value<QColor>());
+        Painter->drawText(Text.adjusted(0, Half, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, Lines.value(1));
+        Painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QSize Size = QStyledItemDelegate::sizeHint(Option, Index);
+        if (Index.column() != colCaption || !Index.data(DetailColorRole).isValid())
+            return Size;
+        QFont Plain = Option.font;
+        Plain.setBold(false);
+        const QStringList Lines = Index.data(Qt::DisplayRole).toString().split(u'\n');
+        QFont Bold = Option.font;
+        Bold.setBold(true);
+        const int Wide = std::max(QFontMetrics(Bold).horizontalAdvance(Lines.value(0)),
+                                  QFontMetrics(Plain).horizontalAdvance(Lines.value(1)));
+        // Room for the check box and the margins around the text.
+        Size.setWidth(Wide + 48);
+        Size.setHeight(40);
+        return Size;
+    }
+};
 
 bool IsChecked(const QTreeWidgetItem *Item)
 {
@@ -45,6 +110,7 @@ TSynchronizeSongsForm::TSynchronizeSongsForm(TSongsSynchronizer &Synchronizer, Q
     tvSongs->setObjectName(u"tvSongs"_s);
     tvSongs->setHeaderLabels({u"Właściwość"_s, u"Wartość bieżąca"_s, u"Wartość DAT"_s});
     tvSongs->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tvSongs->setItemDelegate(new TSongRowDelegate(tvSongs));
     tvSongs->setColumnWidth(colCaption, 330);
     tvSongs->setColumnWidth(colCurrent, 250);
     Layout->addWidget(tvSongs, 1);
@@ -111,6 +177,9 @@ TSynchronizeSongsForm::TSynchronizeSongsForm(TSongsSynchronizer &Synchronizer, Q
     for (int I = 0; I < FSynchronizer.Count(); ++I)
         BuildSongItem(new QTreeWidgetItem(tvSongs), I);
     tvSongs->expandAll();
+    // No title and no "(bez różnic)" cut short: the column is as wide as its longest line.
+    tvSongs->resizeColumnToContents(colCaption);
+    tvSongs->setColumnWidth(colCaption, std::max(330, tvSongs->columnWidth(colCaption)));
     UpdateButtons();
     resize(900, 600);
 }
@@ -147,6 +216,8 @@ void TSynchronizeSongsForm::BuildSongItem(QTreeWidgetItem *Item, int Index)
     Item->setToolTip(colCaption, State.Detail);
     Item->setData(colCurrent, Qt::ForegroundRole,
                   QBrush(State.Kind == TSynchRowKind::NoFile ? QColor(Qt::blue) : QColor(Qt::gray)));
+    Item->setData(colCaption, DetailColorRole,
+                  State.Kind == TSynchRowKind::NoFile ? QColor(Qt::blue) : QColor(Qt::gray));
     Item->setSizeHint(colCaption, QSize(0, 40));
     if (State.Checkable)
         Item->setCheckState(colCaption, Qt::Checked);

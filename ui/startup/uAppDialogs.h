@@ -16,3 +16,7 @@ void ShowPlainMessage(QWidget *Parent, const QString &Text);
 
 // Lets the log's alerts and flush failures reach the user as dialogs on the GUI thread.
 void InstallLogDialogs();
+
+// Qt's own dialogs (files, printing, standard buttons) speak Polish like the rest of the
+// program. False when Qt's Polish translation is not installed; they stay in English then.
+bool InstallPolishQtTexts();
