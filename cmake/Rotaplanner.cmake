@@ -12,9 +12,50 @@ function(rp_library folder)
   add_library(rp_${folder} STATIC ${_sources})
   target_include_directories(rp_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(rp_${folder} PUBLIC ${ARG_LINK})
-  if(NOT ARG_GUI)
+  if(ARG_GUI)
+    rp_precompile_headers(rp_${folder} GUI)
+  else()
     set_property(GLOBAL APPEND PROPERTY RP_ENGINE_LIBRARIES rp_${folder})
     rp_engine_guard(rp_${folder})
+    rp_precompile_headers(rp_${folder} ENGINE)
+  endif()
+endfunction()
+
+# Nearly every file includes Qt's containers, strings and files and a handful of standard headers,
+# and parsing them is a large part of each compile. They are parsed once per family below.
+option(RP_PRECOMPILED_HEADERS "Precompile the Qt and standard headers" ON)
+set(RP_PCH_ENGINE
+    <algorithm> <array> <atomic> <chrono> <cmath> <functional> <limits> <map> <memory> <mutex>
+    <optional> <set> <string> <unordered_map> <utility> <vector>
+    <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash>
+    <QJsonArray> <QJsonDocument> <QJsonObject> <QList> <QObject> <QRegularExpression> <QSet>
+    <QString> <QStringList> <QVariant>)
+set(RP_PCH_GUI ${RP_PCH_ENGINE}
+    <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox> <QFormLayout>
+    <QHBoxLayout> <QHeaderView> <QLabel> <QLineEdit> <QListWidget> <QMessageBox> <QPushButton>
+    <QSpinBox> <QToolButton> <QTreeWidget> <QVBoxLayout> <QWidget>)
+set(RP_PCH_TEST ${RP_PCH_ENGINE} <QTemporaryDir> <gtest/gtest.h>)
+set(RP_PCH_TEST_GUI ${RP_PCH_GUI} <QTemporaryDir> <QTest> <gtest/gtest.h>)
+
+# rp_precompile_headers(<target> ENGINE|GUI|TEST|TEST_GUI)
+# The first target of a family compiles its headers and the others of the family reuse them, which
+# GCC allows as long as the options that shape the code agree: a family holds only libraries
+# (-fPIC) or only executables (-fPIE), and a macro that only some members define (QT_NETWORK_LIB,
+# QT_SQL_LIB) must not be read by the family's headers. GCC says so (-Winvalid-pch, an error in the
+# test build) when that no longer holds. Clang refuses any difference in macros, so there every
+# target compiles its own.
+function(rp_precompile_headers target family)
+  if(NOT RP_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_property(_donor GLOBAL PROPERTY RP_PCH_DONOR_${family})
+  if(_donor AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} REUSE_FROM ${_donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${RP_PCH_${family}})
+    if(NOT _donor)
+      set_property(GLOBAL PROPERTY RP_PCH_DONOR_${family} ${target})
+    endif()
   endif()
 endfunction()
 
@@ -68,10 +109,15 @@ function(rp_test name)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE rp_test_main_gui)
+    rp_precompile_headers(${name} TEST_GUI)
   else()
     target_link_libraries(${name} PRIVATE rp_test_main)
+    rp_precompile_headers(${name} TEST)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock Qt6::Test)
+  # The code under test keeps its optimisation; a test file only calls it, and compiling the
+  # test files was as slow as compiling everything they test.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   # Tests that talk to the library start the real database server.
   if(TARGET RotaplannerDB)
     add_dependencies(${name} RotaplannerDB)
