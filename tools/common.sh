@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts in tools/: what each of them needs before it does its own work.
 # A minimal Debian has no git, no `file`, no compiler and often no sudo, so every script names
 # every program it runs and gets what is missing here.
