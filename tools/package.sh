@@ -5,25 +5,12 @@
 # Install it with: sudo apt install ./<printed path>
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source tools/common.sh
 
-# The same tools as the build; dpkg-shlibdeps finds the package's library dependencies.
-packages=(cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-charts-dev libqt6sql6-sqlite libgtest-dev
-          libgmock-dev dpkg-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
-
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/rotaplanner-ccache}"
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=1
-mkdir -p "$CCACHE_DIR"
+# The build's tools; cpack's Debian generator runs `file` on what it packs and dpkg-shlibdeps
+# (dpkg-dev) to find the package's library dependencies.
+rp_install "${RP_BUILD_PACKAGES[@]}" dpkg-dev file
+rp_compiler_cache
 # The build type and flags of tools/setup.sh, so the compiler cache serves both; the package
 # installs below /usr and its programs are stripped.
 out=build-package
