@@ -11,6 +11,7 @@
 class QAbstractItemModel;
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -103,6 +104,11 @@ protected:
 private:
     void CreateActions();
     void CreateWidgets();
+    QHBoxLayout *CreateFilterRow();
+    void CreateGrid();
+    void CreateStatsPanel();
+    QHBoxLayout *CreateButtonRow();
+    void ConnectWidgets();
     void ReadLayout();
     void WriteLayout();
     void RebuildFilterColumns();
