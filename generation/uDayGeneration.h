@@ -56,6 +56,8 @@ struct TDayGenerationResult
 
 // The notes the last generation of Day left; empty when there are none.
 std::vector<TEmptyPositionReport> ReadEmptyPositions(TDateTime Day);
+// Keeps the notes of Day's current playlist; no notes, no file.
+void SaveEmptyPositions(TDateTime Day, const std::vector<TEmptyPositionReport> &Positions);
 // "separacja wykonawcy 12, długość 3": the rules that refused candidates, biggest first.
 QString RefusalSummary(const TEmptyPositionReport &Report);
 
