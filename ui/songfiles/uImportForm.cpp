@@ -1,5 +1,6 @@
 #include "ui/songfiles/uImportForm.h"
 
+#include "ui/core/uDialogParts.h"
 #include "ui/db/uLibraryUserIO.h"
 #include "ui/songfiles/uCutFieldLenDlg.h"
 #include "ui/songfiles/uDatFileListForm.h"
@@ -70,16 +71,10 @@ TImportForm::TImportForm(QWidget *Parent, std::shared_ptr<IImportLibrary> Librar
     Row->addLayout(Side);
     Layout->addLayout(Row);
     Layout->addWidget(new QLabel(u"Wybrane katalogi będą przeglądane wraz z podkatalogami."_s, this));
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnImport = new QPushButton(u"Import"_s, this);
-    btnImport->setObjectName(u"btnImport"_s);
+    btnImport = NamedButton(this, u"btnImport"_s, u"Import"_s);
     btnImport->setEnabled(false);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnImport);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
+    btnCancel = NamedButton(this, u"btnCancel"_s, u"Anuluj"_s);
+    Layout->addLayout(RightButtonRow({btnImport, btnCancel}));
 
     connect(btnAddFile, &QPushButton::clicked, this, [this] {
         AddEntries(LibraryUserIO().OpenFileNames(this, u"Importuj z plików Plyx dat"_s, QString(),
