@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Songs 1 to 4 of category 2: 1 and 2 of type 5, 3 of type 6, 4 without a type; song 9 is of
