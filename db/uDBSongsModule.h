@@ -109,8 +109,8 @@ public:
     // keeps it. A song with an id is saved as an existing one and stays with the caller.
     bool SaveSong(std::unique_ptr<TDBSong> &Song);
     int AddImportedSong(const TSongData &Record);
-    // Awaited: the song leaves the library only once the server deleted it, so a refused delete
-    // (reported) keeps it everywhere. Leaving is called between the
+    // Awaited, after the queued requests: the song leaves the library only once the server
+    // deleted it, so a refused delete (reported) keeps it everywhere. Leaving is called between the
     // two, for whoever holds the song's record (a grid) to let go of it. False when refused.
     bool DeleteSong(int Id, const std::function<void()> &Leaving = {});
     void RemoveSong(int Id);

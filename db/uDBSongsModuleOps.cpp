@@ -132,6 +132,8 @@ std::optional<TDBSong> TDBSongsModule::SongCopy(int Id)
 
 bool TDBSongsModule::DeleteSong(int Id, const std::function<void()> &Leaving)
 {
+    // A queued edit of the song sent after its delete would store it again.
+    WaitForQueue();
     if (!SyncRequest(Key(u"deleteSong"), IdParams(Id)))
         return false;
     if (Leaving)

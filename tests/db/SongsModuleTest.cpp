@@ -404,7 +404,7 @@ TEST_F(SongsModuleTest, QueuedEditsGoOutInOrderAndSurviveShutdown)
 }
 
 // The songs window deletes through the module: the song goes only once the server deleted it,
-// and the grid lets go of it in between.
+// after whatever edit of it was still queued, and the grid lets go of it in between.
 TEST_F(SongsModuleTest, DeletingASongWaitsForTheServersAnswer)
 {
     struct TCase
@@ -424,6 +424,8 @@ TEST_F(SongsModuleTest, DeletingASongWaitsForTheServersAnswer)
         };
         StartAndLoad();
         Reporter->Errors.clear();
+        Module->FindSong(2)->Title = QStringLiteral("zmieniony");
+        Module->SaveSong(Module->FindSong(2));
         bool HeldWhenLeaving = false;
         const bool Deleted = Module->DeleteSong(2, [&] { HeldWhenLeaving = Module->FindSong(2) != nullptr; });
         EXPECT_EQ(Deleted, C.Deleted) << C.Name;
@@ -431,6 +433,9 @@ TEST_F(SongsModuleTest, DeletingASongWaitsForTheServersAnswer)
         EXPECT_EQ(HeldWhenLeaving, C.Deleted) << C.Name << ": told before the record goes, and only then";
         EXPECT_EQ(Reporter->Errors.isEmpty(), C.Deleted) << C.Name;
         EXPECT_EQ(Server->ParamsOf(QStringLiteral("deleteSong")).value(0).toObject(), Obj(R"({"id":2})")) << C.Name;
+        const QStringList Names = Server->RequestNames();
+        EXPECT_EQ(Names.indexOf(QStringLiteral("deleteSong")), Names.indexOf(QStringLiteral("updateSong")) + 1)
+            << C.Name;
         Module.reset();
     }
 }
