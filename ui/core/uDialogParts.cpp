@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -65,6 +66,15 @@ QHBoxLayout *RightButtonRow(const QList<QPushButton *> &Buttons)
     for (QPushButton *Button : Buttons)
         Row->addWidget(Button);
     return Row;
+}
+
+QVBoxLayout *SideButtonColumn(const QList<QPushButton *> &Buttons)
+{
+    auto *Column = new QVBoxLayout;
+    for (QPushButton *Button : Buttons)
+        Column->addWidget(Button);
+    Column->addStretch();
+    return Column;
 }
 
 QHBoxLayout *OkCancelRow(QDialog *Dialog, QPushButton *&Ok, QPushButton *&Cancel)

@@ -12,6 +12,7 @@ class QHBoxLayout;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 // Small pieces the program's dialogs share.
@@ -37,6 +38,8 @@ QToolBar *TextToolBar(QWidget *Parent, const QList<QAction *> &Actions);
 QPushButton *NamedButton(QWidget *Parent, const QString &Name, const QString &Text);
 // Buttons side by side at the right of a row, in the order given.
 QHBoxLayout *RightButtonRow(const QList<QPushButton *> &Buttons);
+// Buttons one above the other, the room left below them.
+QVBoxLayout *SideButtonColumn(const QList<QPushButton *> &Buttons);
 // The row "OK" (default, btnOK) and "Anuluj" (btnCancel) at the right, wired to the dialog's
 // accept and reject (an overriding accept is the one called).
 QHBoxLayout *OkCancelRow(QDialog *Dialog, QPushButton *&Ok, QPushButton *&Cancel);
