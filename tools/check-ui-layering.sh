@@ -20,21 +20,18 @@ allowed=(
 )
 
 failed=0
-while IFS= read -r file; do
-  for rule in "${rules[@]}"; do
-    what=${rule%%|*}
-    pattern=${rule#*|}
+for rule in "${rules[@]}"; do
+  what=${rule%%|*}
+  pattern=${rule#*|}
+  while IFS= read -r hit; do
+    file=${hit%%:*}
     for exception in "${allowed[@]}"; do
       [[ "$file" == "${exception%%|*}"* && "$what" == "${exception#*|}" ]] && continue 2
     done
-    if hits=$(grep -nE "$pattern" "$file"); then
-      while IFS= read -r hit; do
-        echo "$file:${hit%%:*}: a window does engine work ($what): ${hit#*:}"
-      done <<<"$hits"
-      failed=1
-    fi
-  done
-done < <(find ui -name '*.cpp' -o -name '*.h' | sort)
+    echo "$hit: a window does engine work ($what)"
+    failed=1
+  done < <(grep -rnE --include='*.cpp' --include='*.h' "$pattern" ui | sort)
+done
 
 if [ "$failed" -ne 0 ]; then
   echo "ui layering: move the work above into the model or module the window shows" >&2
