@@ -28,7 +28,8 @@ for rule in "${rules[@]}"; do
     for exception in "${allowed[@]}"; do
       [[ "$file" == "${exception%%|*}"* && "$what" == "${exception#*|}" ]] && continue 2
     done
-    echo "$hit: a window does engine work ($what)"
+    rest=${hit#*:}
+    echo "$file:${rest%%:*}: a window does engine work ($what): ${rest#*:}"
     failed=1
   done < <(grep -rnE --include='*.cpp' --include='*.h' "$pattern" ui | sort)
 done
