@@ -4,10 +4,12 @@
 #include <QList>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -47,6 +49,10 @@ protected:
     void done(int Result) override;
 
 private:
+    QToolBar *CreateActions();
+    QHBoxLayout *CreateFilterRow();
+    void CreateList();
+    QHBoxLayout *CreateButtonRow();
     void Fill();
     QTreeWidgetItem *AddItem(int Id);
     void UpdateItem(QTreeWidgetItem *Item);
