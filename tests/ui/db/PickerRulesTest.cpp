@@ -15,6 +15,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDate>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
