@@ -100,6 +100,8 @@ public:
 
     // ---- Songs
     TDBSong *FindSong(int Id);
+    // A copy of a loaded song, taken under the library lock, for windows that read it at leisure.
+    std::optional<TDBSong> SongCopy(int Id);
     // An existing song: "updateSong" is queued. Always true.
     bool SaveSong(TDBSong *Song);
     // A new song (Id -1): awaited; when the server gives it an id not yet loaded, the song
@@ -107,7 +109,10 @@ public:
     // keeps it. A song with an id is saved as an existing one and stays with the caller.
     bool SaveSong(std::unique_ptr<TDBSong> &Song);
     int AddImportedSong(const TSongData &Record);
-    void DeleteSong(int Id);
+    // Awaited, after the queued requests: the song leaves the library only once the server
+    // deleted it, so a refused delete (reported) keeps it everywhere. Leaving is called between the
+    // two, for whoever holds the song's record (a grid) to let go of it. False when refused.
+    bool DeleteSong(int Id, const std::function<void()> &Leaving = {});
     void RemoveSong(int Id);
     void UpdateSongs(const QList<const TDBSong *> &Songs);
     // A song the server has already stored (an awaited edit): the library's copy takes its values
@@ -127,6 +132,15 @@ public:
     // ---- Play history
     bool PlayDates(int Id, bool IsArtist, TDateTime From, TDateTime To, bool Total, QStringList &List);
     int CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime To, bool Total);
+    // "artist - title" of each loaded song of Ids with its plays in the 365 days before Now, in
+    // the order of Ids; songs no longer loaded are left out.
+    struct TSongPlayCount
+    {
+        int Id = -1;
+        QString Name;
+        int Plays = 0;
+    };
+    QList<TSongPlayCount> YearPlayCounts(const QList<int> &Ids, TDateTime Now);
     bool LastPlayDate(int Id, bool IsArtist, TDateTime &Date);
     bool HasPlays(int Id, bool IsArtist);
     void AddSongPlays(const QJsonArray &Plays);

@@ -121,10 +121,25 @@ int TDBSongsModule::AddImportedSong(const TSongData &Record)
     return SaveSong(Song) ? Raw->Id : -1;
 }
 
-void TDBSongsModule::DeleteSong(int Id)
+std::optional<TDBSong> TDBSongsModule::SongCopy(int Id)
 {
-    QueueRequest(Key(u"deleteSong"), IdParams(Id));
+    std::lock_guard Guard(FLock);
+    const TDBSong *Song = FindSong(Id);
+    if (!Song)
+        return std::nullopt;
+    return *Song;
+}
+
+bool TDBSongsModule::DeleteSong(int Id, const std::function<void()> &Leaving)
+{
+    // A queued edit of the song sent after its delete would store it again.
+    WaitForQueue();
+    if (!SyncRequest(Key(u"deleteSong"), IdParams(Id)))
+        return false;
+    if (Leaving)
+        Leaving();
     RemoveSong(Id);
+    return true;
 }
 
 void TDBSongsModule::RemoveSong(int Id)
@@ -308,6 +323,25 @@ int TDBSongsModule::CountPlays(int Id, bool IsArtist, TDateTime From, TDateTime 
 {
     const auto Dates = PlayDatesData(Id, IsArtist, From, To, Total);
     return Dates ? int(Dates->size()) : 0;
+}
+
+QList<TDBSongsModule::TSongPlayCount> TDBSongsModule::YearPlayCounts(const QList<int> &Ids, TDateTime Now)
+{
+    QList<TSongPlayCount> Counts;
+    for (int Id : Ids) {
+        TSongPlayCount Count{Id, {}, 0};
+        {
+            std::lock_guard Guard(FLock);
+            const TDBSong *Song = FindSong(Id);
+            if (!Song)
+                continue;
+            Count.Name = Song->Art_Name + QStringLiteral(" - ") + Song->Title;
+        }
+        // Not under the lock: the library may be changed while the server answers.
+        Count.Plays = CountPlays(Id, false, Now - 365, Now, false);
+        Counts.append(Count);
+    }
+    return Counts;
 }
 
 std::optional<QJsonObject> TDBSongsModule::PlayQuery(int Id, bool IsArtist, const QString &Flag)

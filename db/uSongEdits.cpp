@@ -22,6 +22,40 @@ bool Assign(T &Target, const T &Value)
 
 } // namespace
 
+TSongRecordCheck CheckSongRecord(const QString &Artist, const QString &Title, const QString &TimeText, bool NeedsTime)
+{
+    TSongRecordCheck Check;
+    if (Artist.trimmed().isEmpty()) {
+        Check.Message += QStringLiteral("Pole \"Wykonawca\" nie może być puste.\r\n");
+        Check.First = TSongRecordField::Artist;
+    }
+    if (Title.trimmed().isEmpty()) {
+        Check.Message += QStringLiteral("Pole \"Tytuł\" nie może być puste.\r\n");
+        if (Check.First == TSongRecordField::None)
+            Check.First = TSongRecordField::Title;
+    }
+    if (NeedsTime && TimeText.trimmed().isEmpty()) {
+        Check.Message += QStringLiteral("Pole \"Czas\" musi być wypełnione.");
+        Check.First = TSongRecordField::Time;
+    }
+    return Check;
+}
+
+TNewSongResult StoreNewSong(TDBSongsModule &Module, std::unique_ptr<TDBSong> Song, int &NewId)
+{
+    NewId = -1;
+    int Existing = -1;
+    if (Module.FindSongId(Song->Art_Id, Song->Title, Existing))
+        return TNewSongResult::Duplicate;
+    const int ArtistId = Song->Art_Id;
+    const QString Title = Song->Title;
+    Song->Id = -1;
+    if (!Module.SaveSong(Song))
+        return TNewSongResult::Refused;
+    Module.FindSongId(ArtistId, Title, NewId);
+    return TNewSongResult::Stored;
+}
+
 bool StoreEditedSong(TDBSongsModule &Module, const TDBSong &Edited)
 {
     if (Edited.Id < 0 || !Module.FindSong(Edited.Id))

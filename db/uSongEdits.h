@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <map>
+#include <memory>
 
 class TDBSongsModule;
 
@@ -18,6 +19,28 @@ class TDBSongsModule;
 // library song (names refreshed). False when the server refused (the module has reported why)
 // or the song has left the library.
 bool StoreEditedSong(TDBSongsModule &Module, const TDBSong &Edited);
+
+// The field a song record's check sends the editor to first.
+enum class TSongRecordField { None, Artist, Title, Time };
+
+struct TSongRecordCheck
+{
+    // Every fault, one sentence a line; empty when the record may be stored.
+    QString Message;
+    TSongRecordField First = TSongRecordField::None;
+};
+
+// The checks of a song record before it is stored: an artist and a title, and a play time
+// where one is needed (an import candidate takes its time from its file). A missing time is
+// pointed at first, as it sits on a page of its own.
+TSongRecordCheck CheckSongRecord(const QString &Artist, const QString &Title, const QString &TimeText, bool NeedsTime);
+
+enum class TNewSongResult { Stored, Duplicate, Refused };
+
+// A new song: a Duplicate when the artist already has a song of that title (nothing is sent);
+// otherwise sent, awaited, and Stored with NewId the id the library now holds it under.
+// Refused when the server did not store it (the module has reported why).
+TNewSongResult StoreNewSong(TDBSongsModule &Module, std::unique_ptr<TDBSong> Song, int &NewId);
 
 // The properties the many-songs edit can set.
 enum class TMultiEditField {

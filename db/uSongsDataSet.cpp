@@ -1,6 +1,7 @@
 #include "db/uSongsDataSet.h"
 
 #include "core/uArUtils.h"
+#include "db/uDBSongsModule.h"
 #include "rules/uArFreqGroups.h"
 #include "rules/uArOptions.h"
 #include "rules/uArTimeRanges.h"
@@ -370,6 +371,11 @@ bool SongPassesFilter(const TDBSong &Song, TSongField Field, const QString &Lowe
 
 TSongsDataSet::TSongsDataSet(QObject *Parent) : QAbstractTableModel(Parent), FColumns(AllSongFields())
 {}
+
+void TSongsDataSet::FollowLibrary(TDBSongsModule *Module)
+{
+    FLibraryLock = Module ? &Module->LibraryLock() : nullptr;
+}
 
 std::unique_lock<std::recursive_mutex> TSongsDataSet::LockLibrary() const
 {

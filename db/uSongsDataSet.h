@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class TDBSongsModule;
+
 // The published properties of a library song, as the songs grid and its filter know them.
 enum class TSongField {
     Id,
@@ -89,6 +91,11 @@ public:
     explicit TSongsDataSet(QObject *Parent = nullptr);
 
     void SetLibraryLock(std::recursive_mutex *Lock) { FLibraryLock = Lock; }
+    // Reads the songs under the lock of Module's library (none while there is no module).
+    void FollowLibrary(TDBSongsModule *Module);
+    // The lock the cells are read under (not taken when there is none), for a model that reads
+    // the dataset's songs itself.
+    std::unique_lock<std::recursive_mutex> LockLibrary() const;
     // The grid's columns in order; every field when never set.
     void SetColumns(const QList<TSongField> &Columns);
     const QList<TSongField> &Columns() const { return FColumns; }
@@ -146,7 +153,6 @@ private:
     // not pay for collating every title while the user waits.
     void PrepareTextRanks();
     void ApplyFilter();
-    std::unique_lock<std::recursive_mutex> LockLibrary() const;
 
     std::recursive_mutex *FLibraryLock = nullptr;
     QList<TSongField> FColumns;

@@ -56,6 +56,17 @@ QString FirstClockFile()
 const QString PositionsKey = u"positions"_s;
 const QString BrokenKey = u"broken"_s;
 
+int CountEmpty(const TResultModel &Model)
+{
+    int N = 0;
+    for (int I = 0; I < Model.LineCount(); ++I)
+        if (Model.Line(I)->Empty)
+            ++N;
+    return N;
+}
+
+} // namespace
+
 // Written atomically so the window never reads half a file; no notes, no file.
 void SaveEmptyPositions(TDateTime Day, const std::vector<TEmptyPositionReport> &Positions,
                         const std::vector<TBrokenRulePosition> &Broken)
@@ -85,17 +96,6 @@ void SaveEmptyPositions(TDateTime Day, const std::vector<TEmptyPositionReport> &
     if (!WriteFileAtomically(FileName, Bytes, &Error))
         LogMessage(u"Losowanie"_s, llError, u"Błąd zapisu pliku %1. (%2)"_s.arg(FileName, Error));
 }
-
-int CountEmpty(const TResultModel &Model)
-{
-    int N = 0;
-    for (int I = 0; I < Model.LineCount(); ++I)
-        if (Model.Line(I)->Empty)
-            ++N;
-    return N;
-}
-
-} // namespace
 
 TDayGeneration::TDayGeneration(IGenerationQuestionsPtr Questions, std::shared_ptr<IDayDialogs> Dialogs)
     : FQuestions(std::move(Questions)), FDialogs(std::move(Dialogs))

@@ -63,6 +63,9 @@ std::vector<TEmptyPositionReport> ReadEmptyPositions(TDateTime Day);
 std::vector<TBrokenRulePosition> ReadBrokenRules(TDateTime Day);
 // "12:03:00 Przeboje: separacja tytułu (nie naprawiono)"
 QString BrokenRuleText(const TBrokenRulePosition &Broken);
+// Keeps the notes of Day's current playlist; no notes, no file.
+void SaveEmptyPositions(TDateTime Day, const std::vector<TEmptyPositionReport> &Positions,
+                        const std::vector<TBrokenRulePosition> &Broken = {});
 // "separacja wykonawcy 12, długość 3": the rules that refused candidates, biggest first.
 QString RefusalSummary(const TEmptyPositionReport &Report);
 

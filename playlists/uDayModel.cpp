@@ -136,7 +136,10 @@ QString TDayModel::PreviousDayBlocksAcceptance(TDateTime Day)
 
 TDayView TDayModel::ShowDay(TDateTime Date, bool Force)
 {
-    Q_UNUSED(Force)
+    // Reading the shown page back from its files would repeat what it holds and its messages;
+    // another day, or another page of the same day, is always left with its saves.
+    if (!Force && DateOnly(Date) == FDay && FView == DayState(DateOnly(Date)))
+        return FView;
     return ShowDayWith(Date, nullptr);
 }
 

@@ -98,7 +98,8 @@ public:
     static QString PreviousDayBlocksAcceptance(TDateTime Day);
 
     // Shows Day on the page its files call for. The work of the day shown so far is saved
-    // first, also when the page stays the same (Force is kept for the window's calls). When
+    // first, also when the page stays the same; only a call that is not forced for the day and
+    // page already shown leaves everything as it is (the calendar closed on the same day). When
     // that save fails the shown day stays as it was and the save's EArError is thrown, so
     // PreviousDay and NextDay throw too.
     TDayView ShowDay(TDateTime Day, bool Force = true);

@@ -14,17 +14,6 @@ QStringList IdTexts(const QList<int> &Ids)
     return Texts;
 }
 
-IQueryConditionPtr ItemQuery(const TBaseClockObject &Item)
-{
-    if (Item.ObjType() != TClockObjType::Category)
-        return std::make_shared<TCategoryQuery>(QString::number(Item.SCat()));
-    const TObjProperties &P = Item.Properties();
-    return BuildCategoryQuery(Item.SCat(), P.lab1, P.lab2, P.any ? TQueryMode::AllOf : TQueryMode::AnyOf,
-                              IdTexts(P.List(TCharKind::Years)), IdTexts(P.List(TCharKind::Vocal)),
-                              IdTexts(P.List(TCharKind::Atmosphere)), IdTexts(P.List(TCharKind::Language)),
-                              IdTexts(P.List(TCharKind::Tempo)), IdTexts(P.List(TCharKind::Type)));
-}
-
 TPickerSong PickerSong(const TDBSong &Song)
 {
     return {Song.Id, Song.Art_Name, Song.Title, Song.Song_Time, Song.LastPlayDate};
@@ -32,12 +21,29 @@ TPickerSong PickerSong(const TDBSong &Song)
 
 } // namespace
 
+ISongQueryPtr ConditionsSongQuery(int SongCategory, const TObjProperties &P)
+{
+    return BuildCategoryQuery(SongCategory, P.lab1, P.lab2, P.any ? TQueryMode::AllOf : TQueryMode::AnyOf,
+                              IdTexts(P.List(TCharKind::Years)), IdTexts(P.List(TCharKind::Vocal)),
+                              IdTexts(P.List(TCharKind::Atmosphere)), IdTexts(P.List(TCharKind::Language)),
+                              IdTexts(P.List(TCharKind::Tempo)), IdTexts(P.List(TCharKind::Type)));
+}
+
+ISongQueryPtr ItemSongQuery(const TBaseClockObject &Item)
+{
+    if (Item.ObjType() == TClockObjType::Category)
+        return ConditionsSongQuery(Item.SCat(), Item.Properties());
+    auto Query = std::make_shared<TSongBaseQuery>();
+    Query->Add(std::make_shared<TCategoryQuery>(QString::number(Item.SCat())));
+    return Query;
+}
+
 QList<TPickerSong> PickerSongs(const TBaseClockObject *Item, ISongSourcePtr Source)
 {
     if (!Source)
         Source = SongsModuleSource();
     QList<TPickerSong> Songs;
-    const IQueryConditionPtr Query = Item ? ItemQuery(*Item) : nullptr;
+    const ISongQueryPtr Query = Item ? ItemSongQuery(*Item) : nullptr;
     Source->ForEachSong([&](TDBSong &Song) {
         if (!Query || Query->Matches(Song))
             Songs.append(PickerSong(Song));

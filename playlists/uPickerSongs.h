@@ -7,6 +7,14 @@
 #include <QString>
 
 class TBaseClockObject;
+struct TObjProperties;
+
+// The songs of a song category that meet a category item's label and characteristic
+// conditions (what "Test" of the item's dialog shows).
+ISongQueryPtr ConditionsSongQuery(int SongCategory, const TObjProperties &Conditions);
+// The songs a clock item may take: a category item's conditions, a fixed list or a blank item
+// only by its song category.
+ISongQueryPtr ItemSongQuery(const TBaseClockObject &Item);
 
 // One song a picker offers.
 struct TPickerSong

@@ -261,9 +261,10 @@ void TMainForm::CreateActions()
     connect(acnStatistics, &QAction::triggered, this, &TMainForm::ShowStatistics);
 
     acnSaveToFile = NewAction(u"acnSaveToFile"_s, u"Zapisz do pliku"_s);
-    connect(acnSaveToFile, &QAction::triggered, this, [this] { FExports->SaveAs(FDay->Day(), 0); });
+    connect(acnSaveToFile, &QAction::triggered, this, [this] { FExports->SaveAs(FDay->Day()); });
     acnSavePlayListAsMix = NewAction(u"acnSavePlayListAsMix"_s, u"Całość"_s, u"Ctrl+S"_s);
-    connect(acnSavePlayListAsMix, &QAction::triggered, this, [this] { FExports->SaveAs(FDay->Day(), 1); });
+    connect(acnSavePlayListAsMix, &QAction::triggered, this,
+            [this] { FExports->SaveAs(FDay->Day(), TSaveFormat::Mix); });
     acnSaveToMixFile = NewAction(u"acnSaveToMixFile"_s, u"Całość"_s);
     connect(acnSaveToMixFile, &QAction::triggered, this, [this] { FExports->SaveMix(FDay->Day(), false); });
     acnSaveSelectedToMix = NewAction(u"acnSaveSelectedToMix"_s, u"Zaznaczone pozycje"_s);
@@ -276,9 +277,9 @@ void TMainForm::CreateActions()
     acnSaveToMIXByRange = NewAction(u"acnSaveToMIXByRange"_s, u"Profil czasowy"_s);
     connect(acnSaveToMIXByRange, &QAction::triggered, this, [this] { FExports->SaveByProfile(FDay->Day()); });
     acnSaveToTxt = NewAction(u"acnSaveToTxt"_s, u"Zapisz do pliku &TXT"_s, u"Ctrl+T"_s);
-    connect(acnSaveToTxt, &QAction::triggered, this, [this] { FExports->SaveAs(FDay->Day(), 2); });
+    connect(acnSaveToTxt, &QAction::triggered, this, [this] { FExports->SaveAs(FDay->Day(), TSaveFormat::Text); });
     acnSaveToSimian = NewAction(u"acnSaveToSimian"_s, u"Zapisz do pliku &Simian"_s, u"Ctrl+M"_s);
-    connect(acnSaveToSimian, &QAction::triggered, this, [this] { FExports->SaveAs(FDay->Day(), 3); });
+    connect(acnSaveToSimian, &QAction::triggered, this, [this] { FExports->SaveAs(FDay->Day(), TSaveFormat::Simian); });
     mmMix = new QMenu(u"Zapisz do pliku &MIX"_s, this);
     mmMix->setObjectName(u"mmMix"_s);
     mmMix->addActions({acnSaveToMixFile, acnSaveSelectedToMix, acnSaveToMixFromDays, acnSaveToMIXByRange});

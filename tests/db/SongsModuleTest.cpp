@@ -3,6 +3,7 @@
 
 #include "db/uDBSongsModule.h"
 #include "db/uSongData.h"
+#include "db/uSongEdits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -400,6 +401,107 @@ TEST_F(SongsModuleTest, QueuedEditsGoOutInOrderAndSurviveShutdown)
               Obj(R"({"id":1,"title":"zmieniony","playTime":0})"));
     EXPECT_EQ(Server->ParamsOf(QStringLiteral("updateAlbum")).value(0).toObject(),
               Obj(R"({"title":"Album","id":7,"year":2001})"));
+}
+
+// The songs window deletes through the module: the song goes only once the server deleted it,
+// after whatever edit of it was still queued, and the grid lets go of it in between.
+TEST_F(SongsModuleTest, DeletingASongWaitsForTheServersAnswer)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Reply; // to "deleteSong"; empty: the server deletes
+        bool Deleted;
+    };
+    const TCase Cases[] = {
+        {"deleted", {}, true},
+        {"refused", TFakeDBServer::Error(QStringLiteral("Utwór jest w historii")), false},
+    };
+    for (const TCase &C : Cases) {
+        Library.Kinds[QStringLiteral("getNextSongs")] = Arr(R"([{"id":1,"title":"a"},{"id":2,"title":"b"}])");
+        Library.Override = [&](const QString &Req, const QJsonValue &) {
+            return Req == QStringLiteral("deleteSong") ? C.Reply : QByteArray();
+        };
+        StartAndLoad();
+        Reporter->Errors.clear();
+        Module->FindSong(2)->Title = QStringLiteral("zmieniony");
+        Module->SaveSong(Module->FindSong(2));
+        bool HeldWhenLeaving = false;
+        const bool Deleted = Module->DeleteSong(2, [&] { HeldWhenLeaving = Module->FindSong(2) != nullptr; });
+        EXPECT_EQ(Deleted, C.Deleted) << C.Name;
+        EXPECT_EQ(Module->FindSong(2) == nullptr, C.Deleted) << C.Name;
+        EXPECT_EQ(HeldWhenLeaving, C.Deleted) << C.Name << ": told before the record goes, and only then";
+        EXPECT_EQ(Reporter->Errors.isEmpty(), C.Deleted) << C.Name;
+        EXPECT_EQ(Server->ParamsOf(QStringLiteral("deleteSong")).value(0).toObject(), Obj(R"({"id":2})")) << C.Name;
+        const QStringList Names = Server->RequestNames();
+        EXPECT_EQ(Names.indexOf(QStringLiteral("deleteSong")), Names.indexOf(QStringLiteral("updateSong")) + 1)
+            << C.Name;
+        Module.reset();
+    }
+}
+
+TEST_F(SongsModuleTest, SongCopiesAndYearPlayCountsSkipSongsNotLoaded)
+{
+    Library.Kinds[QStringLiteral("getNextArtists")] = Arr(R"([{"id":1,"name":"Artysta"}])");
+    Library.Kinds[QStringLiteral("getNextSongs")] =
+        Arr(R"([{"id":4,"title":"Cztery","artistId":1},{"id":5,"title":"Pięć","artistId":1}])");
+    Library.Override = [&](const QString &Req, const QJsonValue &Params) {
+        if (Req != QStringLiteral("getSongPlayTimes"))
+            return QByteArray();
+        // Song 5 was played twice, song 4 never.
+        const int Id = Params.toObject().value(QStringLiteral("id")).toInt();
+        return TFakeDBServer::Ok(Id == 5 ? QJsonArray{44000.5, 44100.5} : QJsonArray());
+    };
+    StartAndLoad();
+    const std::optional<TDBSong> Copy = Module->SongCopy(4);
+    ASSERT_TRUE(Copy);
+    EXPECT_EQ(Copy->Art_Name, QStringLiteral("Artysta"));
+    EXPECT_NE(&*Copy, Module->FindSong(4));
+    EXPECT_FALSE(Module->SongCopy(9));
+
+    const TDateTime Now = 44200.25;
+    const auto Counts = Module->YearPlayCounts({5, 9, 4}, Now);
+    ASSERT_EQ(Counts.size(), 2);
+    EXPECT_EQ(Counts[0].Id, 5);
+    EXPECT_EQ(Counts[0].Name, QStringLiteral("Artysta - Pięć"));
+    EXPECT_EQ(Counts[0].Plays, 2);
+    EXPECT_EQ(Counts[1].Id, 4);
+    EXPECT_EQ(Counts[1].Plays, 0);
+    EXPECT_EQ(
+        Server->ParamsOf(QStringLiteral("getSongPlayTimes")).value(0).toObject(),
+        (QJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("from"), Now - 365}, {QStringLiteral("to"), Now}}));
+}
+
+// A new song from the properties dialog: one the artist already has is not sent at all; a stored
+// one is found under the id the server gave it.
+TEST_F(SongsModuleTest, NewSongsAreCheckedForDuplicatesAndFoundUnderTheirNewId)
+{
+    Library.Kinds[QStringLiteral("getNextArtists")] = Arr(R"([{"id":1,"name":"Artysta"}])");
+    Library.Kinds[QStringLiteral("getNextSongs")] = Arr(R"([{"id":4,"title":"Jest","artistId":1}])");
+    StartAndLoad();
+    const auto NewSong = [](int ArtistId, const char *Title) {
+        auto Song = std::make_unique<TDBSong>();
+        Song->Art_Id = ArtistId;
+        Song->Title = QString::fromUtf8(Title);
+        return Song;
+    };
+    int NewId = 7;
+    EXPECT_EQ(StoreNewSong(*Module, NewSong(1, "Jest"), NewId), TNewSongResult::Duplicate);
+    EXPECT_EQ(NewId, -1);
+    EXPECT_TRUE(Server->ParamsOf(QStringLiteral("updateSong")).isEmpty());
+
+    EXPECT_EQ(StoreNewSong(*Module, NewSong(2, "Jest"), NewId), TNewSongResult::Stored) << "another artist's";
+    EXPECT_EQ(NewId, 1000);
+    ASSERT_TRUE(Module->FindSong(1000));
+    EXPECT_EQ(Module->FindSong(1000)->Title, QStringLiteral("Jest"));
+
+    Library.Override = [](const QString &Req, const QJsonValue &) {
+        return Req == QStringLiteral("updateSong") ? TFakeDBServer::Error(QStringLiteral("Brak miejsca"))
+                                                   : QByteArray();
+    };
+    EXPECT_EQ(StoreNewSong(*Module, NewSong(1, "Nowy"), NewId), TNewSongResult::Refused);
+    EXPECT_EQ(NewId, -1);
+    EXPECT_EQ(Module->SongCount(), 2);
 }
 
 TEST_F(SongsModuleTest, UpdateSongsIsSentInBatchesOfAHundred)

@@ -122,6 +122,33 @@ TEST_F(DayModel, EditsOfTheShownDaySurviveMovingToAnotherDay)
     EXPECT_EQ(Model->Playlist().LineCount(), 3);
 }
 
+// Unforced, the day and page already shown stay as they are: the edits stay unsaved and a
+// damaged file is not read (and reported) again. Forced, the page is saved and read anew.
+TEST_F(DayModel, OnlyAForcedShowOfTheShownDayReadsItAgain)
+{
+    WriteFullDay(Day(2));
+    Model->ShowDay(Day(2));
+    Model->Playlist().FocusLine(3);
+    ASSERT_TRUE(Model->Playlist().DeleteRow());
+    const QByteArray Saved = ReadFileBytes(DayFileName(TDayFileKind::Current, Day(2)));
+    EXPECT_EQ(Model->ShowDay(Day(2) + 0.5, false), TDayView::Pending);
+    EXPECT_EQ(Model->Playlist().LineCount(), 3);
+    EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::Current, Day(2))), Saved) << "nothing saved";
+    EXPECT_EQ(Model->ShowDay(Day(2), true), TDayView::Pending);
+    EXPECT_EQ(Model->Playlist().LineCount(), 3);
+    EXPECT_NE(ReadFileBytes(DayFileName(TDayFileKind::Current, Day(2))), Saved) << "saved before reading";
+
+    const QString File = DayFileName(TDayFileKind::Plan, Day(4));
+    WriteFileBytes(File, QByteArray("\xef\xbb\xbf<PalyList>", 13));
+    DayDialogs->Messages.clear();
+    Model->ShowDay(Day(4), false);
+    EXPECT_EQ(DayDialogs->Messages.size(), 1) << "another day is always shown";
+    Model->ShowDay(Day(4), false);
+    EXPECT_EQ(DayDialogs->Messages.size(), 1);
+    Model->ShowDay(Day(4), true);
+    EXPECT_EQ(DayDialogs->Messages.size(), 2);
+}
+
 TEST_F(DayModel, AcceptingAPendingDayRecordsItsPlaysAndDropsItsWorkingFiles)
 {
     WriteFullDay(Day(1));

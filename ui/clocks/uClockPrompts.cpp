@@ -1,5 +1,4 @@
 #include "ui/clocks/uClockPrompts.h"
-#include "ui/core/uDialogParts.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -13,8 +12,8 @@ namespace {
 class TDialogPrompts : public IClockPrompts
 {
 public:
-    bool Ask(QWidget *Parent, const QString &Text) override { return AskYesNoBox(Parent, u"Pytanie"_s, Text); }
-    void Error(QWidget *Parent, const QString &Text) override { QMessageBox::critical(Parent, u"Błąd"_s, Text); }
+    bool Ask(QWidget *Parent, const QString &Text) override { return AskBox(Parent, Text, false); }
+    void Error(QWidget *Parent, const QString &Text) override { ErrorBox(Parent, Text); }
     void Warning(QWidget *Parent, const QString &Text) override { QMessageBox::warning(Parent, u"Uwaga"_s, Text); }
     QString OpenFile(QWidget *Parent, const QString &Caption, const QString &Folder) override
     {
@@ -39,9 +38,9 @@ public:
     }
 };
 
-std::shared_ptr<IClockPrompts> &Current()
+TInstalledPrompts<IClockPrompts, TDialogPrompts> &Installed()
 {
-    static std::shared_ptr<IClockPrompts> Prompts = std::make_shared<TDialogPrompts>();
+    static TInstalledPrompts<IClockPrompts, TDialogPrompts> Prompts;
     return Prompts;
 }
 
@@ -49,10 +48,10 @@ std::shared_ptr<IClockPrompts> &Current()
 
 IClockPrompts &ClockPrompts()
 {
-    return *Current();
+    return Installed().Get();
 }
 
 void SetClockPrompts(std::shared_ptr<IClockPrompts> Prompts)
 {
-    Current() = Prompts ? std::move(Prompts) : std::make_shared<TDialogPrompts>();
+    Installed().Set(std::move(Prompts));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/core/uUserPrompts.h"
+
 #include <QString>
 
 #include <memory>
@@ -7,15 +9,11 @@
 
 class QWidget;
 
-// Every question and message the clock windows put to the user goes through one object, so a
-// test answers them as the user would without a modal box.
-class IClockPrompts
+// Every question and message the clock windows put to the user, with the clock files' dialogs
+// and the one line of text they ask for.
+class IClockPrompts : public IUserPrompts
 {
 public:
-    virtual ~IClockPrompts() = default;
-    // Yes/No question; true for Yes.
-    virtual bool Ask(QWidget *Parent, const QString &Text) = 0;
-    virtual void Error(QWidget *Parent, const QString &Text) = 0;
     virtual void Warning(QWidget *Parent, const QString &Text) = 0;
     // Empty when cancelled.
     virtual QString OpenFile(QWidget *Parent, const QString &Caption, const QString &Folder) = 0;

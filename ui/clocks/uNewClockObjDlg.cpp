@@ -82,8 +82,7 @@ std::optional<TFixedListRow> LibrarySongRow(int SongId)
 {
     if (!SongsModule)
         return std::nullopt;
-    std::lock_guard Lock(SongsModule->LibraryLock());
-    const TDBSong *Song = SongsModule->FindSong(SongId);
+    const std::optional<TDBSong> Song = SongsModule->SongCopy(SongId);
     if (!Song)
         return std::nullopt;
     return TFixedListRow{SongId, Song->Art_Name, Song->Title, std::max(0, Song->Song_Time)};
@@ -103,6 +102,18 @@ QString MeanPlayTimeText(const std::vector<TFixedListRow> &Rows)
 TNewClockObjDlg::TNewClockObjDlg(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(u"TNewClockObjDlg"_s);
+    CreateFields();
+    CreatePages();
+    auto *Buttons = MakeOkCancel(this);
+    btnOK = OkButton(Buttons);
+    btnOK->setEnabled(false);
+    LayOut(Buttons);
+    ConnectFields();
+    resize(820, 520);
+}
+
+void TNewClockObjDlg::CreateFields()
+{
     cmbType = new QComboBox(this);
     cmbType->setObjectName(u"cmbType"_s);
     cmbType->addItems({TypeText(KindOfTypeIndex[0]), TypeText(KindOfTypeIndex[1]), TypeText(KindOfTypeIndex[2])});
@@ -131,7 +142,11 @@ TNewClockObjDlg::TNewClockObjDlg(QWidget *Parent) : QDialog(Parent)
     cmbSep = new QComboBox(this);
     cmbSep->setObjectName(u"cmbSep"_s);
     cmbSep->addItems({u"Włączony"_s, u"Wyłączony"_s, u"Domyślnie"_s});
+}
 
+// The right half: the conditions, the fixed list's songs or the blank item's information.
+void TNewClockObjDlg::CreatePages()
+{
     Pages = new QStackedWidget(this);
     auto *CharBox = new QGroupBox(u" Charakterystyka "_s, Pages);
     frmCharacter = new TCharacterFrame(CharBox);
@@ -150,11 +165,10 @@ TNewClockObjDlg::TNewClockObjDlg(QWidget *Parent) : QDialog(Parent)
     InfoLayout->addWidget(new QLabel(u"Informacja:"_s, InfoBox));
     InfoLayout->addWidget(memInfo);
     Pages->addWidget(InfoBox);
+}
 
-    auto *Buttons = MakeOkCancel(this);
-    btnOK = OkButton(Buttons);
-    btnOK->setEnabled(false);
-
+void TNewClockObjDlg::LayOut(QWidget *Buttons)
+{
     auto *Form = new QFormLayout;
     auto *TypeRow = new QHBoxLayout;
     TypeRow->addWidget(cmbType);
@@ -174,7 +188,10 @@ TNewClockObjDlg::TNewClockObjDlg(QWidget *Parent) : QDialog(Parent)
     auto *Main = new QVBoxLayout(this);
     Main->addLayout(Layout);
     Main->addWidget(Buttons);
+}
 
+void TNewClockObjDlg::ConnectFields()
+{
     connect(cmbType, &QComboBox::activated, this,
             [this](int Index) { SetKind(KindOfTypeIndex[std::clamp(Index, 0, 2)]); });
     connect(edtName, &QLineEdit::textChanged, this, [this] {
@@ -191,7 +208,6 @@ TNewClockObjDlg::TNewClockObjDlg(QWidget *Parent) : QDialog(Parent)
             FRemHPrior = On;
     });
     connect(btnTest, &QPushButton::clicked, this, &TNewClockObjDlg::TestConditions);
-    resize(820, 520);
 }
 
 QWidget *TNewClockObjDlg::CreateSongsPage()

@@ -101,6 +101,10 @@ public Q_SLOTS:
     void accept() override;
 
 private:
+    void CreateFields();
+    void CreatePages();
+    void LayOut(QWidget *Buttons);
+    void ConnectFields();
     QWidget *CreateSongsPage();
     void SetKind(TClockObjType Kind);
     void FillSongCategories(TClockObjType Kind, int Selected);

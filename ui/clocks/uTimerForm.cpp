@@ -165,6 +165,25 @@ void TTimerForm::CreateWidgets()
     auto *Central = new QWidget(this);
     auto *Layout = new QVBoxLayout(Central);
 
+    CreateTopPanel(Central);
+    Layout->addWidget(pnlTop);
+    auto *Splitter = new QSplitter(Central);
+    QWidget *Left = CreateClockPanel(Splitter);
+    CreateChoicePanel(Splitter);
+    Splitter->addWidget(Left);
+    Splitter->addWidget(pnlRight);
+    Splitter->setStretchFactor(0, 3);
+    Splitter->setStretchFactor(1, 1);
+    Layout->addWidget(Splitter, 1);
+
+    CreateButtonPanel(Central);
+    Layout->addWidget(pnlButtons);
+    setCentralWidget(Central);
+    UpdateSearchLook();
+}
+
+void TTimerForm::CreateTopPanel(QWidget *Central)
+{
     pnlTop = new QWidget(Central);
     pnlTop->setObjectName(u"pnlTop"_s);
     auto *Top = new QHBoxLayout(pnlTop);
@@ -190,9 +209,11 @@ void TTimerForm::CreateWidgets()
     Top->addWidget(dtpBegin);
     Top->addWidget(EndLabel);
     Top->addWidget(dtpEnd);
-    Layout->addWidget(pnlTop);
+}
 
-    auto *Splitter = new QSplitter(Central);
+// The clock's positions with their count and total time below.
+QWidget *TTimerForm::CreateClockPanel(QSplitter *Splitter)
+{
     auto *Left = new QWidget(Splitter);
     auto *LeftLayout = new QVBoxLayout(Left);
     LeftLayout->setContentsMargins(0, 0, 0, 0);
@@ -232,7 +253,12 @@ void TTimerForm::CreateWidgets()
     Totals->addSpacing(24);
     Totals->addWidget(lblTotal, 1);
     LeftLayout->addLayout(Totals);
+    return Left;
+}
 
+// The definitions that may be dragged into the clock, with the search above them.
+void TTimerForm::CreateChoicePanel(QSplitter *Splitter)
+{
     pnlRight = new QWidget(Splitter);
     pnlRight->setObjectName(u"pnlRight"_s);
     auto *Right = new QVBoxLayout(pnlRight);
@@ -252,12 +278,10 @@ void TTimerForm::CreateWidgets()
     lvItems->setContextMenuPolicy(Qt::ActionsContextMenu);
     Right->addWidget(edtSearch);
     Right->addWidget(lvItems, 1);
-    Splitter->addWidget(Left);
-    Splitter->addWidget(pnlRight);
-    Splitter->setStretchFactor(0, 3);
-    Splitter->setStretchFactor(1, 1);
-    Layout->addWidget(Splitter, 1);
+}
 
+void TTimerForm::CreateButtonPanel(QWidget *Central)
+{
     pnlButtons = new QWidget(Central);
     pnlButtons->setObjectName(u"pnlButtons"_s);
     auto *Buttons = new QHBoxLayout(pnlButtons);
@@ -269,9 +293,6 @@ void TTimerForm::CreateWidgets()
     Buttons->addStretch(1);
     Buttons->addWidget(btnSaveBroadcast);
     Buttons->addWidget(btnCancel);
-    Layout->addWidget(pnlButtons);
-    setCentralWidget(Central);
-    UpdateSearchLook();
 }
 
 void TTimerForm::CreateMenus()

@@ -15,6 +15,7 @@ class QListView;
 class QMenu;
 class QPushButton;
 class QTimeEdit;
+class QSplitter;
 class QTreeView;
 class QWidget;
 class TBroadcast;
@@ -106,6 +107,10 @@ protected:
 private:
     void CreateActions();
     void CreateWidgets();
+    void CreateTopPanel(QWidget *Central);
+    QWidget *CreateClockPanel(QSplitter *Splitter);
+    void CreateChoicePanel(QSplitter *Splitter);
+    void CreateButtonPanel(QWidget *Central);
     void CreateMenus();
     void ConnectModels();
     void UpdateActions();

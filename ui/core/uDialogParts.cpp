@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +31,19 @@ QToolButton *ActionToolButton(QAction *Action, QWidget *Parent)
     return Button;
 }
 
+TListEditActions MakeListEditActions(QWidget *Owner, bool WithEdit)
+{
+    TListEditActions Actions;
+    Actions.Add = KeyAction(Owner, u"acnAdd"_s, u"Dodaj"_s, QKeySequence(Qt::Key_Insert));
+    if (WithEdit)
+        Actions.Edit = KeyAction(Owner, u"acnEdit"_s, u"Edytuj"_s, QKeySequence(Qt::Key_F2));
+    Actions.Delete = KeyAction(Owner, u"acnDelete"_s, u"Usuń"_s, QKeySequence(Qt::Key_Delete));
+    for (QAction *Action : {Actions.Add, Actions.Edit, Actions.Delete})
+        if (Action)
+            Actions.Buttons << ActionToolButton(Action, Owner);
+    return Actions;
+}
+
 QToolBar *TextToolBar(QWidget *Parent, const QList<QAction *> &Actions)
 {
     auto *Tools = new QToolBar(Parent);
@@ -38,17 +52,37 @@ QToolBar *TextToolBar(QWidget *Parent, const QList<QAction *> &Actions)
     return Tools;
 }
 
-QHBoxLayout *OkCancelRow(QDialog *Dialog, QPushButton *&Ok, QPushButton *&Cancel)
+QPushButton *NamedButton(QWidget *Parent, const QString &Name, const QString &Text)
+{
+    auto *Button = new QPushButton(Text, Parent);
+    Button->setObjectName(Name);
+    return Button;
+}
+
+QHBoxLayout *RightButtonRow(const QList<QPushButton *> &Buttons)
 {
     auto *Row = new QHBoxLayout;
     Row->addStretch();
-    Ok = new QPushButton(u"OK"_s, Dialog);
-    Ok->setObjectName(u"btnOK"_s);
+    for (QPushButton *Button : Buttons)
+        Row->addWidget(Button);
+    return Row;
+}
+
+QVBoxLayout *SideButtonColumn(const QList<QPushButton *> &Buttons)
+{
+    auto *Column = new QVBoxLayout;
+    for (QPushButton *Button : Buttons)
+        Column->addWidget(Button);
+    Column->addStretch();
+    return Column;
+}
+
+QHBoxLayout *OkCancelRow(QDialog *Dialog, QPushButton *&Ok, QPushButton *&Cancel)
+{
+    Ok = NamedButton(Dialog, u"btnOK"_s, u"OK"_s);
     Ok->setDefault(true);
-    Cancel = new QPushButton(u"Anuluj"_s, Dialog);
-    Cancel->setObjectName(u"btnCancel"_s);
-    Row->addWidget(Ok);
-    Row->addWidget(Cancel);
+    Cancel = NamedButton(Dialog, u"btnCancel"_s, u"Anuluj"_s);
+    QHBoxLayout *Row = RightButtonRow({Ok, Cancel});
     QObject::connect(Ok, &QPushButton::clicked, Dialog, &QDialog::accept);
     QObject::connect(Cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
     return Row;

@@ -67,15 +67,9 @@ void TArtistDlg::CreateWidgets()
     lstAliases = new QListWidget(this);
     lstAliases->setObjectName(u"lstAliases"_s);
     AliasRow->addWidget(lstAliases, 1);
-    auto *AliasButtons = new QVBoxLayout;
-    btnAddAlias = new QPushButton(u"Dodaj alias"_s, this);
-    btnAddAlias->setObjectName(u"btnAddAlias"_s);
-    btnDelAlias = new QPushButton(u"Usuń alias"_s, this);
-    btnDelAlias->setObjectName(u"btnDelAlias"_s);
-    AliasButtons->addWidget(btnAddAlias);
-    AliasButtons->addWidget(btnDelAlias);
-    AliasButtons->addStretch();
-    AliasRow->addLayout(AliasButtons);
+    btnAddAlias = NamedButton(this, u"btnAddAlias"_s, u"Dodaj alias"_s);
+    btnDelAlias = NamedButton(this, u"btnDelAlias"_s, u"Usuń alias"_s);
+    AliasRow->addLayout(SideButtonColumn({btnAddAlias, btnDelAlias}));
     Layout->addLayout(AliasRow);
     auto *GroupRow = new QHBoxLayout;
     chbFreqGroup = new QCheckBox(u"Blokada częstotliwości:"_s, this);

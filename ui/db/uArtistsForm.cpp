@@ -55,6 +55,27 @@ TArtistsForm::TArtistsForm(TMode Mode, QWidget *Parent) : QDialog(Parent), FMode
     setObjectName(u"TArtistsForm"_s);
     setWindowTitle(u"Wykonawcy"_s);
     auto *Layout = new QVBoxLayout(this);
+    Layout->addWidget(CreateActions());
+    Layout->addLayout(CreateFilterRow());
+    CreateList();
+    Layout->addWidget(splStats, 1);
+    Layout->addLayout(CreateButtonRow());
+    connect(edtFilter, &QLineEdit::textChanged, this, [this](const QString &Text) {
+        for (int I = 0; I < lvArtists->topLevelItemCount(); ++I) {
+            QTreeWidgetItem *Item = lvArtists->topLevelItem(I);
+            Item->setHidden(!Text.isEmpty() && !Item->text(colName).contains(Text, Qt::CaseInsensitive));
+        }
+        UpdateCount();
+    });
+    connect(lvArtists, &QTreeWidget::itemSelectionChanged, this, &TArtistsForm::UpdateStats);
+    connect(lvArtists, &QTreeWidget::itemDoubleClicked, this,
+            [this] { FMode == TMode::Picker ? accept() : EditArtists(); });
+    Fill();
+    resize(760, 560);
+}
+
+QToolBar *TArtistsForm::CreateActions()
+{
     acnNew = KeyAction(this, u"acnNew"_s, u"Nowy"_s, QKeySequence(Qt::Key_Insert));
     acnEdit = KeyAction(this, u"acnEdit"_s, u"Edytuj"_s, QKeySequence(u"Ctrl+E"_s));
     acnDel = KeyAction(this, u"acnDel"_s, u"Usuń"_s, QKeySequence(Qt::Key_Delete));
@@ -66,9 +87,11 @@ TArtistsForm::TArtistsForm(TMode Mode, QWidget *Parent) : QDialog(Parent), FMode
     connect(acnDel, &QAction::triggered, this, &TArtistsForm::DeleteArtists);
     connect(acnFind, &QAction::triggered, this, &TArtistsForm::FindArtist);
     connect(acnHistory, &QAction::triggered, this, &TArtistsForm::ShowHistory);
-    auto *Tools = TextToolBar(this, {acnNew, acnEdit, acnDel, acnFind, acnHistory});
-    Layout->addWidget(Tools);
+    return TextToolBar(this, {acnNew, acnEdit, acnDel, acnFind, acnHistory});
+}
 
+QHBoxLayout *TArtistsForm::CreateFilterRow()
+{
     auto *FilterRow = new QHBoxLayout;
     edtFilter = new QLineEdit(this);
     edtFilter->setObjectName(u"edtFilter"_s);
@@ -78,8 +101,12 @@ TArtistsForm::TArtistsForm(TMode Mode, QWidget *Parent) : QDialog(Parent), FMode
     lblCount->setObjectName(u"lblCount"_s);
     FilterRow->addWidget(edtFilter, 1);
     FilterRow->addWidget(lblCount);
-    Layout->addLayout(FilterRow);
+    return FilterRow;
+}
 
+// The artists, with the quick look at the current one below them.
+void TArtistsForm::CreateList()
+{
     lvArtists = new QTreeWidget(this);
     lvArtists->setObjectName(u"lvArtists"_s);
     lvArtists->setHeaderLabels({u"Wykonawca"_s, u"Aliasy"_s, u"Utwory"_s});
@@ -111,8 +138,10 @@ TArtistsForm::TArtistsForm(TMode Mode, QWidget *Parent) : QDialog(Parent), FMode
     splStats->addWidget(StatsPane);
     splStats->setStretchFactor(0, 4);
     splStats->setStretchFactor(1, 1);
-    Layout->addWidget(splStats, 1);
+}
 
+QHBoxLayout *TArtistsForm::CreateButtonRow()
+{
     auto *Bottom = new QHBoxLayout;
     lnkShowStats = new QLabel(u"<a href=\"#\">Pokaż statystyki</a>"_s, this);
     lnkShowStats->setObjectName(u"lnkShowStats"_s);
@@ -134,20 +163,7 @@ TArtistsForm::TArtistsForm(TMode Mode, QWidget *Parent) : QDialog(Parent), FMode
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     Bottom->addWidget(btnOK);
     Bottom->addWidget(btnCancel);
-    Layout->addLayout(Bottom);
-
-    connect(edtFilter, &QLineEdit::textChanged, this, [this](const QString &Text) {
-        for (int I = 0; I < lvArtists->topLevelItemCount(); ++I) {
-            QTreeWidgetItem *Item = lvArtists->topLevelItem(I);
-            Item->setHidden(!Text.isEmpty() && !Item->text(colName).contains(Text, Qt::CaseInsensitive));
-        }
-        UpdateCount();
-    });
-    connect(lvArtists, &QTreeWidget::itemSelectionChanged, this, &TArtistsForm::UpdateStats);
-    connect(lvArtists, &QTreeWidget::itemDoubleClicked, this,
-            [this] { FMode == TMode::Picker ? accept() : EditArtists(); });
-    Fill();
-    resize(760, 560);
+    return Bottom;
 }
 
 void TArtistsForm::Fill()

@@ -7,10 +7,12 @@
 
 class ILibraryChart;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -51,6 +53,10 @@ protected:
     void done(int Result) override;
 
 private:
+    QToolBar *CreateActions();
+    QHBoxLayout *CreateFilterRow();
+    void CreateList();
+    QHBoxLayout *CreateButtonRow();
     void Fill();
     QTreeWidgetItem *AddItem(int Id);
     void UpdateItem(QTreeWidgetItem *Item);

@@ -1,5 +1,4 @@
 #include "ui/db/uLibraryUserIO.h"
-#include "ui/core/uDialogParts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,18 +8,12 @@ namespace {
 class TDialogUserIO : public ILibraryUserIO
 {
 public:
-    bool Ask(QWidget *Parent, const QString &Text) override
-    {
-        return AskYesNoBox(Parent, QStringLiteral("Pytanie"), Text, QMessageBox::Question, true);
-    }
+    bool Ask(QWidget *Parent, const QString &Text) override { return AskBox(Parent, Text, true); }
     void Info(QWidget *Parent, const QString &Text) override
     {
         QMessageBox::information(Parent, QStringLiteral("Informacja"), Text);
     }
-    void Error(QWidget *Parent, const QString &Text) override
-    {
-        QMessageBox::critical(Parent, QStringLiteral("Błąd"), Text);
-    }
+    void Error(QWidget *Parent, const QString &Text) override { ErrorBox(Parent, Text); }
     QString SaveFileName(QWidget *Parent, const QString &Title, const QString &Proposed, const QStringList &Filters,
                          QString *ChosenFilter) override
     {
@@ -40,9 +33,9 @@ public:
     }
 };
 
-std::shared_ptr<ILibraryUserIO> &Current()
+TInstalledPrompts<ILibraryUserIO, TDialogUserIO> &Installed()
 {
-    static std::shared_ptr<ILibraryUserIO> UserIO = std::make_shared<TDialogUserIO>();
+    static TInstalledPrompts<ILibraryUserIO, TDialogUserIO> UserIO;
     return UserIO;
 }
 
@@ -50,10 +43,10 @@ std::shared_ptr<ILibraryUserIO> &Current()
 
 ILibraryUserIO &LibraryUserIO()
 {
-    return *Current();
+    return Installed().Get();
 }
 
 void SetLibraryUserIO(std::shared_ptr<ILibraryUserIO> UserIO)
 {
-    Current() = UserIO ? std::move(UserIO) : std::make_shared<TDialogUserIO>();
+    Installed().Set(std::move(UserIO));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/core/uUserPrompts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,17 +9,12 @@
 
 class QWidget;
 
-// The questions, messages and file choices of the library windows. The program answers them
-// with message boxes and file dialogs; a test installs its own answerer, which records what
-// was asked and replies as planned, so that no modal box has to be hunted down.
-class ILibraryUserIO
+// The questions, messages and file choices of the library windows (a plain Enter answers "Nie"
+// to their questions), with file dialogs besides the boxes.
+class ILibraryUserIO : public IUserPrompts
 {
 public:
-    virtual ~ILibraryUserIO() = default;
-    // Yes (true) or No.
-    virtual bool Ask(QWidget *Parent, const QString &Text) = 0;
     virtual void Info(QWidget *Parent, const QString &Text) = 0;
-    virtual void Error(QWidget *Parent, const QString &Text) = 0;
     // Empty when cancelled. Filter is in the dialog's own form ("Plik DAT (*.dat)").
     virtual QString SaveFileName(QWidget *Parent, const QString &Title, const QString &Proposed,
                                  const QStringList &Filters, QString *ChosenFilter) = 0;

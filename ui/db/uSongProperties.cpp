@@ -46,22 +46,27 @@ const char16_t *const CharNames[7] = {u"Type", u"Tempo", u"TempoIn", u"TempoOut"
 constexpr TMultiEditField CharFields[7] = {
     TMultiEditField::Type,  TMultiEditField::Tempo,      TMultiEditField::TempoIn, TMultiEditField::TempoOut,
     TMultiEditField::Vocal, TMultiEditField::Atmosphere, TMultiEditField::Language};
-const char16_t *const CueCaptions[7] = {u"Intro:", u"Outro:",         u"Fade in:",    u"Fade out:",
-                                        u"Mix:",   u"Nowy początek:", u"Nowy koniec:"};
-const char16_t *const CueNames[7] = {u"Intro", u"Outro", u"FadeIn", u"FadeOut", u"Mix", u"NBegin", u"NEnd"};
+// The cue points in the order of the "Czasy" page. Outro, fade out and new end stand at the
+// song's end when unchecked; the others are unset.
+struct TCueField
+{
+    const char16_t *Caption;
+    const char16_t *Name;
+    int TDBSongCues::*Value;
+    bool AtEndWhenUnchecked;
+};
+constexpr TCueField CueFields[7] = {
+    {u"Intro:", u"Intro", &TDBSongCues::Intro, false},     {u"Outro:", u"Outro", &TDBSongCues::Outro, true},
+    {u"Fade in:", u"FadeIn", &TDBSongCues::FadeIn, false}, {u"Fade out:", u"FadeOut", &TDBSongCues::FadeOut, true},
+    {u"Mix:", u"Mix", &TDBSongCues::Mix, false},           {u"Nowy początek:", u"NBegin", &TDBSongCues::NBegin, false},
+    {u"Nowy koniec:", u"NEnd", &TDBSongCues::NEnd, true},
+};
 const char16_t *const RuleCaptions[4] = {u"Blokada czasowa 1:", u"Blokada czasowa 2:", u"Blokada czasowa 3:",
                                          u"Blokada częstotliwości:"};
 constexpr TMultiEditField RuleFields[4] = {TMultiEditField::TimeRest, TMultiEditField::TimeRest2,
                                            TMultiEditField::TimeRest3, TMultiEditField::FreqGroup};
 // "None" of the year box, shown empty.
 constexpr int NoYear = 1899;
-
-int *CueOf(TDBSong &Song, int Index)
-{
-    TDBSongCues &C = Song.Cues;
-    int *const Cues[7] = {&C.Intro, &C.Outro, &C.FadeIn, &C.FadeOut, &C.Mix, &C.NBegin, &C.NEnd};
-    return Cues[Index];
-}
 
 int *CharOf(TDBSong &Song, int Index)
 {
@@ -75,12 +80,6 @@ int *RuleOf(TDBSong &Song, int Index)
 {
     int *const Rules[4] = {&Song.Time_Rest, &Song.Time_Rest2, &Song.Time_Rest3, &Song.Freq_Rest};
     return Rules[Index];
-}
-
-// Outro, fade out and new end stand at the song's end when unchecked; the others are unset.
-bool CueDefaultsToEnd(int Index)
-{
-    return Index == 1 || Index == 3 || Index == 6;
 }
 
 QLineEdit *TimeEdit(QWidget *Parent, const QString &Name)
@@ -113,7 +112,7 @@ bool TSongProperties::NewSong(QWidget *Parent, int &NewId)
     TSongProperties Dialog(TMode::New, Parent);
     if (Dialog.exec() != QDialog::Accepted)
         return false;
-    NewId = Dialog.property("NewId").toInt();
+    NewId = Dialog.FNewId;
     return NewId >= 0;
 }
 
@@ -121,24 +120,19 @@ bool TSongProperties::EditSong(QWidget *Parent, int Id)
 {
     if (!SongsModule)
         return false;
-    TDBSong Copy;
-    {
-        std::lock_guard Guard(SongsModule->LibraryLock());
-        const TDBSong *Song = SongsModule->FindSong(Id);
-        if (!Song)
-            return false;
-        Copy = *Song;
-    }
+    const std::optional<TDBSong> Copy = SongsModule->SongCopy(Id);
+    if (!Copy)
+        return false;
     TSongProperties Dialog(TMode::Edit, Parent);
-    Dialog.LoadSong(Copy);
-    Dialog.setProperty("SongId", Id);
+    Dialog.LoadSong(*Copy);
+    Dialog.FSongIds = {Id};
     return Dialog.exec() == QDialog::Accepted;
 }
 
 bool TSongProperties::EditSongs(QWidget *Parent, const QList<int> &Ids)
 {
     TSongProperties Dialog(TMode::Multi, Parent);
-    Dialog.setProperty("SongIds", QVariant::fromValue(Ids));
+    Dialog.FSongIds = Ids;
     return Dialog.exec() == QDialog::Accepted;
 }
 
@@ -295,9 +289,9 @@ QWidget *TSongProperties::CreateTimesTab()
     TimeLayout->addStretch();
     Form->addRow(u"Czas:"_s, TimeRow);
     for (int I = 0; I < 7; ++I) {
-        chbCues[I] = new QCheckBox(QString::fromUtf16(CueCaptions[I]), Page);
-        chbCues[I]->setObjectName(u"chb"_s + QString::fromUtf16(CueNames[I]));
-        edtCues[I] = TimeEdit(Page, u"edt"_s + QString::fromUtf16(CueNames[I]));
+        chbCues[I] = new QCheckBox(QString::fromUtf16(CueFields[I].Caption), Page);
+        chbCues[I]->setObjectName(u"chb"_s + QString::fromUtf16(CueFields[I].Name));
+        edtCues[I] = TimeEdit(Page, u"edt"_s + QString::fromUtf16(CueFields[I].Name));
         edtCues[I]->setEnabled(false);
         connect(chbCues[I], &QCheckBox::toggled, edtCues[I], &QWidget::setEnabled);
         Form->addRow(chbCues[I], edtCues[I]);
@@ -517,7 +511,7 @@ void TSongProperties::LoadSong(const TDBSong &Song)
     spnYear->setValue(Song.SYear < NoYear ? NoYear : Song.SYear);
     edtTime->setText(Song.Song_Time < 0 ? QString() : MsToHHMMSSmmm(Song.Song_Time));
     for (int I = 0; I < 7; ++I) {
-        const int Value = *CueOf(Copy, I);
+        const int Value = Copy.Cues.*CueFields[I].Value;
         chbCues[I]->setChecked(Value != -1);
         edtCues[I]->setText(Value == -1 ? QString() : MsToHHMMSSmmm(Value));
     }
@@ -673,26 +667,22 @@ QString TSongProperties::Validate()
 {
     if (FMode == TMode::Multi)
         return {};
-    QString Message;
-    QWidget *First = nullptr;
-    if (edtArtist->text().trimmed().isEmpty()) {
-        Message += u"Pole \"Wykonawca\" nie może być puste.\r\n"_s;
-        First = FMode == TMode::Import ? static_cast<QWidget *>(edtArtist) : btnArtist;
+    const TSongRecordCheck Check =
+        CheckSongRecord(edtArtist->text(), edtTitle->text(), edtTime->text(), FMode != TMode::Import);
+    QWidget *Focus = nullptr;
+    switch (Check.First) {
+    case TSongRecordField::None: break;
+    case TSongRecordField::Artist:
+        Focus = FMode == TMode::Import ? static_cast<QWidget *>(edtArtist) : btnArtist;
+        break;
+    case TSongRecordField::Title: Focus = edtTitle; break;
+    case TSongRecordField::Time: Focus = edtTime; break;
     }
-    if (edtTitle->text().trimmed().isEmpty()) {
-        Message += u"Pole \"Tytuł\" nie może być puste.\r\n"_s;
-        if (!First)
-            First = edtTitle;
+    if (Focus) {
+        pgcTabs->setCurrentIndex(Check.First == TSongRecordField::Time ? 2 : 0);
+        Focus->setFocus();
     }
-    if (FMode != TMode::Import && edtTime->text().trimmed().isEmpty()) {
-        Message += u"Pole \"Czas\" musi być wypełnione."_s;
-        pgcTabs->setCurrentIndex(2);
-        edtTime->setFocus();
-    } else if (First) {
-        pgcTabs->setCurrentIndex(0);
-        First->setFocus();
-    }
-    return Message;
+    return Check.Message;
 }
 
 void TSongProperties::WriteSong(TDBSong &Song) const
@@ -713,7 +703,9 @@ void TSongProperties::WriteSong(TDBSong &Song) const
     Song.Album_Title = edtAlbum->text();
     for (int I = 0; I < 7; ++I) {
         const bool Checked = chbCues[I]->isChecked();
-        *CueOf(Song, I) = Checked ? TimeTextToMs(edtCues[I]->text()) : CueDefaultsToEnd(I) ? Song.Song_Time : -1;
+        Song.Cues.*CueFields[I].Value = Checked ? TimeTextToMs(edtCues[I]->text())
+            : CueFields[I].AtEndWhenUnchecked   ? Song.Song_Time
+                                                : -1;
     }
     // "Dowolny" is stored as -2. A song that has no option of the kind (-1 from an import, or
     // an option since removed) keeps its value while the box stays on "Dowolny" as loaded.
@@ -816,37 +808,28 @@ void TSongProperties::accept()
     if (FMode == TMode::Multi) {
         const TSongsMultiEdit Edit = MultiEdit();
         if (!Edit.IsEmpty())
-            Edit.Store(*SongsModule, property("SongIds").value<QList<int>>());
+            Edit.Store(*SongsModule, FSongIds);
         QDialog::accept();
         return;
     }
     if (FMode == TMode::New) {
-        int Existing = -1;
-        if (SongsModule->FindSongId(FArtistId, edtTitle->text(), Existing)) {
-            LibraryUserIO().Info(this, u"Utwór %1 - %2 już jest wpisany."_s.arg(edtArtist->text(), edtTitle->text()));
-            return;
-        }
         auto Song = std::make_unique<TDBSong>();
         WriteSong(*Song);
-        if (!SongsModule->SaveSong(Song))
+        switch (StoreNewSong(*SongsModule, std::move(Song), FNewId)) {
+        case TNewSongResult::Duplicate:
+            LibraryUserIO().Info(this, u"Utwór %1 - %2 już jest wpisany."_s.arg(edtArtist->text(), edtTitle->text()));
             return;
-        int NewId = -1;
-        SongsModule->FindSongId(FArtistId, edtTitle->text(), NewId);
-        setProperty("NewId", NewId);
-        QDialog::accept();
+        case TNewSongResult::Refused: return;
+        case TNewSongResult::Stored: QDialog::accept(); return;
+        }
         return;
     }
-    TDBSong Edited;
-    {
-        std::lock_guard Guard(SongsModule->LibraryLock());
-        const TDBSong *Song = SongsModule->FindSong(property("SongId").toInt());
-        if (!Song) {
-            QDialog::reject();
-            return;
-        }
-        Edited = *Song;
+    std::optional<TDBSong> Edited = SongsModule->SongCopy(FSongIds.value(0, -1));
+    if (!Edited) {
+        QDialog::reject();
+        return;
     }
-    WriteSong(Edited);
-    if (StoreEditedSong(*SongsModule, Edited))
+    WriteSong(*Edited);
+    if (StoreEditedSong(*SongsModule, *Edited))
         QDialog::accept();
 }

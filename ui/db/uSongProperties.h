@@ -136,4 +136,7 @@ private:
     TDateTime FCreateDate = 0;
     QString FFolder;
     QString FFileName;
+    // The library songs being edited (one in the edit mode) and the id a new song was stored as.
+    QList<int> FSongIds;
+    int FNewId = -1;
 };

@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,21 +53,9 @@ void ShowPlainStatistics(QWidget *Parent, const QList<int> &SongIds)
     Dialog.setWindowTitle(u"Statystyka utworu"_s);
     auto *Layout = new QVBoxLayout(&Dialog);
     auto *List = new QListWidget(&Dialog);
-    const TDateTime Now = NowDateTime();
-    for (int Id : SongIds) {
-        if (!SongsModule)
-            break;
-        QString Name;
-        {
-            std::lock_guard Guard(SongsModule->LibraryLock());
-            const TDBSong *Song = SongsModule->FindSong(Id);
-            if (!Song)
-                continue;
-            Name = Song->Art_Name + u" - "_s + Song->Title;
-        }
-        const int Plays = SongsModule->CountPlays(Id, false, Now - 365, Now, false);
-        List->addItem(u"%1: %2"_s.arg(Name).arg(Plays));
-    }
+    if (SongsModule)
+        for (const auto &Count : SongsModule->YearPlayCounts(SongIds, NowDateTime()))
+            List->addItem(u"%1: %2"_s.arg(Count.Name).arg(Count.Plays));
     Layout->addWidget(new QLabel(u"Ilość w ostatnich 12 miesiącach:"_s, &Dialog));
     Layout->addWidget(List);
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Close, &Dialog);
@@ -108,11 +95,9 @@ TSongsViewForm::TSongsViewForm(TSongsViewOptions Options, QWidget *Parent)
     FDataSet = new TSongsDataSet(this);
     FDataSet->setObjectName(u"SongsDataSet"_s);
     FDataSet->SetColumns(GridColumns());
-    if (SongsModule)
-        FDataSet->SetLibraryLock(&SongsModule->LibraryLock());
+    FDataSet->FollowLibrary(SongsModule.get());
     if (FOptions.Rules && FOptions.Mode != TSongsViewMode::Library)
-        FRulesModel =
-            new TPickerRulesModel(FDataSet, FOptions.Rules, SongsModule ? &SongsModule->LibraryLock() : nullptr, this);
+        FRulesModel = new TPickerRulesModel(FDataSet, FOptions.Rules, this);
     CreateActions();
     CreateWidgets();
     ReadLayout();
@@ -208,7 +193,16 @@ void TSongsViewForm::CreateWidgets()
                        acnSelectAll, acnCustomize})
         tbActions->addAction(A);
     Layout->addWidget(tbActions);
+    Layout->addLayout(CreateFilterRow());
+    CreateGrid();
+    CreateStatsPanel();
+    Layout->addWidget(splStats, 1);
+    Layout->addLayout(CreateButtonRow());
+    ConnectWidgets();
+}
 
+QHBoxLayout *TSongsViewForm::CreateFilterRow()
+{
     auto *FilterRow = new QHBoxLayout;
     auto *FilterLabel = new QLabel(u"Filtruj po:"_s, this);
     cmbFilterBy = new QComboBox(this);
@@ -229,8 +223,11 @@ void TSongsViewForm::CreateWidgets()
     FilterRow->addWidget(cmbFilterList, 1);
     FilterRow->addSpacing(20);
     FilterRow->addWidget(lblCount);
-    Layout->addLayout(FilterRow);
+    return FilterRow;
+}
 
+void TSongsViewForm::CreateGrid()
+{
     grdSongs = new QTableView(this);
     grdSongs->setObjectName(u"grdSongs"_s);
     grdSongs->setModel(GridModel());
@@ -275,7 +272,11 @@ void TSongsViewForm::CreateWidgets()
         }
         EditSongs();
     });
+}
 
+// Below the grid, the quick look at the current song; dragged shut, a link brings it back.
+void TSongsViewForm::CreateStatsPanel()
+{
     splStats = new QSplitter(Qt::Vertical, this);
     splStats->setObjectName(u"splStats"_s);
     splStats->addWidget(grdSongs);
@@ -300,8 +301,10 @@ void TSongsViewForm::CreateWidgets()
     splStats->setStretchFactor(1, 1);
     connect(splStats, &QSplitter::splitterMoved, this,
             [this] { lnkShowStats->setVisible(splStats->sizes().value(1) == 0); });
-    Layout->addWidget(splStats, 1);
+}
 
+QHBoxLayout *TSongsViewForm::CreateButtonRow()
+{
     auto *Bottom = new QHBoxLayout;
     lnkShowStats = new QLabel(u"<a href=\"#\">Pokaż statystyki</a>"_s, this);
     lnkShowStats->setObjectName(u"lnkShowStats"_s);
@@ -319,8 +322,11 @@ void TSongsViewForm::CreateWidgets()
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     Bottom->addWidget(btnOK);
     Bottom->addWidget(btnCancel);
-    Layout->addLayout(Bottom);
+    return Bottom;
+}
 
+void TSongsViewForm::ConnectWidgets()
+{
     connect(cmbFilterBy, &QComboBox::currentIndexChanged, this, &TSongsViewForm::FilterColumnChanged);
     connect(edtFilter, &QLineEdit::textChanged, this, &TSongsViewForm::ApplyFilter);
     connect(cmbFilterList, &QComboBox::currentIndexChanged, this, &TSongsViewForm::ApplyFilter);
@@ -662,11 +668,9 @@ void TSongsViewForm::DeleteSongs()
         return;
     const int Before = grdSongs->currentIndex().row() - 1;
     for (int Id : Ids) {
-        // The server deletes first: a refused delete keeps the song in the grid and the library.
-        if (!SongsModule->SyncRequest(u"deleteSong"_s, QJsonObject{{u"id"_s, Id}}))
+        // A refused delete keeps the song in the grid as in the library.
+        if (!SongsModule->DeleteSong(Id, [this, Id] { FDataSet->RemoveSong(Id); }))
             break;
-        FDataSet->RemoveSong(Id);
-        SongsModule->RemoveSong(Id);
     }
     const int Row = std::clamp(Before, 0, FDataSet->rowCount() - 1);
     if (Row >= 0) {
@@ -726,14 +730,10 @@ void TSongsViewForm::SaveToDat()
     if (FOptions.Mode != TSongsViewMode::Library || !SongsModule)
         return;
     for (int Id : SelectedSongIds()) {
-        TDBSong Copy;
-        {
-            std::lock_guard Guard(SongsModule->LibraryLock());
-            const TDBSong *Song = SongsModule->FindSong(Id);
-            if (!Song)
-                continue;
-            Copy = *Song;
-        }
+        const std::optional<TDBSong> Found = SongsModule->SongCopy(Id);
+        if (!Found)
+            continue;
+        const TDBSong &Copy = *Found;
         QString Target = DatTarget(Copy);
         if (Target.isEmpty()) {
             const QString Proposed = Copy.Details.FileName.isEmpty()

@@ -12,6 +12,7 @@
 class QAbstractItemModel;
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -105,6 +106,11 @@ protected:
 private:
     void CreateActions();
     void CreateWidgets();
+    QHBoxLayout *CreateFilterRow();
+    void CreateGrid();
+    void CreateStatsPanel();
+    QHBoxLayout *CreateButtonRow();
+    void ConnectWidgets();
     void ReadLayout();
     void WriteLayout();
     void RebuildFilterColumns();

@@ -4,48 +4,17 @@
 #include "db/uDBSongQuery.h"
 #include "db/uSongsDataSet.h"
 #include "generation/uRuleAudit.h"
+#include "playlists/uPickerSongs.h"
 #include "playlists/uResultModel.h"
 #include "ui/db/uSongsViewForm.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList IdTexts(const QList<int> &Ids)
-{
-    QStringList Texts;
-    for (int Id : Ids)
-        Texts << QString::number(Id);
-    return Texts;
-}
-
-ISongQueryPtr ConditionsQuery(int SongCategory, const TObjProperties &P)
-{
-    // Characteristic kinds: 0 type, 1 mood, 2 tempo, 3 vocal, 4 language, 5 years.
-    return BuildCategoryQuery(SongCategory, P.lab1, P.lab2, P.any ? TQueryMode::AllOf : TQueryMode::AnyOf,
-                              IdTexts(P.List(TCharKind::Years)), IdTexts(P.List(TCharKind::Vocal)),
-                              IdTexts(P.List(TCharKind::Atmosphere)), IdTexts(P.List(TCharKind::Language)),
-                              IdTexts(P.List(TCharKind::Tempo)), IdTexts(P.List(TCharKind::Type)));
-}
-
-// A fixed list or a blank item is restricted by its category only.
-ISongQueryPtr ItemQuery(const TBaseClockObject &Item)
-{
-    if (Item.ObjType() != TClockObjType::Category) {
-        auto Root = std::make_shared<TSongBaseQuery>();
-        Root->Add(std::make_shared<TCategoryQuery>(QString::number(Item.SCat())));
-        return Root;
-    }
-    return ConditionsQuery(Item.SCat(), Item.Properties());
-}
-
-} // namespace
-
 std::optional<int> TSongsViewPicker::PickSong(QWidget *Parent, const TBaseClockObject *Item, const TPickPlace &Place)
 {
     TSongsViewOptions Options;
     Options.Mode = TSongsViewMode::Picker;
-    Options.Query = Item ? ItemQuery(*Item) : nullptr;
+    Options.Query = Item ? ItemSongQuery(*Item) : nullptr;
     Options.SortField = TSongField::LastPlayDate;
     Options.SortAscending = true;
     if (Place.Playlist && Place.Line >= 0 && Place.Line < Place.Playlist->LineCount())
@@ -60,7 +29,7 @@ void ShowConditionSongs(QWidget *Parent, const TObjProperties &Conditions, int S
 {
     TSongsViewOptions Options;
     Options.Mode = TSongsViewMode::Picker;
-    Options.Query = ConditionsQuery(SongCategory, Conditions);
+    Options.Query = ConditionsSongQuery(SongCategory, Conditions);
     PickSongs(Parent, Options);
 }
 
@@ -69,9 +38,8 @@ QString PickerRulesCaption()
     return u"Naruszone reguły"_s;
 }
 
-TPickerRulesModel::TPickerRulesModel(TSongsDataSet *Songs, std::shared_ptr<TPickerRules> Rules,
-                                     std::recursive_mutex *LibraryLock, QObject *Parent)
-    : QAbstractProxyModel(Parent), FSongs(Songs), FRules(std::move(Rules)), FLibraryLock(LibraryLock)
+TPickerRulesModel::TPickerRulesModel(TSongsDataSet *Songs, std::shared_ptr<TPickerRules> Rules, QObject *Parent)
+    : QAbstractProxyModel(Parent), FSongs(Songs), FRules(std::move(Rules))
 {
     setSourceModel(Songs);
     // The dataset resets on every sort and filter; a changed row set is reordered as a whole.
@@ -99,9 +67,7 @@ TPickerRulesModel::~TPickerRulesModel() = default;
 
 void TPickerRulesModel::Rebuild()
 {
-    std::unique_lock<std::recursive_mutex> Guard;
-    if (FLibraryLock)
-        Guard = std::unique_lock(*FLibraryLock);
+    const auto Guard = FSongs->LockLibrary();
     std::vector<const TDBSong *> Songs(size_t(FSongs->rowCount()));
     for (int Row = 0; Row < int(Songs.size()); ++Row)
         Songs[size_t(Row)] = FSongs->SongAt(Row);

@@ -6,7 +6,6 @@
 
 #include <QAbstractProxyModel>
 
-#include <mutex>
 #include <vector>
 
 class TPickerRules;
@@ -37,8 +36,8 @@ class TPickerRulesModel : public QAbstractProxyModel
     Q_OBJECT
 
 public:
-    TPickerRulesModel(TSongsDataSet *Songs, std::shared_ptr<TPickerRules> Rules, std::recursive_mutex *LibraryLock,
-                      QObject *Parent = nullptr);
+    // The rules are read under the dataset's library lock.
+    TPickerRulesModel(TSongsDataSet *Songs, std::shared_ptr<TPickerRules> Rules, QObject *Parent = nullptr);
     ~TPickerRulesModel() override;
 
     int RulesColumn() const;
@@ -62,7 +61,6 @@ private:
 
     TSongsDataSet *FSongs;
     std::shared_ptr<TPickerRules> FRules;
-    std::recursive_mutex *FLibraryLock;
     std::vector<int> FToSource;
     std::vector<int> FFromSource;
     std::vector<QString> FTexts; // per grid row

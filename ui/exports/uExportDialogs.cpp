@@ -230,20 +230,21 @@ bool TPlaylistExports::SaveMixBeforeAccept(TDateTime Day)
     return SaveMix(Day, false);
 }
 
-void TPlaylistExports::SaveAs(TDateTime Day, int Preset)
+void TPlaylistExports::SaveAs(TDateTime Day, std::optional<TSaveFormat> Preset)
 {
     TResultModel &Model = FForm.Model();
     if (!Model.CheckFilled())
         return;
     EnsureMixFolder();
-    int Filter = Preset > 0 ? Preset : FLastFormat;
+    // The dialog's filters are in the order of the formats, counted from 1.
+    int Filter = int(Preset.value_or(FLastFormat));
     const std::optional<QString> Name =
         AskSaveFileName(FParent, MixFolder(), DateToFileName(QString(), Day),
                         {{u"*.mix"_s, u"*.mix"_s}, {u"*.txt"_s, u"*.txt"_s}, {u"simian"_s, u"*.txt"_s}}, Filter);
     if (!Name)
         return;
-    FLastFormat = Filter;
-    switch (TSaveFormat(Filter)) {
+    FLastFormat = TSaveFormat(Filter);
+    switch (FLastFormat) {
     case TSaveFormat::Mix: ExportMix(*Name, false); break;
     case TSaveFormat::Text: ExportText(WithExtension(*Name, u"txt"_s), Day, Model.DisplayedRows()); break;
     case TSaveFormat::Simian: ExportSimian(WithExtension(*Name, u"txt"_s), Model.DisplayedRows()); break;

@@ -91,15 +91,15 @@ public:
     // Acceptance's offer: as SaveMix of the whole day, but an unfilled playlist also stops.
     bool SaveMixBeforeAccept(TDateTime Day);
     // "Zapisz do pliku &TXT" / "&Simian" and "Całość" of the shared action: the format
-    // preselected is Preset, or the one chosen last (text at first) when Preset is 0.
-    void SaveAs(TDateTime Day, int Preset);
+    // preselected is Preset, or the one chosen last (text at first) without one.
+    void SaveAs(TDateTime Day, std::optional<TSaveFormat> Preset = std::nullopt);
     // "Zakres dni": returns the number of files written, nothing when cancelled.
     std::optional<int> SaveDays(TDateTime Day);
     // "Profil czasowy": the names of the files written; empty when there are no profiles or
     // the user cancelled.
     QStringList SaveByProfile(TDateTime Day);
 
-    int LastFormat() const { return FLastFormat; }
+    TSaveFormat LastFormat() const { return FLastFormat; }
     TPlaylistMixExport &MixExport() { return FMix; }
 
 private:
@@ -108,5 +108,5 @@ private:
     TResultForm &FForm;
     QWidget *FParent;
     TPlaylistMixExport FMix;
-    int FLastFormat = int(TSaveFormat::Text);
+    TSaveFormat FLastFormat = TSaveFormat::Text;
 };

@@ -1,5 +1,6 @@
 #include "ui/exports/uReportToZAIKSDlg.h"
 
+#include "ui/core/uDialogParts.h"
 #include "ui/rules/uRuleMessages.h"
 
 #include <QDateEdit>
@@ -59,16 +60,10 @@ TReportToZAIKSDlg::TReportToZAIKSDlg(TDateTime Day, QWidget *Parent, IPlaylistLi
     FileRow->addWidget(edtFileName, 1);
     FileRow->addWidget(btnBrowse);
     Form->addRow(u"Zapisz do:"_s, FileRow);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnGenerate = new QPushButton(u"Generuj"_s, this);
-    btnGenerate->setObjectName(u"btnGenerate"_s);
+    btnGenerate = NamedButton(this, u"btnGenerate"_s, u"Generuj"_s);
     btnGenerate->setDefault(true);
-    btnClose = new QPushButton(u"Zamknij"_s, this);
-    btnClose->setObjectName(u"btnClose"_s);
-    Buttons->addWidget(btnGenerate);
-    Buttons->addWidget(btnClose);
-    Form->addRow(Buttons);
+    btnClose = NamedButton(this, u"btnClose"_s, u"Zamknij"_s);
+    Form->addRow(RightButtonRow({btnGenerate, btnClose}));
 
     connect(dtpFrom, &QDateEdit::dateChanged, this, &TReportToZAIKSDlg::DatesChanged);
     connect(dtpTo, &QDateEdit::dateChanged, this, &TReportToZAIKSDlg::DatesChanged);

@@ -1,8 +1,7 @@
 #include "ui/gallery/uGallery.h"
 
 #include "core/uAppConfig.h"
-#include "core/uEmptyPositionsFile.h"
-#include "core/uFileUtils.h"
+#include "generation/uDayGeneration.h"
 #include "ui/db/uSongsViewForm.h"
 #include "ui/playlists/uAuditPanel.h"
 #include "ui/playlists/uResultForm.h"
@@ -10,9 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QTableView>
@@ -79,12 +75,12 @@ void ShotWhyNot(TGallery &Gallery, TResultForm &Form, int Line)
     Playlist.MarkModified();
     // Refused by rule, in the order of the rules: conditions, label, time restriction, title and
     // artist separation, frequency group, maximum, same-time separation, length.
-    const QJsonArray Refused{0, 3, 0, 41, 118, 57, 9, 0, 14};
-    const QJsonObject Note{
-        {u"start"_s, Row.Hour}, {u"item"_s, Row.CategoryName}, {u"candidates"_s, 242}, {u"refused"_s, Refused}};
-    const QJsonObject Notes{{u"positions"_s, QJsonArray{Note}}};
-    if (!WriteFileAtomically(EmptyPositionsFileName(Playlist.Day()), QJsonDocument(Notes).toJson()))
-        return;
+    TEmptyPositionReport Note;
+    Note.Start = Row.Hour;
+    Note.Item = Row.CategoryName;
+    Note.Candidates = 242;
+    Note.Refused = {0, 3, 0, 41, 118, 57, 9, 0, 14};
+    SaveEmptyPositions(Playlist.Day(), {Note});
     Form.Refresh();
     Form.RevealLine(Line);
     Form.AuditPanel()->hide();

@@ -58,9 +58,7 @@ QList<int> FirstSongIds(int Count)
 
 TDBSong SongCopy(int Id)
 {
-    std::lock_guard Guard(SongsModule->LibraryLock());
-    const TDBSong *Song = SongsModule->FindSong(Id);
-    return Song ? *Song : TDBSong();
+    return SongsModule->SongCopy(Id).value_or(TDBSong());
 }
 
 // A song of the day the main window's pictures accepted (its plays fill the charts); -1 when

@@ -1,6 +1,7 @@
 #include "ui/generation/uASHistoryForm.h"
 
 #include "core/uArUtils.h"
+#include "ui/core/uWindowPlace.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

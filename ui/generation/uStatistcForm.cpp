@@ -1,6 +1,7 @@
 #include "ui/generation/uStatistcForm.h"
 
 #include "core/uArUtils.h"
+#include "ui/core/uWindowPlace.h"
 #include "ui/db/uLibraryStatistics.h"
 #include "ui/uWindowRegistry.h"
 
@@ -20,7 +21,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QSettings>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -58,20 +58,6 @@ public:
 };
 
 } // namespace
-
-void RestoreWindowPlace(QWidget *Window, const QString &Section)
-{
-    QSettings Settings;
-    const QByteArray Geometry = Settings.value(Section + u"/geometry"_s).toByteArray();
-    if (!Geometry.isEmpty())
-        Window->restoreGeometry(Geometry);
-}
-
-void SaveWindowPlace(const QWidget *Window, const QString &Section)
-{
-    QSettings Settings;
-    Settings.setValue(Section + u"/geometry"_s, Window->saveGeometry());
-}
 
 TStatistcForm::TStatistcForm(QWidget *Parent, std::shared_ptr<THistoryStats> Stats)
     : QDialog(Parent), FModel(std::move(Stats))

@@ -4,6 +4,7 @@
 #include "db/uDBSongsModule.h"
 #include "rules/uArDisabledLabels.h"
 #include "rules/uRuleEditChecks.h"
+#include "ui/db/uLabelsForm.h"
 #include "ui/rules/uRuleMessages.h"
 #include "ui/rules/uRuleWidgets.h"
 #include "ui/rules/uRuleWindows.h"
@@ -50,40 +51,8 @@ bool PickLabel(QWidget *Parent, int &Id, QString &Name)
 {
     if (InstalledPicker())
         return InstalledPicker()(Parent, Id, Name);
-    TLabelPickDlg Dialog(Parent);
-    return Dialog.exec() == QDialog::Accepted && Dialog.Selected(Id, Name);
-}
-
-// ---- TLabelPickDlg ------------------------------------------------------------------------
-
-TLabelPickDlg::TLabelPickDlg(QWidget *Parent) : QDialog(Parent)
-{
-    setObjectName(u"TLabelPickDlg"_s);
-    setWindowTitle(u"Etykiety"_s);
-    resize(320, 400);
-    auto *Layout = new QVBoxLayout(this);
-    lvLabels = new QTreeWidget(this);
-    lvLabels->setObjectName(u"lvLabels"_s);
-    SetupList(lvLabels, 22);
-    if (SongsModule)
-        SongsModule->ForEachLabel([this](int Id, const QString &Value) {
-            auto *Item = new QTreeWidgetItem(lvLabels, {Value});
-            Item->setData(0, IdRole, Id);
-        });
-    lvLabels->sortItems(0, Qt::AscendingOrder);
-    Layout->addWidget(lvLabels);
-    Layout->addWidget(MakeOkCancel(this));
-    connect(lvLabels, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
-}
-
-bool TLabelPickDlg::Selected(int &Id, QString &Name) const
-{
-    const QTreeWidgetItem *Item = lvLabels->currentItem();
-    if (!Item)
-        return false;
-    Id = Item->data(0, IdRole).toInt();
-    Name = Item->text(0);
-    return true;
+    // The labels window, where a label missing from the library can also be made.
+    return PickLabel(Parent, QString(), false, Id, Name);
 }
 
 // ---- TLabelRestForm -----------------------------------------------------------------------
@@ -102,20 +71,12 @@ TLabelRestForm::TLabelRestForm(QWidget *Parent, TLabelExists LabelExists) : QDia
     SetupList(lvLabels, 22);
     Layout->addWidget(lvLabels);
 
-    acnAdd = new QAction(u"Dodaj"_s, this);
-    acnAdd->setObjectName(u"acnAdd"_s);
-    acnAdd->setShortcut(QKeySequence(Qt::Key_Insert));
-    acnDelete = new QAction(u"Usuń"_s, this);
-    acnDelete->setObjectName(u"acnDelete"_s);
-    acnDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    const TListEditActions Actions = MakeListEditActions(this, false);
+    acnAdd = Actions.Add;
+    acnDelete = Actions.Delete;
     auto *Row = new QHBoxLayout;
-    for (QAction *Action : {acnAdd, acnDelete}) {
-        Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(Action);
-        auto *Button = new QToolButton(this);
-        Button->setDefaultAction(Action);
+    for (QToolButton *Button : Actions.Buttons)
         Row->addWidget(Button);
-    }
     Row->addStretch();
     FButtons = MakeOkCancel(this);
     Row->addWidget(FButtons);

@@ -31,13 +31,3 @@ private:
     bool FModified = false;
     QDialogButtonBox *FButtons = nullptr;
 };
-
-// The labels of the library as a plain list to pick from.
-class TLabelPickDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TLabelPickDlg(QWidget *Parent = nullptr);
-    QTreeWidget *lvLabels = nullptr;
-    bool Selected(int &Id, QString &Name) const;
-};

@@ -152,23 +152,13 @@ TQuantitativeRequirementsDlg::TQuantitativeRequirementsDlg(QWidget *Parent)
     lvRequirements->header()->resizeSection(0, 120);
     Layout->addWidget(lvRequirements);
 
-    acnAdd = new QAction(u"Dodaj"_s, this);
-    acnAdd->setObjectName(u"acnAdd"_s);
-    acnAdd->setShortcut(QKeySequence(Qt::Key_Insert));
-    acnEdit = new QAction(u"Edytuj"_s, this);
-    acnEdit->setObjectName(u"acnEdit"_s);
-    acnEdit->setShortcut(QKeySequence(Qt::Key_F2));
-    acnDelete = new QAction(u"Usuń"_s, this);
-    acnDelete->setObjectName(u"acnDelete"_s);
-    acnDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    const TListEditActions Actions = MakeListEditActions(this);
+    acnAdd = Actions.Add;
+    acnEdit = Actions.Edit;
+    acnDelete = Actions.Delete;
     auto *Row = new QHBoxLayout;
-    for (QAction *Action : {acnAdd, acnEdit, acnDelete}) {
-        Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(Action);
-        auto *Button = new QToolButton(this);
-        Button->setDefaultAction(Action);
+    for (QToolButton *Button : Actions.Buttons)
         Row->addWidget(Button);
-    }
     Row->addStretch();
     Row->addWidget(MakeOkCancel(this));
     Layout->addLayout(Row);

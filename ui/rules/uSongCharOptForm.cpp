@@ -153,21 +153,11 @@ TSongCharOptForm::TSongCharOptForm(QWidget *Parent) : QDialog(Parent)
     lbOptions->setObjectName(u"lbOptions"_s);
     Middle->addWidget(lbOptions, 1);
     auto *Side = new QVBoxLayout;
-    acnAdd = new QAction(u"Dodaj"_s, this);
-    acnAdd->setObjectName(u"acnAdd"_s);
-    acnAdd->setShortcut(QKeySequence(Qt::Key_Insert));
-    acnEdit = new QAction(u"Edytuj"_s, this);
-    acnEdit->setObjectName(u"acnEdit"_s);
-    acnEdit->setShortcut(QKeySequence(Qt::Key_F2));
-    acnDelete = new QAction(u"Usuń"_s, this);
-    acnDelete->setObjectName(u"acnDelete"_s);
-    acnDelete->setShortcut(QKeySequence(Qt::Key_Delete));
-    for (QAction *Action : {acnAdd, acnEdit, acnDelete}) {
-        Action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(Action);
-        auto *Button = new QToolButton(this);
-        Button->setDefaultAction(Action);
-        Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const TListEditActions Actions = MakeListEditActions(this);
+    acnAdd = Actions.Add;
+    acnEdit = Actions.Edit;
+    acnDelete = Actions.Delete;
+    for (QToolButton *Button : Actions.Buttons) {
         Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Side->addWidget(Button);
     }

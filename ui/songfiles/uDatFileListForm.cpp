@@ -1,6 +1,7 @@
 #include "ui/songfiles/uDatFileListForm.h"
 
 #include "core/uArUtils.h"
+#include "ui/core/uDialogParts.h"
 #include "ui/core/uProgressForm.h"
 #include "ui/db/uLibraryUserIO.h"
 #include "ui/db/uSongProperties.h"
@@ -37,16 +38,10 @@ TDatFileListForm::TDatFileListForm(TDatImporter &Importer, QWidget *Parent, TPro
     tvFiles->setColumnWidth(colDat, 160);
     tvFiles->setColumnWidth(colAudio, 160);
     Layout->addWidget(tvFiles, 1);
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnImport = new QPushButton(u"Import"_s, this);
-    btnImport->setObjectName(u"btnImport"_s);
+    btnImport = NamedButton(this, u"btnImport"_s, u"Import"_s);
     btnImport->setDefault(true);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnImport);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
+    btnCancel = NamedButton(this, u"btnCancel"_s, u"Anuluj"_s);
+    Layout->addLayout(RightButtonRow({btnImport, btnCancel}));
     connect(btnImport, &QPushButton::clicked, this, &TDatFileListForm::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tvFiles, &QTreeWidget::itemDoubleClicked, this, &TDatFileListForm::EditCandidate);

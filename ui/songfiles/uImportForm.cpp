@@ -1,5 +1,6 @@
 #include "ui/songfiles/uImportForm.h"
 
+#include "ui/core/uDialogParts.h"
 #include "ui/db/uLibraryUserIO.h"
 #include "ui/songfiles/uCutFieldLenDlg.h"
 #include "ui/songfiles/uDatFileListForm.h"
@@ -56,30 +57,17 @@ TImportForm::TImportForm(QWidget *Parent, std::shared_ptr<IImportLibrary> Librar
     lstEntries = new QListWidget(this);
     lstEntries->setObjectName(u"lstEntries"_s);
     Row->addWidget(lstEntries, 1);
-    auto *Side = new QVBoxLayout;
-    btnAddFile = new QPushButton(u"Dodaj plik"_s, this);
-    btnAddFile->setObjectName(u"btnAddFile"_s);
-    btnAddFolder = new QPushButton(u"Dodaj katalog"_s, this);
-    btnAddFolder->setObjectName(u"btnAddFolder"_s);
-    btnOptions = new QPushButton(u"Opcje importu"_s, this);
-    btnOptions->setObjectName(u"btnOptions"_s);
-    Side->addWidget(btnAddFile);
-    Side->addWidget(btnAddFolder);
-    Side->addWidget(btnOptions);
-    Side->addStretch();
+    btnAddFile = NamedButton(this, u"btnAddFile"_s, u"Dodaj plik"_s);
+    btnAddFolder = NamedButton(this, u"btnAddFolder"_s, u"Dodaj katalog"_s);
+    btnOptions = NamedButton(this, u"btnOptions"_s, u"Opcje importu"_s);
+    QVBoxLayout *Side = SideButtonColumn({btnAddFile, btnAddFolder, btnOptions});
     Row->addLayout(Side);
     Layout->addLayout(Row);
     Layout->addWidget(new QLabel(u"Wybrane katalogi będą przeglądane wraz z podkatalogami."_s, this));
-    auto *Buttons = new QHBoxLayout;
-    Buttons->addStretch();
-    btnImport = new QPushButton(u"Import"_s, this);
-    btnImport->setObjectName(u"btnImport"_s);
+    btnImport = NamedButton(this, u"btnImport"_s, u"Import"_s);
     btnImport->setEnabled(false);
-    btnCancel = new QPushButton(u"Anuluj"_s, this);
-    btnCancel->setObjectName(u"btnCancel"_s);
-    Buttons->addWidget(btnImport);
-    Buttons->addWidget(btnCancel);
-    Layout->addLayout(Buttons);
+    btnCancel = NamedButton(this, u"btnCancel"_s, u"Anuluj"_s);
+    Layout->addLayout(RightButtonRow({btnImport, btnCancel}));
 
     connect(btnAddFile, &QPushButton::clicked, this, [this] {
         AddEntries(LibraryUserIO().OpenFileNames(this, u"Importuj z plików Plyx dat"_s, QString(),

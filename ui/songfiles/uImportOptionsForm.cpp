@@ -47,15 +47,10 @@ TImportOptionsForm::TImportOptionsForm(QWidget *Parent) : QDialog(Parent)
     lstPaths->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstPaths->addItems(Stored.Paths);
     PathsRow->addWidget(lstPaths, 1);
-    auto *PathButtons = new QVBoxLayout;
-    btnAdd = new QPushButton(u"Dodaj"_s, this);
-    btnAdd->setObjectName(u"btnAdd"_s);
-    btnRemove = new QPushButton(u"Usuń"_s, this);
-    btnRemove->setObjectName(u"btnRemove"_s);
+    btnAdd = NamedButton(this, u"btnAdd"_s, u"Dodaj"_s);
+    btnRemove = NamedButton(this, u"btnRemove"_s, u"Usuń"_s);
     btnRemove->setEnabled(false);
-    PathButtons->addWidget(btnAdd);
-    PathButtons->addWidget(btnRemove);
-    PathButtons->addStretch();
+    QVBoxLayout *PathButtons = SideButtonColumn({btnAdd, btnRemove});
     PathsRow->addLayout(PathButtons);
     Layout->addLayout(PathsRow);
     chbSubfolders = new QCheckBox(u"Uwzględniaj podkatalogi"_s, this);

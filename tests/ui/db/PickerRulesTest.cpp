@@ -5,14 +5,17 @@
 #include "clocks/uCategory.h"
 #include "clocks/uClockObjList.h"
 #include "db/uSongData.h"
+#include "generation/uRuleAudit.h"
 #include "playlists/uResultModel.h"
 #include "ui/db/uSongsViewForm.h"
 #include "ui/db/uSongsViewPicker.h"
 #include "ui/playlists/uResultForm.h"
 #include "ui/playlists/uWindowDayDialogs.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDate>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -126,4 +129,41 @@ TEST_F(PickerRulesTest, ReplacingASongShowsTheRulesEachCandidateBreaksAndTheClea
     EXPECT_TRUE(RulesOf[Titles[0]].isEmpty() && RulesOf[Titles[1]].isEmpty());
 
     EXPECT_EQ(Model.Line(1)->Song_Id, Sos);
+}
+
+// The rule column's model reorders the grid's rows: it must stay a sound model while the grid is
+// sorted and filtered under it, with each song keeping its own rule text.
+TEST_F(PickerRulesTest, TheRuleColumnFollowsItsSongsThroughSortAndFilter)
+{
+    TResultModel Model(std::make_shared<TWindowDayDialogs>(nullptr));
+    Model.SetDay(EncodeDate(QDate(2024, 6, 12)));
+    AddLine(Model, 600, Waterloo);
+    AddLine(Model, 620, Narcyz);
+    AddLine(Model, 640, Jolka);
+    TSongsViewOptions Options;
+    Options.Mode = TSongsViewMode::Picker;
+    Options.Rules = std::make_shared<TPickerRules>(Model, 1);
+    TSongsViewForm Picker(Options);
+    QAbstractItemModelTester Tester(Picker.GridModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int TitleColumn = int(TSongsViewForm::GridColumns().indexOf(TSongField::Title));
+    const auto RulesOf = [&] {
+        std::map<QString, QString> Rules;
+        const QAbstractItemModel *Grid = Picker.GridModel();
+        for (int Row = 0; Row < Grid->rowCount(); ++Row)
+            Rules[Grid->index(Row, TitleColumn).data().toString()] =
+                Grid->index(Row, Picker.RulesColumn()).data().toString();
+        return Rules;
+    };
+    const std::map<QString, QString> All = RulesOf();
+    ASSERT_EQ(All.size(), 5u) << "the picker here has no query: every song";
+    EXPECT_EQ(All.at(u"Waterloo"_s), u"separacja tytułu"_s);
+
+    Picker.DataSet()->Sort(TSongField::Title, false);
+    EXPECT_EQ(RulesOf(), All);
+    Picker.ChooseFilterColumn(u"Wykonawca"_s);
+    Picker.edtFilter->setText(u"ABBA"_s);
+    const std::map<QString, QString> Abba = RulesOf();
+    EXPECT_EQ(Abba, (std::map<QString, QString>{{u"SOS"_s, All.at(u"SOS"_s)}, {u"Waterloo"_s, All.at(u"Waterloo"_s)}}));
+    Picker.edtFilter->clear();
+    EXPECT_EQ(RulesOf(), All);
 }

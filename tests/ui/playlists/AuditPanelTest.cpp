@@ -9,6 +9,7 @@
 #include "ui/playlists/uDayHistoryForm.h"
 #include "ui/playlists/uResultForm.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDate>
 
@@ -222,4 +223,31 @@ TEST_F(AuditPanelTest, HistoryViewChecksTheAcceptedPlays)
     QTest::mouseClick(Findings->viewport(), Qt::LeftButton, {},
                       Findings->visualItemRect(Findings->topLevelItem(0)).center());
     EXPECT_EQ(History.List()->indexOfTopLevelItem(History.List()->currentItem()), 0);
+}
+
+// The list's table follows every kind of edit of the engine model, and stays a sound model for
+// the view through all of them.
+TEST_F(AuditPanelTest, TheTableFollowsEveryEditOfThePlaylist)
+{
+    TResultTableModel *Table = Form->TableModel();
+    QAbstractItemModelTester Tester(Table, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto Titles = [Table] {
+        QStringList List;
+        for (int Row = 0; Row < Table->rowCount(); ++Row)
+            List << Table->index(Row, int(TResultModel::TColumn::Title)).data().toString();
+        return List;
+    };
+    ASSERT_EQ(Titles(), (QStringList{u"Tytuł 1"_s, u"Tytuł 3"_s, QString(), u"Tytuł 1"_s}));
+    Model.FocusLine(1);
+    ASSERT_TRUE(Model.DeleteRow());
+    EXPECT_EQ(Titles(), (QStringList{u"Tytuł 1"_s, QString(), u"Tytuł 1"_s}));
+    Model.FocusLine(2);
+    ASSERT_TRUE(Model.MoveRowUp());
+    EXPECT_EQ(Table->rowCount(), Model.LineCount());
+    AddLine(At(12), 2);
+    EXPECT_EQ(Titles().last(), u"Tytuł 2"_s);
+    Model.ClearRows();
+    EXPECT_EQ(Table->rowCount(), 0);
+    Form->Refresh();
+    EXPECT_EQ(Table->rowCount(), 0);
 }
