@@ -133,6 +133,9 @@ private:
     void Exec(QSqlQuery &Query);
     void ExecWrite(const QString &Sql, const QVariantList &Values);
     int Upsert(const QString &Sql, int Id, const QVariantList &Values);
+    // The id for a new record of Table: null (the table's next number) while that stays within
+    // MaxId, otherwise the lowest free one; throws when none is left.
+    QVariant NewRecordId(const QString &Table);
     int AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays);
     void AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const;
 
