@@ -829,7 +829,20 @@ bool CompleteAcceptedDay(TDateTime Day, QString *Error, IPlaylistLibraryPtr Libr
     }
     TResultModel Model(nullptr, std::move(Library));
     Model.SetDay(Day);
-    if (Model.LoadCurrentFile(Current) && Model.AcceptDay(Day))
+    if (!Model.LoadCurrentFile(Current)) {
+        if (Error)
+            *Error = u"Nie można odczytać pliku \"%1\"."_s.arg(Current);
+        return false;
+    }
+    // The acceptance compares the playlist as it writes it with the marker: the marker is put
+    // down again in that form (replaced whole, so it never goes missing meanwhile).
+    if (const QByteArray Written = XmlLinesToBytes(CurrentFileLines(Model.DisplayedRows()));
+        Written != Playlist && !WriteFileAtomically(Accepting, Written, &Why)) {
+        if (Error)
+            *Error = u"Błąd podczas zapisywania pliku \"%1\". (%2)"_s.arg(Accepting, Why);
+        return false;
+    }
+    if (Model.AcceptDay(Day))
         return true;
     if (Error)
         *Error =

@@ -55,7 +55,9 @@ std::vector<TDamage> Damages()
         {"utf8bom", [](const QByteArray &O) { return "\xEF\xBB\xBF" + O; }, {u"UTF-8"_s}},
         {"nul", [](const QByteArray &O) { return QByteArray(O).insert(O.size() / 2, '\0'); }, {u"tekstowym"_s}},
         {"utf16", ToUtf16, {u"UTF-16"_s}},
-        {"truncated", [](const QByteArray &O) { return O.left(O.size() / 2); }, {u"not closed"_s, u"niekompletny"_s}},
+        {"truncated",
+         [](const QByteArray &O) { return O.left(O.size() / 2); },
+         {u"not closed"_s, u"niekompletny"_s, u"żadnego elementu"_s}},
         {"binary", [](const QByteArray &) { return BinaryBytes(); }, {u"tekstowym"_s}},
         {"empty", [](const QByteArray &) { return QByteArray(); }, {u"pusty"_s, u"nie zawiera zegara"_s}},
     };

@@ -51,23 +51,23 @@ TEST_F(StoppedAcceptance, AFullDiskLeavesNoPhantomPlays)
     struct TFollowUp
     {
         const char *Name;
-        std::function<void(StoppedAcceptance &)> Run;
+        std::function<void()> Run;
     };
     const TFollowUp FollowUps[] = {
-        {"the day shown again", [](StoppedAcceptance &T) { T.Model->ShowDay(Day(1)); }},
+        {"the day shown again", [this] { Model->ShowDay(Day(1)); }},
         {"the day generated anew and accepted",
-         [](StoppedAcceptance &T) {
+         [this] {
              // What a generation used to do: write the day's current file over the playlist.
-             T.WriteCurrent(Day(1), {{4, 0}, {3, SixHours}, {2, 2 * SixHours}, {1, 3 * SixHours}});
-             T.Model->ShowDay(Day(1));
-             T.Model->Accept();
+             WriteCurrent(Day(1), {{4, 0}, {3, SixHours}, {2, 2 * SixHours}, {1, 3 * SixHours}});
+             Model->ShowDay(Day(1));
+             Model->Accept();
          }},
         {"another day first",
-         [](StoppedAcceptance &T) {
-             T.WriteFullDay(Day(2));
-             T.Model->ShowDay(Day(2));
-             T.Model->Accept();
-             T.Model->ShowDay(Day(1));
+         [this] {
+             WriteFullDay(Day(2));
+             Model->ShowDay(Day(2));
+             Model->Accept();
+             Model->ShowDay(Day(1));
          }},
     };
     for (const TFollowUp &F : FollowUps) {
@@ -92,7 +92,7 @@ TEST_F(StoppedAcceptance, AFullDiskLeavesNoPhantomPlays)
         EXPECT_FALSE(Exists(TDayFileKind::History, Day(1)));
         EXPECT_EQ(ServerPlays(), FullDayPlays(Day(1)));
 
-        F.Run(*this);
+        F.Run();
 
         EXPECT_EQ(Model->DayState(Day(1)), TDayView::History);
         EXPECT_FALSE(QFileInfo::exists(AcceptingFileName(Day(1))));
@@ -103,8 +103,9 @@ TEST_F(StoppedAcceptance, AFullDiskLeavesNoPhantomPlays)
         EXPECT_EQ(ServerPlays(), Expected);
         // A playlist written over the stopped one is not lost either.
         const QString Kept = DayFileName(TDayFileKind::Current, Day(1)) + u".bak"_s;
-        if (QFileInfo::exists(Kept))
+        if (QFileInfo::exists(Kept)) {
             EXPECT_NE(ReadFileBytes(Kept), Accepted);
+        }
         QFile::remove(Kept);
     }
 }
