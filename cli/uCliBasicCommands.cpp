@@ -34,10 +34,17 @@ int RunInit(const QStringList &Args, TCliOutput &Io)
 {
     RequireNoArguments(Args);
     const qint64 LogStart = LogFileSize();
+    const int DamageBefore = DamagedFileReports();
     bool Ok = false;
     try {
         TCliSession Session(Io);
         Ok = Session.Close();
+        // Checking the station's files is what this command is for: a damaged one fails it
+        // (each was named on the error stream when it was read).
+        if (const int Damaged = DamagedFileReports() - DamageBefore; Damaged > 0) {
+            Io.Err << u"Błąd: uszkodzone pliki programu: %1.\n"_s.arg(Damaged);
+            Ok = false;
+        }
     } catch (...) {
         // The log lines below tell what went wrong at start-up; they are printed all the same.
         Io.Err << u"Błąd: "_s << CurrentErrorText() << u'\n';

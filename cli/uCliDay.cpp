@@ -4,8 +4,10 @@
 #include "cli/uCliOptions.h"
 #include "cli/uCliSession.h"
 #include "clocks/uTimerPackeges.h"
+#include "playlists/uResultModel.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -110,8 +112,14 @@ int RunAccept(const TDayCommandSetup &Setup, TCliOptions Options, TCliOutput &Io
     const bool Yes = Options.Flag(u"--yes"_s);
     Options.Finish();
     return RunOnModel(Setup, Io, Yes, [&](TDayModel &Model) -> int {
+        // Showing the day finishes an acceptance that was stopped: that is what was asked.
+        const bool Stopped = QFileInfo::exists(AcceptingFileName(Date));
         if (!ShowReadableDay(Model, Date))
             return ceFailure;
+        if (Stopped && Model.View() == TDayView::History) {
+            PrintState(Io, Date);
+            return ceSuccess;
+        }
         if (Model.View() != TDayView::Pending || Model.Playlist().LineCount() == 0) {
             Io.Err << u"Dzień %1 nie ma play listy do zatwierdzenia.\n"_s.arg(DateText(Date));
             return ceFailure;

@@ -465,7 +465,7 @@ void TDemoStation::WriteRequirements()
     Polish->SetBegin(6);
     Polish->SetEnd(22);
     Requirements.Sort();
-    Requirements.Save();
+    Requirements.Save().ThrowIfFailed();
 }
 
 // ---- with the modules running -----------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "clocks/uClockObjList.h"
 #include "core/uArError.h"
 #include "core/uArUtils.h"
+#include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "core/uTimeUnits.h"
 #include "rules/HTMLParser.h"
@@ -287,9 +288,12 @@ bool TBroadcastList::Load()
     try {
         ReadFile(Path);
     } catch (...) {
-        LogMessage(LogSource, llError, u"Błąd podczas ładowania audycji: %1"_s.arg(CurrentExceptionText()));
+        const QString Why = CurrentExceptionText();
+        LogMessage(LogSource, llError, u"Błąd podczas ładowania audycji: %1"_s.arg(Why));
+        ReportDamagedFile(LogSource, Path, Why);
         Ok = false;
     }
+    ReportIfDamaged(LogSource, Path);
     std::stable_sort(FItems.begin(), FItems.end(), [](const auto &A, const auto &B) { return A.first < B.first; });
     FModified = false;
     return Ok;
@@ -299,8 +303,10 @@ void TBroadcastList::ReadFile(const QString &Path)
 {
     const auto Parser = ParseXmlFile(Path);
     const TTagNode *Root = FindChildTag(Parser->Root(), u"BrList"_s);
-    if (!Root)
+    if (!Root) {
+        ReportDamagedFile(LogSource, Path, MissingRootReason(Path, u"BrList"_s));
         return;
+    }
     FLastId = Root->AttrInt(u"lastId"_s, FirstBroadcastId - 1);
     const TTagNodeList Objs = FindTags(Root, u"obj"_s);
     for (const TTagNode *Obj : Objs) {

@@ -11,6 +11,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -201,6 +204,23 @@ void TClockModel::Clear()
     FPositions.clear();
 }
 
+namespace {
+
+// How long a clock plays: to the end of its latest position, or the sum of its play times when
+// that is more (positions that all start at midnight).
+qint64 ClockLength(const TClockPositions &Positions)
+{
+    qint64 Sum = 0;
+    qint64 End = 0;
+    for (const auto &P : Positions) {
+        Sum += P->PlayTime;
+        End = std::max(End, qint64(P->Start) + P->PlayTime);
+    }
+    return std::max(Sum, End);
+}
+
+} // namespace
+
 bool TClockModel::LoadClock(const QString &Path, QString *ErrorText)
 {
     Clear();
@@ -237,8 +257,15 @@ void TClockModel::ReadClock(const QString &Path)
     FName = Clock->AttrText(u"name"_s);
     if (FName.isEmpty())
         FName = FileTitle(Path);
-    for (const TTagNode *Node : FindTags(Clock, u"clObj"_s))
+    const TTagNodeList Nodes = FindTags(Clock, u"clObj"_s);
+    // Checked before anything is read: such a day would take many seconds to build, and
+    // every song in it would still have to fit into one day.
+    if (const qsizetype Count = Nodes.size() + FindTags(Clock, u"brObj"_s).size(); Count > MaxClockPositions)
+        throw EArError(u"zegar ma %1 pozycji, a doba mieści najwyżej %2"_s.arg(Count).arg(MaxClockPositions));
+    for (const TTagNode *Node : Nodes)
         FPositions.push_back(ReadPosition(Node));
+    if (const qint64 Length = ClockLength(FPositions); Length > SecondsPerDay)
+        throw EArError(u"zegar trwa %1, dłużej niż doba"_s.arg(SecondsToHMS(int(std::min<qint64>(Length, INT_MAX)))));
 }
 
 std::unique_ptr<TClockObjData> TClockModel::ReadPosition(const TTagNode *Node) const

@@ -91,6 +91,10 @@ using TClockPositions = std::vector<std::unique_ptr<TClockObjData>>;
 // A new position from a definition, broadcast or broadcast item, as dropping it gives.
 std::unique_ptr<TClockObjData> NewPositionFromItem(const TBaseClockObject &Item);
 
+// More positions than seconds in a day cannot all be played in one: a clock file with more is
+// refused before it is read.
+inline constexpr int MaxClockPositions = SecondsPerDay;
+
 // The clock of the editor, without drawing: its positions, name, file and modified flag, the
 // clock and plan files, and the position operations. Refusals come back as the message the
 // window shows; nothing here asks the user. Main thread only.
@@ -116,9 +120,10 @@ public:
     void Clear();
 
     // Clears, reads Path when it exists and remembers it. A file that is no clock (empty,
-    // binary, another encoding, no clock element) is an error like any broken file: the
-    // positions read before the error stay, the error is logged and its message, which names
-    // the file, returned in ErrorText.
+    // binary, another encoding, no clock element), or a clock that does not fit into a day
+    // (longer than a day, more than MaxClockPositions positions), is an error like any broken
+    // file: the positions read before the error stay, the error is logged and its message,
+    // which names the file, returned in ErrorText.
     bool LoadClock(const QString &Path, QString *ErrorText = nullptr);
     // Writes Path when forced or modified; a failure is logged and returned, and the clock stays
     // modified.

@@ -3,6 +3,7 @@
 #include "clocks/uClockFiles.h"
 #include "core/uArError.h"
 #include "core/uArUtils.h"
+#include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "rules/HTMLParser.h"
 
@@ -46,15 +47,23 @@ bool TClockObjList::Load()
     FModified = false;
     bool Ok = true;
     const QString Path = FileName();
-    if (QFileInfo::exists(Path)) {
+    const bool Exists = QFileInfo::exists(Path);
+    if (Exists) {
         try {
             ReadFile(Path);
         } catch (...) {
-            LogMessage(LogSource, llError, u"Błąd podczas ładowania kategorii: %1"_s.arg(CurrentExceptionText()));
+            const QString Why = CurrentExceptionText();
+            LogMessage(LogSource, llError, u"Błąd podczas ładowania kategorii: %1"_s.arg(Why));
+            ReportDamagedFile(LogSource, Path, Why);
             Ok = false;
         }
+        ReportIfDamaged(LogSource, Path);
     }
     EnsureAdvertisementItem();
+    // The built-in item completes what was read; written over a damaged file it would stand
+    // for every item the damage hid, so only an edit of the user's writes the file.
+    if (Exists && IsDamagedFile(Path))
+        FModified = false;
     return Ok;
 }
 
@@ -62,8 +71,10 @@ void TClockObjList::ReadFile(const QString &Path)
 {
     const auto Parser = ParseXmlFile(Path);
     const TTagNode *CatList = FindChildTag(Parser->Root(), u"CatList"_s);
-    if (!CatList)
+    if (!CatList) {
+        ReportDamagedFile(LogSource, Path, MissingRootReason(Path, u"CatList"_s));
         return;
+    }
     QMutexLocker Lock(&FLock);
     FLastId = CatList->AttrInt(u"lastId"_s, -1);
     if (FLastId > FirstPredefinedId)

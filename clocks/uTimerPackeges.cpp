@@ -73,10 +73,19 @@ void TTimerPackageList::Load(const QString &Path)
     FLastId = 0;
     if (!QFileInfo::exists(Path))
         return;
-    const auto Parser = ParseXmlFile(Path);
+    std::unique_ptr<THTMLParser> Parser;
+    try {
+        Parser = ParseXmlFile(Path);
+    } catch (...) {
+        ReportDamagedFile(LogSource, Path, CurrentExceptionText());
+        throw;
+    }
     const TTagNode *Root = FindChildTag(Parser->Root(), u"packages"_s);
-    if (!Root)
+    if (!Root) {
+        ReportDamagedFile(LogSource, Path, MissingRootReason(Path, u"packages"_s));
         return;
+    }
+    ReportIfDamaged(LogSource, Path);
     FLastId = Root->AttrInt(u"lastId"_s, 0);
     for (const TTagNode *Node : FindTags(Root, u"package"_s)) {
         auto Package = std::make_unique<TTimerPackage>();

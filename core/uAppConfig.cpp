@@ -114,17 +114,30 @@ void LoadSettings()
 
 void ReadSettingsFile(const QString &FileName)
 {
+    // A settings file that cannot be read as the program wrote it leaves the folders where a
+    // missing one would: an empty folder name would send clocks and playlists to the program
+    // folder itself.
+    const auto Unreadable = [&FileName](const QString &Why) {
+        LogMessage(LogSource, llError, LoadErrorText(FileName, Why));
+        ReportDamagedFile(LogSource, FileName, Why);
+        ReadRegistryPaths();
+    };
     QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly)) {
-        LogMessage(LogSource, llError, LoadErrorText(FileName, File.errorString()));
-        return;
-    }
+    if (!File.open(QIODevice::ReadOnly))
+        return Unreadable(File.errorString());
     const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError) {
-        LogMessage(LogSource, llError, LoadErrorText(FileName, File.errorString()));
-        return;
-    }
+    if (File.error() != QFileDevice::NoError)
+        return Unreadable(File.errorString());
+    if (const QString Problem = Windows1250TextProblem(Bytes); !Problem.isEmpty())
+        return Unreadable(Problem);
     const TNameValues Values(FromCp1250(Bytes));
+    // The program writes every key and ends every line: an empty file was emptied, and a last
+    // line without its end was cut off, and so may be everything after it. What stands is read.
+    QString Damage;
+    if (Bytes.trimmed().isEmpty())
+        Damage = QStringLiteral("plik jest pusty");
+    else if (!Bytes.endsWith('\n') && !Bytes.endsWith('\r'))
+        Damage = QStringLiteral("ostatni wiersz jest urwany");
     ClocksFolder = Values.Value(KeyClocks);
     PlaylistsFolder = Values.Value(KeyPlaylists);
     ZaiksReportsFolder = Values.Value(KeyZaiks);
@@ -132,6 +145,15 @@ void ReadSettingsFile(const QString &FileName)
     MixShortTimeFormat = Values.Value(KeyMixFormat) == u"0";
     MarginDays = ParseMarginDays(Values.Value(KeyMarginDays));
     RandErrorAction = ParseRandErrorAction(Values.Value(KeyRandError));
+    if (Damage.isEmpty()) {
+        NoteSoundFile(FileName);
+        return;
+    }
+    ReportDamagedFile(LogSource, FileName, Damage);
+    if (!Values.Has(KeyClocks))
+        ClocksFolder = DefaultClocksFolder();
+    if (!Values.Has(KeyPlaylists))
+        PlaylistsFolder = DefaultPlaylistsFolder();
 }
 
 void ReadRegistryPaths()

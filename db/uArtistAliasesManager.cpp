@@ -48,8 +48,11 @@ void TArtistAliasesManager::Load()
         THTMLParser Parser;
         Parser.LoadFromFile(Path, false);
         const TTagNode *Root = FindChildTag(Parser.Root(), QStringLiteral("Artists"));
-        if (!Root)
+        if (!Root) {
+            ReportDamagedFile(LogSource, Path, MissingRootReason(Path, QStringLiteral("Artists")));
             return;
+        }
+        ReportIfDamaged(LogSource, Path);
         for (const TTagNode *Art : FindTags(Root, QStringLiteral("art"))) {
             int ArtistId;
             if (!ReadId(Art, ArtistId))
@@ -71,6 +74,7 @@ void TArtistAliasesManager::Load()
         Why = QString::fromLocal8Bit(E.what());
     }
     LogMessage(LogSource, llError, QStringLiteral("Błąd podczas ładowania aliasów wykonawców: %1").arg(Why));
+    ReportDamagedFile(LogSource, Path, Why);
 }
 
 TSaveResult TArtistAliasesManager::Save()

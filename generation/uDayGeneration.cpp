@@ -106,6 +106,18 @@ TDayGeneration::~TDayGeneration() = default;
 QString TDayGeneration::CheckDay(TDateTime Day, bool Accept)
 {
     const TDateTime Date = std::floor(Day);
+    // A day whose acceptance stopped is finished before anything is drawn for it: the server
+    // may hold that playlist's plays, and a new playlist would add its own beside them.
+    if (QFileInfo::exists(AcceptingFileName(Date))) {
+        const bool Pending = ExistingDayFileName(TDayFileKind::History, Date).isEmpty();
+        QString Error;
+        const bool Completed = CompleteAcceptedDay(Date, &Error);
+        if (!Error.isEmpty())
+            return u"%1 %2"_s.arg(UnfinishedAcceptanceText(Date), Error);
+        if (Completed && Pending)
+            return u"Zatwierdzanie dnia %1 zostało dokończone play listą, która była wtedy zatwierdzana. "
+                   u"Aby ułożyć dzień od nowa, najpierw cofnij jego zatwierdzenie."_s.arg(DateText(Date));
+    }
     if (!ExistingDayFileName(TDayFileKind::History, Date).isEmpty())
         return u"Dzień jest już zatwierdzony."_s;
     // Checked before drawing: a day that could not be accepted afterwards would be left
@@ -215,8 +227,8 @@ TDayGenerationResult TDayGeneration::Run(TDateTime Date, const TDayGenerationOpt
     }
     // A stopped generation still leaves what it drew in the day's file.
     Model->SetFileName(DayFileName(TDayFileKind::Current, Day));
-    if (!Model->SaveCurrentFile(Model->FileName(), true)) {
-        R.Error = u"Nie można zapisać pliku \"%1\"."_s.arg(Model->FileName());
+    if (const TSaveResult Saved = Model->SaveCurrentFile(Model->FileName(), true); !Saved) {
+        R.Error = Saved.Error();
         return R;
     }
     R.Saved = true;

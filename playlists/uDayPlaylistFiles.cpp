@@ -190,7 +190,7 @@ QStringList HistoryFileLines(const QList<const TResultSongData *> &Rows, TDateTi
 }
 
 bool SaveHistoryFile(const QList<const TResultSongData *> &Rows, bool Overwrite, TDateTime Day,
-                     IPlaylistDialogs *Dialogs)
+                     IPlaylistDialogs *Dialogs, QString *ErrorText)
 {
     const QString FileName = DayFileName(TDayFileKind::History, Day);
     if (!Overwrite && QFileInfo::exists(FileName)) {
@@ -202,6 +202,8 @@ bool SaveHistoryFile(const QList<const TResultSongData *> &Rows, bool Overwrite,
     if (WriteFileAtomically(FileName, XmlLinesToBytes(HistoryFileLines(Rows, Day)), &Error))
         return true;
     LogMessage(u"Play list file"_s, llError, u"Nie można zapisać pliku %1. (%2)"_s.arg(FileName, Error));
+    if (ErrorText)
+        *ErrorText = Error;
     return false;
 }
 

@@ -35,9 +35,9 @@ QStringList HistoryFileLines(const QList<const TResultSongData *> &Rows, TDateTi
 
 // Writes the history file of Day. Without Overwrite an existing file is left alone: the user
 // is told "Play lista na dzień %s już istnieje." (when Dialogs is given) and false returned.
-// A write error is logged and gives false.
+// A write error is logged and gives false, with the system's reason in ErrorText.
 bool SaveHistoryFile(const QList<const TResultSongData *> &Rows, bool Overwrite, TDateTime Day,
-                     IPlaylistDialogs *Dialogs = nullptr);
+                     IPlaylistDialogs *Dialogs = nullptr, QString *ErrorText = nullptr);
 
 // The date-time as the program shows it by default: "dd.MM.yyyy", with " HH:mm:ss" only when
 // there is a time of day.

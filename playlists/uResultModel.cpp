@@ -15,6 +15,7 @@
 #include "rules/HTMLParser.h"
 #include "rules/uArOptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -575,6 +576,16 @@ bool TResultModel::IsComplete() const
     return (qint64(Last->Hour) + Last->PlayTime) / 1000 > 86399;
 }
 
+namespace {
+
+QByteArray FileBytes(const QString &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+} // namespace
+
 bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
 {
     TWaitCursor Wait;
@@ -598,6 +609,10 @@ bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
     // record of an acceptance under way: a run stopped after the server took the plays then
     // repeats this very acceptance instead of generating the day anew.
     const QByteArray Playlist = XmlLinesToBytes(CurrentFileLines(DisplayedRows()));
+    // The server may hold the plays of another playlist whose acceptance was stopped: this
+    // one must not add its own beside them. That acceptance is finished first (CompleteAcceptedDay).
+    if (const QByteArray Pending = FileBytes(AcceptingFileName(Day)); !Pending.isEmpty() && Pending != Playlist)
+        FAcceptError = UnfinishedAcceptanceText(Day);
     QString WriteError;
     for (const QString &File : {DayFileName(TDayFileKind::Current, Day), AcceptingFileName(Day)})
         if (FAcceptError.isEmpty() && !WriteFileAtomically(File, Playlist, &WriteError))
@@ -607,8 +622,9 @@ bool TResultModel::AcceptPlaylist(TDateTime Day, bool Overwrite)
     // only the plays the server does not hold yet.
     if (FAcceptError.isEmpty())
         FAcceptError = FLibrary->AddDayPlays(Songs, Artists);
-    if (FAcceptError.isEmpty() && !SaveHistoryFile(DisplayedRows(), true, Day, FDialogs.get()))
-        FAcceptError = u"Błąd podczas zapisywania pliku \"%1\"."_s.arg(DayFileName(TDayFileKind::History, Day));
+    if (FAcceptError.isEmpty() && !SaveHistoryFile(DisplayedRows(), true, Day, FDialogs.get(), &WriteError))
+        FAcceptError = u"Błąd podczas zapisywania pliku \"%1\". (%2) %3"_s.arg(DayFileName(TDayFileKind::History, Day),
+                                                                               WriteError, StoppedAcceptanceAdvice());
     if (FAcceptError.isEmpty())
         return true;
     if (FDialogs)
@@ -622,7 +638,32 @@ bool TResultModel::AcceptDay(TDateTime Day)
         return false;
     DeleteWorkDayFiles(Day);
     QFile::remove(AcceptingFileName(Day));
+    RemoveFinishedAcceptanceMarkers();
     return true;
+}
+
+void RemoveFinishedAcceptanceMarkers()
+{
+    const QDir Folder(AppFilePath(DayFolderName(TDayFileKind::Current)));
+    const QString Suffix = u".akceptacja"_s;
+    for (const QString &Name : Folder.entryList({u"*"_s + Suffix}, QDir::Files)) {
+        const TDateTime Day = FileNameToDate(Name);
+        if (Day > 0 && QFileInfo(AcceptingFileName(Day)).fileName() == Name &&
+            !ExistingDayFileName(TDayFileKind::History, Day).isEmpty())
+            CompleteAcceptedDay(Day);
+    }
+}
+
+QString StoppedAcceptanceAdvice()
+{
+    return u"Serwer mógł już zapisać emisje tej play listy, więc dzień pozostaje w trakcie zatwierdzania: "
+           u"usuń przyczynę błędu i zatwierdź dzień ponownie (zostanie zatwierdzona ta sama play lista)."_s;
+}
+
+QString UnfinishedAcceptanceText(TDateTime Day)
+{
+    return u"Zatwierdzanie dnia %1 nie zostało dokończone, a serwer mógł już zapisać emisje tamtej play listy. "
+           u"Najpierw trzeba je dokończyć: otwórz dzień lub zatwierdź go ponownie."_s.arg(DefaultDateTimeText(Day));
 }
 
 void TResultModel::CollectSongStarts(TDoubleIntegerList &List) const
@@ -778,16 +819,6 @@ bool TimeEditAccepts(const QString &Text, int Position, QChar Digit, bool HourFi
     return true;
 }
 
-namespace {
-
-QByteArray FileBytes(const QString &Path)
-{
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
-} // namespace
-
 QString AcceptingFileName(TDateTime Day)
 {
     return DayFileName(TDayFileKind::Current, Day) + u".akceptacja"_s;
@@ -805,17 +836,48 @@ bool CompleteAcceptedDay(TDateTime Day, QString *Error, IPlaylistLibraryPtr Libr
     }
     if (!QFileInfo::exists(Accepting))
         return false;
-    // Only the playlist that was being accepted is accepted again: a day generated or edited
-    // since has a current file of its own, and the old record no longer stands for it.
     const QByteArray Playlist = FileBytes(Accepting);
-    const QString Current = DayFileName(TDayFileKind::Current, Day);
-    if (Playlist.isEmpty() || Playlist != FileBytes(Current)) {
+    // The marker is written whole or not at all, and never for an empty playlist: an empty one
+    // is no record of plays.
+    if (Playlist.isEmpty()) {
         QFile::remove(Accepting);
         return false;
     }
+    // The server may hold the plays of the playlist that was being accepted, whatever became of
+    // the current file since (an older version of the program let a generation write over it):
+    // that playlist is what gets accepted, so that no play stands without its history row. A
+    // different current file is kept beside it.
+    const QString Current = DayFileName(TDayFileKind::Current, Day);
+    QString Why;
+    if (const QByteArray Now = FileBytes(Current); Now != Playlist) {
+        if (!Now.isEmpty() && !WriteFileAtomically(Current + u".bak"_s, Now, &Why)) {
+            if (Error)
+                *Error = u"Błąd podczas zapisywania pliku \"%1\". (%2)"_s.arg(Current + u".bak"_s, Why);
+            return false;
+        }
+        if (!WriteFileAtomically(Current, Playlist, &Why)) {
+            if (Error)
+                *Error =
+                    u"Błąd podczas zapisywania pliku \"%1\". (%2) %3"_s.arg(Current, Why, StoppedAcceptanceAdvice());
+            return false;
+        }
+    }
     TResultModel Model(nullptr, std::move(Library));
     Model.SetDay(Day);
-    if (Model.LoadCurrentFile(Current) && Model.AcceptDay(Day))
+    if (!Model.LoadCurrentFile(Current)) {
+        if (Error)
+            *Error = u"Nie można odczytać pliku \"%1\"."_s.arg(Current);
+        return false;
+    }
+    // The acceptance compares the playlist as it writes it with the marker: the marker is put
+    // down again in that form (replaced whole, so it never goes missing meanwhile).
+    if (const QByteArray Written = XmlLinesToBytes(CurrentFileLines(Model.DisplayedRows()));
+        Written != Playlist && !WriteFileAtomically(Accepting, Written, &Why)) {
+        if (Error)
+            *Error = u"Błąd podczas zapisywania pliku \"%1\". (%2)"_s.arg(Accepting, Why);
+        return false;
+    }
+    if (Model.AcceptDay(Day))
         return true;
     if (Error)
         *Error =

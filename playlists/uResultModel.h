@@ -235,8 +235,17 @@ QString AcceptingFileName(TDateTime Day);
 
 // Completes an acceptance of Day that was stopped part way. The plays reach the server before
 // the history file is written, so a day with a history file only lacks the removal of its
-// working files; a day without one, whose current file is still the playlist that was being
-// accepted, is accepted again (the server records only the plays it does not hold yet). True
-// when the day is accepted afterwards; false with Error when a stopped acceptance failed again,
-// false without it when there was nothing to complete. Library defaults to the songs module.
+// working files and marker; a day without one is accepted again with the playlist that was
+// being accepted (the server records only the plays it does not hold yet), also when the current
+// file changed since (kept as "<current>.bak"). Nothing else may touch such a day first: a new
+// playlist would add its plays beside the old ones. True when the day is accepted afterwards;
+// false with Error when a stopped acceptance failed again, false without it when there was
+// nothing to complete. Library defaults to the songs module.
 bool CompleteAcceptedDay(TDateTime Day, QString *Error = nullptr, IPlaylistLibraryPtr Library = {});
+// Removes the marker (and working files) of every day that is accepted whole: a run stopped
+// between the history file and the marker's removal leaves one behind.
+void RemoveFinishedAcceptanceMarkers();
+// What the user does after an acceptance that stopped once the server may hold the plays.
+QString StoppedAcceptanceAdvice();
+// The refusal of anything that would touch a day whose acceptance is unfinished.
+QString UnfinishedAcceptanceText(TDateTime Day);

@@ -742,6 +742,18 @@ THTMLParser::THTMLParser() : FRoot(std::make_unique<TTagNode>())
 
 THTMLParser::~THTMLParser() = default;
 
+namespace {
+
+bool HasElement(const TTagNode *Root)
+{
+    for (int I = 0; I < Root->ChildCount(); ++I)
+        if (Root->GetChild(I)->Kind == TNodeKind::nkTag)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void THTMLParser::LoadFromFile(const QString &Path, bool TrimText)
 {
     QFile File(Path);
@@ -750,18 +762,42 @@ void THTMLParser::LoadFromFile(const QString &Path, bool TrimText)
     const QByteArray Bytes = File.readAll();
     if (File.error() != QFileDevice::NoError)
         throw EArError(File.errorString());
-    CheckWindows1250Text(Bytes);
-    Parse(FromCp1250(Bytes), TrimText);
+    try {
+        CheckWindows1250Text(Bytes);
+    } catch (const EArError &E) {
+        NoteDamagedFile(Path, E.Message());
+        throw;
+    }
+    // The file layer remembers what this read met, so that the first write over a damaged file
+    // keeps it first. Warnings still reach a handler of the caller's.
+    QStringList Warnings;
+    const TSyntaxNotifyEvent Caller = OnSyntaxWarning;
+    OnSyntaxWarning = [&Warnings, &Caller](THTMLParser *Sender, const QString &Text) {
+        Warnings.append(Text);
+        if (Caller)
+            Caller(Sender, Text);
+    };
+    try {
+        Parse(FromCp1250(Bytes), TrimText);
+    } catch (...) {
+        OnSyntaxWarning = Caller;
+        throw;
+    }
+    OnSyntaxWarning = Caller;
+    if (!Warnings.isEmpty())
+        NoteDamagedFile(Path, QStringLiteral("błąd składni: %1").arg(Warnings.first()));
+    else if (!HasElement(Root()))
+        NoteDamagedFile(Path,
+                        Bytes.trimmed().isEmpty() ? QStringLiteral("plik jest pusty")
+                                                  : QStringLiteral("plik nie zawiera żadnego elementu"));
+    else
+        NoteSoundFile(Path);
 }
 
 void CheckWindows1250Text(const QByteArray &Bytes)
 {
-    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF"))
-        throw EArError(QStringLiteral("Plik jest zapisany w kodowaniu UTF-16, a nie Windows-1250."));
-    if (Bytes.startsWith("\xEF\xBB\xBF"))
-        throw EArError(QStringLiteral("Plik jest zapisany w kodowaniu UTF-8, a nie Windows-1250."));
-    if (Bytes.contains('\0'))
-        throw EArError(QStringLiteral("Plik nie jest plikiem tekstowym."));
+    if (const QString Problem = Windows1250TextProblem(Bytes); !Problem.isEmpty())
+        throw EArError(Problem);
 }
 
 void THTMLParser::Parse(const QString &Text, bool TrimText)
@@ -819,9 +855,12 @@ bool LoadXmlFile(const QString &Path, const QString &RootTag, const std::functio
         THTMLParser Parser;
         Parser.LoadFromFile(Path, false);
         TTagNode *RootElement = FindChildTag(Parser.Root(), RootTag);
-        if (!RootElement)
+        if (!RootElement) {
+            ReportDamagedFile(LogSource, Path, MissingRootReason(Path, RootTag));
             return false;
+        }
         Reader(RootElement);
+        ReportIfDamaged(LogSource, Path);
         return true;
     } catch (const EArError &E) {
         Why = E.Message();
@@ -829,7 +868,13 @@ bool LoadXmlFile(const QString &Path, const QString &RootTag, const std::functio
         Why = QString::fromLocal8Bit(E.what());
     }
     LogMessage(LogSource, llError, LoadErrorText(Path, Why));
+    ReportDamagedFile(LogSource, Path, Why);
     return false;
+}
+
+QString MissingRootReason(const QString &Path, const QString &RootTag)
+{
+    return IsDamagedFile(Path) ? DamagedFileReason(Path) : QStringLiteral("brak elementu <%1>").arg(RootTag);
 }
 
 QByteArray XmlLinesToBytes(const QStringList &Lines)

@@ -84,7 +84,9 @@ public:
     THTMLParser &operator=(const THTMLParser &) = delete;
 
     // Reads the file as Windows-1250 bytes and parses it; throws EArError when the file cannot
-    // be opened or read, or is no Windows-1250 text (CheckWindows1250Text).
+    // be opened or read, or is no Windows-1250 text (CheckWindows1250Text). What the read met
+    // is noted in the file layer (NoteDamagedFile: another encoding, syntax the parser had to
+    // repair, no element at all; NoteSoundFile otherwise); reporting it is the caller's.
     void LoadFromFile(const QString &Path, bool TrimText = false);
     void Parse(const QString &Text, bool TrimText = false);
     void Clear();
@@ -119,10 +121,15 @@ enum class TMissingFile { Alert, Silent };
 
 // Loads Path and calls Reader with the root element named RootTag (not called when the element
 // is missing). A missing file is alerted (or skipped silently); any exception of the parser or
-// the Reader is logged as a load error and what was read before it stays. True when Reader ran
-// to the end.
+// the Reader is logged as a load error and what was read before it stays. A file read damaged
+// (or without its root element) is reported to the user with ReportDamagedFile. True when
+// Reader ran to the end.
 bool LoadXmlFile(const QString &Path, const QString &RootTag, const std::function<void(TTagNode *RootElement)> &Reader,
                  TMissingFile Missing = TMissingFile::Alert, const QString &LogSource = OptionsLogSource());
+
+// Why a file without its root element RootTag is damaged: what its read met, or the missing
+// element.
+QString MissingRootReason(const QString &Path, const QString &RootTag);
 
 // Lines joined by CR LF (each line ended by one), as Windows-1250 bytes.
 QByteArray XmlLinesToBytes(const QStringList &Lines);

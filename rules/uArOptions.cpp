@@ -1,6 +1,7 @@
 #include "rules/uArOptions.h"
 
 #include "core/uArUtils.h"
+#include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
 #include "rules/HTMLParser.h"
 
@@ -115,8 +116,12 @@ void TArOptions::ReadCharacteristics(const TTagNode *CharacterList)
 
 void TArOptions::LoadCategories()
 {
-    LoadXmlFile(AppFilePath(CategoriesFileName()), QStringLiteral("dnCat"),
-                [this](TTagNode *Root) { FCategories.LoadFromNode(Root); });
+    const QString Path = AppFilePath(CategoriesFileName());
+    LoadXmlFile(Path, QStringLiteral("dnCat"), [this](TTagNode *Root) { FCategories.LoadFromNode(Root); });
+    // What the load completed (the service category) is no edit of the user's: a damaged
+    // table is written only once the user changes it.
+    if (IsDamagedFile(Path))
+        FCategories.SetModified(false);
 }
 
 QStringList TArOptions::CharacteristicsLines() const

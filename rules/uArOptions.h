@@ -116,7 +116,8 @@ private:
 };
 
 // Maps foreign option names met during an import to known options, one alias file per kind,
-// each loaded on first use. Destroying the object writes back every list it loaded.
+// each loaded on first use. Destroying the object writes back every list it loaded (a damaged
+// one only when it gained an alias).
 class TCharAliases
 {
 public:
@@ -131,12 +132,14 @@ public:
     const QStringList &Aliases(TCharKind Kind);
     QString AliasOf(TCharKind Kind, const QString &ForeignName);
     void AddAlias(TCharKind Kind, const QString &ForeignName, const QString &OptionName);
-    // Writes every loaded list to its file.
+    // Writes every loaded list to its file; a damaged one only once it gained an alias.
     void SaveLoaded();
 
 private:
     std::array<QStringList, 6> FLists;
     std::array<bool, 6> FLoaded{};
+    std::array<bool, 6> FModified{};
+    std::array<bool, 6> FDamaged{};
 };
 
 extern std::unique_ptr<TArOptions> ArOptions;

@@ -18,15 +18,14 @@
 
 namespace {
 
-QString DamageReportText(const QString &Path, const QStringList &Problems)
+QString ProblemList(const QStringList &Problems)
 {
-    // The first few problems say enough; a badly broken file would flood the log otherwise.
+    // The first few problems say enough; a badly broken file would flood the message otherwise.
     constexpr int Shown = 5;
     QString List = Problems.mid(0, Shown).join(QStringLiteral("; "));
     if (Problems.size() > Shown)
         List += QStringLiteral("; … (razem %1)").arg(Problems.size());
-    return QStringLiteral("Plik \"%1\" jest uszkodzony: %2. Przed pierwszym zapisem zostanie zachowany jako \"%3\".")
-        .arg(Path, List, DamagedCopyPath(Path));
+    return List;
 }
 
 } // namespace
@@ -52,7 +51,7 @@ bool LoadRestrictionFile(const QString &FileName, const QString &RootTag,
             Reader(Root);
             Complete = true;
         } else {
-            State.Note(QStringLiteral("brak elementu <%1>").arg(RootTag));
+            State.Note(MissingRootReason(Path, RootTag));
         }
     } catch (const EArError &E) {
         Why = E.Message();
@@ -66,32 +65,18 @@ bool LoadRestrictionFile(const QString &FileName, const QString &RootTag,
         State.Note(Why);
     }
     if (State.Damaged())
-        LogMessage(OptionsLogSource(), llWarning, DamageReportText(Path, State.Problems()));
+        ReportDamagedFile(OptionsLogSource(), Path, ProblemList(State.Problems()));
     return Complete;
-}
-
-QString DamagedCopyPath(const QString &Path)
-{
-    return Path + QStringLiteral(".bak");
 }
 
 TSaveResult SaveRestrictionFile(const QString &FileName, const QStringList &Lines, TRuleFileState &State)
 {
     const QString Path = AppFilePath(FileName);
-    if (State.Damaged() && QFileInfo(Path).isFile()) {
-        QFile Original(Path);
-        QString Why;
-        const bool Kept = Original.open(QIODevice::ReadOnly)
-            ? WriteFileAtomically(DamagedCopyPath(Path), Original.readAll(), &Why)
-            : (Why = Original.errorString(), false);
-        if (!Kept) {
-            const QString Text = SaveErrorText(DamagedCopyPath(Path), Why);
-            LogMessage(OptionsLogSource(), llError, Text);
-            return TSaveResult::Failed(Text);
-        }
-    }
+    // The file layer keeps the damaged file before it writes over it (and writes nothing
+    // without that copy); values the reader clamped are damage it cannot see by itself.
+    if (State.Damaged() && !IsDamagedFile(Path))
+        NoteDamagedFile(Path, ProblemList(State.Problems()));
     TSaveResult Result = SaveXmlLines(Path, Lines);
-    // From now on the file holds what the program wrote; the copy of the damaged one stays.
     if (Result)
         State.Reset();
     return Result;

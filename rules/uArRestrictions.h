@@ -33,16 +33,14 @@ private:
 // Reads AppFilePath(FileName) and hands its RootTag element to Reader. A missing file logs
 // "Brak pliku" as a warning under "Opcje"; parse and read errors are logged as load errors and
 // keep what Reader took before them. State starts empty and collects what was repaired or
-// skipped (Reader adds its own notes); a damaged file is reported once in the log. True when
-// Reader ran to its end.
+// skipped (Reader adds its own notes); a damaged file is reported to the user
+// (ReportDamagedFile). True when Reader ran to its end.
 bool LoadRestrictionFile(const QString &FileName, const QString &RootTag,
                          const std::function<void(TTagNode *Root)> &Reader, TRuleFileState &State);
 // Replaces AppFilePath(FileName) with Lines (CR LF, Windows-1250). When State holds a damaged
-// load, the file as it was is first copied to "<name>.bak"; without that copy nothing is written.
-// Failures are logged and returned.
+// load, the file layer first keeps the file as it was (KeepDamagedCopy); without that copy
+// nothing is written. Failures are logged and returned.
 TSaveResult SaveRestrictionFile(const QString &FileName, const QStringList &Lines, TRuleFileState &State);
-// "<path>.bak": where a damaged rule file is kept.
-QString DamagedCopyPath(const QString &Path);
 
 // Reads an integer attribute and keeps it within Min..Max: a value outside is clamped and noted
 // in State (a missing or malformed one gives Default, as everywhere else).

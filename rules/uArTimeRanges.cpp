@@ -1,7 +1,10 @@
 #include "rules/uArTimeRanges.h"
 
+#include "core/uArUtils.h"
 #include "rules/HTMLParser.h"
 #include "rules/uArRestrictions.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -153,8 +156,9 @@ void TArTimeRanges::Load()
     FLastId = 0;
     FFirst = NowDateTime();
     FFirstRead = false;
-    LoadRestrictionFile(
+    const bool Read = LoadRestrictionFile(
         FileName(), RootTag, [this](TTagNode *Root) { ReadRoot(Root); }, FFileState);
+    FUnreadable = !Read && QFileInfo::exists(AppFilePath(FileName()));
     FModified = false;
 }
 

@@ -82,7 +82,7 @@ public:
     // At exit the file is written only when modified, or when it gave no first day (then the
     // schedule started at the load, which the next start must find): rewriting an unchanged
     // file would turn a load that had to skip something into a loss.
-    TSaveResult Shutdown() { return FModified || !FFirstRead ? Save() : TSaveResult(); }
+    TSaveResult Shutdown() { return FModified || (!FFirstRead && !FUnreadable) ? Save() : TSaveResult(); }
 
     // Gives a range with id -1 the id lastId + 1 and replaces a range of the same id.
     int Add(std::unique_ptr<TArTimeRange> Range);
@@ -114,6 +114,9 @@ private:
     int FLastId = 0;
     TDateTime FFirst = 0;
     bool FFirstRead = false; // the file holds FFirst
+    // The file is there but could not be read: only an edit of the user's writes over it, not
+    // the start date a missing file gets at exit.
+    bool FUnreadable = false;
     bool FModified = false;
     TRuleFileState FFileState;
 };

@@ -74,24 +74,32 @@ QString TQuantitativeRequirements::FileName()
 void TQuantitativeRequirements::Load(bool Notify)
 {
     std::vector<std::shared_ptr<IQRequirementsListener>> Listeners;
+    const QString Path = AppFilePath(FileName());
+    QString Failure;
+    bool Exists = false;
     {
         std::lock_guard Guard(FLock);
         FItems.clear();
         FLastId = 0;
-        const QString Path = AppFilePath(FileName());
-        if (QFileInfo::exists(Path)) {
+        Exists = QFileInfo::exists(Path);
+        if (Exists) {
             try {
                 ReadFile(Path);
             } catch (const std::exception &E) {
-                LogMessage(
-                    LogSource, llError,
-                    QStringLiteral("Błąd podczas ładowania pliku %1: %2").arg(FileName(), QString::fromUtf8(E.what())));
+                Failure = QString::fromUtf8(E.what());
+                LogMessage(LogSource, llError,
+                           QStringLiteral("Błąd podczas ładowania pliku %1: %2").arg(FileName(), Failure));
             }
         }
         Sort();
         if (Notify)
             Listeners = FListeners;
     }
+    // Told outside the lock: the window shows it in a dialog, whose event loop may ask the list.
+    if (!Failure.isEmpty())
+        ReportDamagedFile(LogSource, Path, Failure);
+    else if (Exists)
+        ReportIfDamaged(LogSource, Path);
     for (const auto &Listener : Listeners)
         Listener->RequirementsReloaded(*this);
 }
@@ -102,7 +110,7 @@ void TQuantitativeRequirements::ReadFile(const QString &Path)
     Parser.LoadFromFile(Path, false);
     const TTagNode *Root = FindChildTag(Parser.Root(), RootTag);
     if (!Root)
-        return;
+        throw EArError(MissingRootReason(Path, RootTag));
     for (const TTagNode *Node : FindTags(Root, ItemTag)) {
         Add();
         TQRequirementXML &Item = *FItems.back();
@@ -129,7 +137,7 @@ void TQuantitativeRequirements::ReadFile(const QString &Path)
     }
 }
 
-bool TQuantitativeRequirements::Save()
+TSaveResult TQuantitativeRequirements::Save()
 {
     const QString Path = AppFilePath(FileName());
     QString Text;
@@ -143,9 +151,10 @@ bool TQuantitativeRequirements::Save()
     }
     QString Why;
     if (WriteFileAtomically(Path, ToCp1250(Text), &Why))
-        return true;
-    LogMessage(LogSource, llError, SaveErrorText(Path, Why));
-    return false;
+        return {};
+    const QString Error = SaveErrorText(Path, Why);
+    LogMessage(LogSource, llError, Error);
+    return TSaveResult::Failed(Error);
 }
 
 TQRequirementEdit *TQuantitativeRequirements::Add()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uArUtils.h"
+#include "core/uSaveResult.h"
 
 #include <QString>
 
@@ -94,9 +95,11 @@ public:
     TQuantitativeRequirements(const TQuantitativeRequirements &) = delete;
     TQuantitativeRequirements &operator=(const TQuantitativeRequirements &) = delete;
 
-    // Replaces the list with the file's requirements; with Notify every listener is told.
+    // Replaces the list with the file's requirements; with Notify every listener is told. A
+    // damaged file is reported to the user.
     void Load(bool Notify = false);
-    bool Save();
+    // Failures are logged and come back with the reason.
+    TSaveResult Save();
 
     // A requirement with the defaults and id lastId + 1, appended unsorted.
     TQRequirementEdit *Add();

@@ -71,7 +71,7 @@ bool TTimeProfilesManager::Load()
         Parser.LoadFromFile(Path, false);
         const TTagNode *Root = FindChildTag(Parser.Root(), RootTag);
         if (!Root)
-            return true;
+            throw EArError(MissingRootReason(Path, RootTag));
         for (const TTagNode *Node : FindTags(Root, ProfileTag)) {
             TTimeProfileData *Profile = AddProfile(Node->AttrText(QStringLiteral("name")));
             if (!Profile)
@@ -82,9 +82,11 @@ bool TTimeProfilesManager::Load()
     } catch (const std::exception &E) {
         LogMessage(LogSource, llError,
                    QStringLiteral("Blad otwarcia pliku %1. %2").arg(Path, QString::fromUtf8(E.what())));
+        ReportDamagedFile(LogSource, Path, QString::fromUtf8(E.what()));
         return false;
     }
-    return true;
+    ReportIfDamaged(LogSource, Path);
+    return !IsDamagedFile(Path);
 }
 
 QStringList TTimeProfilesManager::FileLines() const
@@ -104,14 +106,14 @@ QStringList TTimeProfilesManager::FileLines() const
     return Lines;
 }
 
-bool TTimeProfilesManager::Save()
+TSaveResult TTimeProfilesManager::Save()
 {
     const QString Path = AppFilePath(FileName());
     QString Why;
     if (WriteFileAtomically(Path, XmlLinesToBytes(FileLines()), &Why))
-        return true;
+        return {};
     LogMessage(LogSource, llError, QStringLiteral("Blad zapisu pliku %1. %2").arg(Path, Why));
-    return false;
+    return TSaveResult::Failed(SaveErrorText(Path, Why));
 }
 
 TTimeProfileData *TTimeProfilesManager::AddProfile(const QString &Name)

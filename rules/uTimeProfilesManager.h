@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uSaveResult.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -39,9 +41,11 @@ class TTimeProfilesManager
 {
 public:
     // Replaces the profiles with the file's; a missing file gives none without a message. A
-    // time that cannot be read stops the load with a logged error, keeping what came before.
+    // time that cannot be read stops the load with a logged error, keeping what came before; a
+    // damaged file is reported to the user. False for a failed or damaged load.
     bool Load();
-    bool Save();
+    // Failures are logged and come back with the reason.
+    TSaveResult Save();
 
     // nullptr when a profile of that name (ignoring case) exists.
     TTimeProfileData *AddProfile(const QString &Name);

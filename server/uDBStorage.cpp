@@ -1,5 +1,6 @@
 #include "server/uDBStorage.h"
 
+#include "core/uFileUtils.h"
 #include "core/uTimeUnits.h"
 #include "server/uDBSchema.h"
 #include "server/uJsonText.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QLockFile>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -111,16 +113,27 @@ void TDBStorage::Open(const QString &Folder)
     if (Info.exists() && !Info.isDir())
         throw EStorageError(QStringLiteral("\"%1\" nie jest folderem.").arg(Folder));
     // Only the folder itself is created: a missing parent means a wrong path, not a first start.
+    errno = 0;
     if (!Info.exists() && !QDir().mkdir(Folder))
-        throw EStorageError(QStringLiteral("Nie można utworzyć folderu bazy danych \"%1\".").arg(Folder));
+        throw EStorageError(QStringLiteral("Nie można utworzyć folderu bazy danych \"%1\" (%2).")
+                                .arg(Folder, LastSystemErrorText(Folder, QStringLiteral("brak dostępu"))));
+    // The library and its history are the station's alone: other users of the machine may
+    // neither read nor change them.
+    QFile::setPermissions(Folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Two servers on one folder would each serve their own program a library the other one
     // changes behind its back. The lock of a server that was killed goes with its process.
     auto Lock = std::make_unique<QLockFile>(QDir(Folder).filePath(QStringLiteral("library.lock")));
     Lock->setStaleLockTime(0);
-    if (!Lock->tryLock(0))
-        throw EStorageError(Lock->error() == QLockFile::LockFailedError
-                                ? QStringLiteral("Baza danych w \"%1\" jest już używana przez inny serwer.").arg(Folder)
-                                : QStringLiteral("Nie można założyć blokady bazy danych w \"%1\".").arg(Folder));
+    errno = 0;
+    if (!Lock->tryLock(0)) {
+        if (Lock->error() == QLockFile::LockFailedError)
+            throw EStorageError(QStringLiteral("Baza danych w \"%1\" jest już używana przez inny serwer.").arg(Folder));
+        // The lock is the first file a start writes: a full disk shows here first.
+        const QString Why = errno == ENOSPC || DiskHasNoRoomFor(Folder, 1024 * 1024)
+            ? DiskFullText(Folder)
+            : LastSystemErrorText(Folder, QStringLiteral("brak dostępu do folderu"));
+        throw EStorageError(QStringLiteral("Nie można założyć blokady bazy danych w \"%1\": %2.").arg(Folder, Why));
+    }
     FLock = std::move(Lock);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         throw EStorageError(QStringLiteral("Brak sterownika SQLite (QSQLITE)."));
@@ -147,6 +160,10 @@ void TDBStorage::Open(const QString &Folder)
 
     UpgradeSchema(D);
     CheckSchema(D);
+    const QString Db = QString::fromUtf8(FileName);
+    for (const QString &Name :
+         {Db, Db + QStringLiteral("-wal"), Db + QStringLiteral("-shm"), QStringLiteral("library.lock")})
+        QFile::setPermissions(QDir(Folder).filePath(Name), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TDBStorage::OpenPostgres(const TPostgresConnection &Connection)
@@ -219,8 +236,13 @@ QSqlQuery &TDBStorage::Prepared(const QString &Sql)
 
 void TDBStorage::Exec(QSqlQuery &Query)
 {
-    if (!Query.exec())
-        throw EStorageError(Query.lastError().text());
+    if (Query.exec())
+        return;
+    // SQLite's own words for a full disk ("database or disk is full") do not say which disk.
+    constexpr int SqliteFull = 13;
+    if (Query.lastError().nativeErrorCode().toInt() == SqliteFull)
+        throw EStorageError(DiskFullText(FFolder));
+    throw EStorageError(Query.lastError().text());
 }
 
 void TDBStorage::ExecWrite(const QString &Sql, const QVariantList &Values)
@@ -229,6 +251,42 @@ void TDBStorage::ExecWrite(const QString &Sql, const QVariantList &Values)
     Bind(Query, Values);
     Exec(Query);
     Query.finish();
+}
+
+QVariant TDBStorage::NewRecordId(const QString &Table)
+{
+    // The usual case: the table's own next number, as long as it stays addressable.
+    QSqlQuery &Next =
+        Prepared(QStringLiteral("SELECT max(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = '%1'), 0), "
+                                "COALESCE((SELECT max(id) FROM %1), 0))")
+                     .arg(Table));
+    Exec(Next);
+    const qint64 Last = Next.next() ? Next.value(0).toLongLong() : 0;
+    Next.finish();
+    if (Last < MaxId)
+        return QVariant(QMetaType::fromType<int>());
+    // One record at the top of the range must not block every later one: the lowest number no
+    // record uses, nor any play of the history (a play must never pass to another record).
+    QString Taken = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE id = c)").arg(Table);
+    QString Candidates = QStringLiteral("SELECT 1 AS c UNION SELECT id + 1 FROM %1").arg(Table);
+    const auto Plays = [&](const QString &PlayTable, const QString &Column) {
+        Taken += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 WHERE %2 = c)").arg(PlayTable, Column);
+        Candidates += QStringLiteral(" UNION SELECT %2 + 1 FROM %1").arg(PlayTable, Column);
+    };
+    if (Table == u"songs")
+        Plays(QStringLiteral("song_plays"), QStringLiteral("song_id"));
+    else if (Table == u"artists")
+        Plays(QStringLiteral("artist_plays"), QStringLiteral("artist_id"));
+    QSqlQuery &Free = Prepared(QStringLiteral("SELECT c FROM (%1) WHERE c <= %2 AND NOT (%3) ORDER BY c LIMIT 1")
+                                   .arg(Candidates)
+                                   .arg(MaxId)
+                                   .arg(Taken));
+    Exec(Free);
+    const QVariant Id = Free.next() ? Free.value(0) : QVariant();
+    Free.finish();
+    if (Id.isNull())
+        throw EStorageError(QStringLiteral("Wyczerpany zakres identyfikatorów (największy to %1).").arg(MaxId));
+    return QVariant(Id.toInt());
 }
 
 int TDBStorage::Upsert(const QString &Table, const QString &Sql, int Id, const QVariantList &Values)
@@ -257,10 +315,11 @@ int TDBStorage::Upsert(const QString &Table, const QString &Sql, int Id, const Q
                   {Id});
         return Id;
     }
+    const QVariant GivenId = Id >= 0 ? QVariant(Id) : NewRecordId(Table);
     QSqlQuery &Query = Prepared(Sql);
-    Bind(Query, QVariantList{Id >= 0 ? QVariant(Id) : QVariant(QMetaType::fromType<int>())} + Values);
+    Bind(Query, QVariantList{GivenId} + Values);
     Exec(Query);
-    const qint64 NewId = Id >= 0 ? Id : Query.lastInsertId().toLongLong();
+    const qint64 NewId = !GivenId.isNull() ? GivenId.toLongLong() : Query.lastInsertId().toLongLong();
     Query.finish();
     // Ids travel as 32-bit numbers; a record the program could not address must not exist.
     // Throwing rolls the caller's transaction back.

@@ -190,6 +190,9 @@ private:
     qint64 NextVersion();
     void CheckVersion(TRecordKind Kind, int Id, std::optional<qint64> Expected);
     void LogDeleted(TRecordKind Kind, const QString &Where, const QVariantList &Values);
+    // The id for a new record of Table: null (the table's next number) while that stays within
+    // MaxId, otherwise the lowest free one; throws when none is left.
+    QVariant NewRecordId(const QString &Table);
     int AddMissingPlays(TPlayKind Kind, const QList<TPlay> &Plays);
     int PlayedStatsCount(TPlayKind Kind, double From, double To);
     void AppendRecordJson(TRecordKind Kind, const QSqlQuery &Query, QByteArray &Out) const;

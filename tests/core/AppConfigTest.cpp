@@ -144,9 +144,11 @@ TEST_F(AppConfigTest, FileErrorsAreLoggedAndSaveErrorsShown)
     EXPECT_EQ(RandErrorAction, reStop);
     EXPECT_FALSE(SaveSettings());
     SetAlertHandler({});
-    ASSERT_EQ(Alerts.size(), 1);
-    EXPECT_TRUE(
-        Alerts.first().startsWith(QStringLiteral("Błąd podczas zapisywania pliku \"%1\". (").arg(KonfigPath())));
+    // The file that cannot be read is named as soon as it is read, the failed save when it fails.
+    ASSERT_EQ(Alerts.size(), 2);
+    EXPECT_TRUE(Alerts.first().startsWith(QStringLiteral("Plik \"%1\" jest uszkodzony: ").arg(KonfigPath())))
+        << Alerts.first().toStdString();
+    EXPECT_TRUE(Alerts.last().startsWith(QStringLiteral("Błąd podczas zapisywania pliku \"%1\". (").arg(KonfigPath())));
 
     FlushLog();
     const QString Log = FromCp1250(ReadFileBytes(HomeFile(QStringLiteral("rotaplanner.log"))));
@@ -187,3 +189,71 @@ TEST(RandMethodTexts, ParseRandErrorAction)
     for (const auto &[Text, Action] : Cases)
         EXPECT_EQ(ParseRandErrorAction(QString::fromUtf16(Text)), Action) << QString::fromUtf16(Text).toStdString();
 }
+
+namespace {
+
+struct TDamagedKonfig
+{
+    const char *Name;
+    QByteArray Bytes;
+    const char *Reason;
+};
+
+void PrintTo(const TDamagedKonfig &C, std::ostream *Os)
+{
+    *Os << C.Name;
+}
+
+class DamagedKonfig : public AppConfigTest, public ::testing::WithParamInterface<TDamagedKonfig>
+{};
+
+const QByteArray SoundKonfig = "Zegary=Z:/Zegary\r\nPlayListy=Z:/Listy\r\nRaportyZAIKS=\r\nMetodaDoboru=1\r\n"
+                               "DniSwobody=5\r\nBladLosowania=1\r\n";
+
+// A settings file that cannot be what the program wrote is named with its reason, the folders
+// never end up empty, and the file stays as it was.
+TEST_P(DamagedKonfig, IsNamedAndLeavesUsableFolders)
+{
+    const TDamagedKonfig &C = GetParam();
+    WriteFileBytes(KonfigPath(), C.Bytes);
+    QStringList Alerts;
+    SetAlertHandler([&](const QString &Text) { Alerts.append(Text); });
+    LoadSettings();
+    SetAlertHandler({});
+
+    ASSERT_EQ(Alerts.size(), 1);
+    EXPECT_TRUE(Alerts.first().startsWith(QStringLiteral("Plik \"%1\" jest uszkodzony: ").arg(KonfigPath())))
+        << Alerts.first().toStdString();
+    EXPECT_TRUE(Alerts.first().contains(QString::fromUtf8(C.Reason))) << Alerts.first().toStdString();
+    EXPECT_FALSE(ClocksFolder.isEmpty());
+    EXPECT_FALSE(PlaylistsFolder.isEmpty());
+    EXPECT_EQ(ReadFileBytes(KonfigPath()), C.Bytes);
+
+    // A save of the user's keeps the damaged file first.
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(ReadFileBytes(KonfigPath() + QStringLiteral(".bak")), C.Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedKonfig,
+                         ::testing::Values(TDamagedKonfig{"empty", QByteArray(), "pusty"},
+                                           TDamagedKonfig{"blanks", QByteArray("\r\n  \r\n"), "pusty"},
+                                           TDamagedKonfig{"binary", QByteArray("\x01\x00\xFF\x7F\x00\x10", 6),
+                                                          "tekstowym"},
+                                           TDamagedKonfig{"utf16", QByteArray("\xFF\xFEZ\0e\0g\0", 8), "UTF-16"},
+                                           TDamagedKonfig{"utf8bom", "\xEF\xBB\xBF" + SoundKonfig, "UTF-8"},
+                                           TDamagedKonfig{"truncated", SoundKonfig.left(40), "urwany"}),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+TEST_F(AppConfigTest, ASoundFileIsNotReported)
+{
+    WriteFileBytes(KonfigPath(), SoundKonfig);
+    QStringList Alerts;
+    SetAlertHandler([&](const QString &Text) { Alerts.append(Text); });
+    LoadSettings();
+    SetAlertHandler({});
+    EXPECT_TRUE(Alerts.isEmpty()) << Alerts.join(u'\n').toStdString();
+    EXPECT_EQ(ClocksFolder, QStringLiteral("Z:/Zegary"));
+    EXPECT_EQ(MarginDays, 5);
+}
+
+} // namespace

@@ -635,7 +635,9 @@ TEST_F(ResultModel, AStoppedAcceptanceIsCompletedFromWhatItLeft)
         {"stopped before the server took the plays", false, true, true, false, Playlist, true, 2},
         {"stopped after the server took the plays", false, true, true, true, Playlist, true, 2},
         {"stopped after the history file", true, true, true, true, Playlist, true, 2},
-        {"the day was generated anew since", false, false, true, false, Playlist + "\r\n", false, 0},
+        // The server may hold the stopped playlist's plays: that playlist is accepted, and the
+        // newer one is kept beside the day.
+        {"the day was generated anew since", false, false, true, false, Playlist + "\r\n", true, 2},
     };
     for (const TCase &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -663,6 +665,10 @@ TEST_F(ResultModel, AStoppedAcceptanceIsCompletedFromWhatItLeft)
         for (const QJsonArray &Batch : Library->SentSongPlays)
             Held += int(Batch.size());
         EXPECT_EQ(Held, C.SongPlays) << "every play once";
+        if (C.Accepting && C.CurrentNow != Playlist) {
+            EXPECT_EQ(ReadFileBytes(Current + u".bak"_s), C.CurrentNow);
+        }
+        QFile::remove(Current + u".bak"_s);
     }
 }
 

@@ -47,7 +47,7 @@ TEST_F(RequirementsTest, ReadsFixtureSortedAndWritesItBackByteForByte)
     const QByteArray Written = HomeBytes(FileName);
     EXPECT_EQ(Written, Fixture(QStringLiteral("Requirements_wymagania.xml")));
     List.Load();
-    List.Save();
+    ASSERT_TRUE(List.Save());
     EXPECT_EQ(HomeBytes(FileName), Written);
 }
 
@@ -249,7 +249,9 @@ TEST_F(RequirementsTest, UnreadableFileIsLoggedUnderWymagania)
     for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Wymagania : "));
     EXPECT_TRUE(Found);
-    EXPECT_TRUE(Alerts().isEmpty());
+    // The user is told once, by the load, which file could not be read.
+    ASSERT_EQ(Alerts().size(), 1);
+    EXPECT_TRUE(Alerts().first().contains(HomeFile(FileName))) << Alerts().first().toStdString();
 }
 
 } // namespace

@@ -77,7 +77,8 @@ TEST_F(RequirementsTimeProfiles, AnInvalidTimeStopsTheLoadAndKeepsWhatCameBefore
     for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Profile czasowe : Blad otwarcia pliku %1. ").arg(HomeFile(FileName)));
     EXPECT_TRUE(Found);
-    EXPECT_TRUE(Alerts().isEmpty());
+    ASSERT_EQ(Alerts().size(), 1);
+    EXPECT_TRUE(Alerts().first().contains(HomeFile(FileName))) << Alerts().first().toStdString();
 }
 
 TEST_F(RequirementsTimeProfiles, MissingFileIsSilentAndAFailedSaveIsLogged)

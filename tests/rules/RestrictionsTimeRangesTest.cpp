@@ -287,7 +287,9 @@ TEST_F(RestrictionsTimeRanges, UnreadableFileIsALoadError)
     for (const QString &Line : LoggedLines())
         Found |= Line.contains(QStringLiteral(" Opcje : Błąd podczas zapisywania pliku \"%1\". (").arg(Path));
     EXPECT_TRUE(Found);
-    EXPECT_TRUE(Alerts().isEmpty());
+    // The load told the user which file it could not read; the failed save is the caller's to show.
+    ASSERT_EQ(Alerts().size(), 1);
+    EXPECT_TRUE(Alerts().first().contains(Path)) << Alerts().first().toStdString();
 }
 
 } // namespace

@@ -173,17 +173,22 @@ TEST_F(XmlPrint, LoadReportsMissingFilesAndReaderErrors)
     EXPECT_FALSE(LoadXmlFile(Path, u"rules"_s, Reader, TMissingFile::Silent, u"Zegary"_s));
     EXPECT_EQ(LoggedLines().size(), 1);
 
+    // Another file in its place is damage the user is told of.
     WriteFileBytes(Path, "<other/>");
     EXPECT_FALSE(LoadXmlFile(Path, u"rules"_s, Reader));
+    ASSERT_EQ(Alerts().size(), 2);
+    EXPECT_TRUE(Alerts().last().startsWith(u"Plik \"%1\" jest uszkodzony: brak elementu <rules>"_s.arg(Path)))
+        << Alerts().last().toStdString();
     WriteFileBytes(Path, "<RULES/>");
     EXPECT_TRUE(LoadXmlFile(Path, u"rules"_s, Reader));
     EXPECT_EQ(Calls, 1);
-    EXPECT_EQ(LoggedLines().size(), 1);
+    EXPECT_EQ(LoggedLines().size(), 2);
 
     WriteFileBytes(Path, "<rules fail=\"1\"/>");
     EXPECT_FALSE(LoadXmlFile(Path, u"rules"_s, Reader, TMissingFile::Alert, u"Zegary"_s));
     EXPECT_EQ(LogCount(u"Zegary"_s, u"Błąd podczas ładowania pliku \"%1\". (zły plik)"_s.arg(Path)), 1);
-    EXPECT_EQ(Alerts().size(), 1);
+    ASSERT_EQ(Alerts().size(), 3);
+    EXPECT_TRUE(Alerts().last().contains(u"zły plik"_s)) << Alerts().last().toStdString();
 }
 
 TEST_F(XmlPrint, FailedSaveIsLoggedAndLeavesTheOldFile)

@@ -136,9 +136,9 @@ TEST_F(ServerStartupTest, OneServerPerDatabaseFolder)
     EXPECT_TRUE(FServer->Running());
 }
 
-// Ids travel as 32-bit numbers. Past the largest one the server refuses to create a record
-// rather than hand out an id the program cannot hold, and a record beyond it (left by an
-// older server) is never paged, so a load always ends.
+// Ids travel as 32-bit numbers. Once the largest one is taken a new record gets the lowest id
+// free, never one the program cannot hold, and a record beyond it (left by an older server) is
+// never paged, so a load always ends.
 TEST_F(ServerStartupTest, IdsStayWithinTheProtocolsRange)
 {
     Start(DbFolder());
@@ -152,7 +152,12 @@ TEST_F(ServerStartupTest, IdsStayWithinTheProtocolsRange)
                   .value(Id)
                   .toInt(),
               2147483647);
-    EXPECT_TRUE(IsError(NewArtist({{QStringLiteral("name"), QStringLiteral("Za daleko")}})));
+    EXPECT_EQ(NewArtist({{QStringLiteral("name"), QStringLiteral("Pierwszy wolny")}})
+                  .value(QStringLiteral("data"))
+                  .toObject()
+                  .value(Id)
+                  .toInt(),
+              1);
     EXPECT_TRUE(IsError(NewArtist({{Id, 2147483648.0}, {QStringLiteral("name"), QStringLiteral("Za daleko")}})));
     FServer->Kill();
 
@@ -168,11 +173,44 @@ TEST_F(ServerStartupTest, IdsStayWithinTheProtocolsRange)
              .value(QStringLiteral("content"))
              .toArray())
         Ids.append(Artist.toObject().value(Id));
-    EXPECT_EQ(Ids, (QJsonArray{2147483646, 2147483647}));
+    EXPECT_EQ(Ids, (QJsonArray{1, 2147483646, 2147483647}));
     const QJsonObject Last =
         FClient->Data(QStringLiteral("getNextArtists"), QJsonObject{{QStringLiteral("prevId"), 2147483647}}).toObject();
     EXPECT_TRUE(Last.value(QStringLiteral("content")).toArray().isEmpty());
     EXPECT_TRUE(Last.value(QStringLiteral("eof")).toBool());
+}
+
+// A song at the top of the range blocks no later song, and a new song never takes the id of
+// a deleted one whose plays the history still holds.
+TEST_F(ServerStartupTest, ANewSongTakesTheLowestIdNoRecordOrPlayUses)
+{
+    Start(DbFolder());
+    const auto NewSong = [this](const QJsonObject &Song) {
+        return FClient->Data(QStringLiteral("updateSong"), Song).toObject().value(Id).toInt(-1);
+    };
+    ASSERT_EQ(NewSong({{QStringLiteral("title"), QStringLiteral("Pierwsza")}}), 1);
+    FClient->Data(QStringLiteral("addSongsPlayTime"),
+                  QJsonArray{QJsonObject{{Id, 1}, {QStringLiteral("date"), 45000.25}}});
+    FClient->Data(QStringLiteral("deleteSong"), QJsonObject{{Id, 1}});
+    ASSERT_EQ(NewSong({{Id, 2147483647}, {QStringLiteral("title"), QStringLiteral("Ostatnia")}}), 2147483647);
+    for (const int Expected : {2, 3})
+        EXPECT_EQ(NewSong({{QStringLiteral("title"), QStringLiteral("Nowa")}}), Expected);
+}
+
+// Other users of the machine can neither read nor change the library.
+TEST_F(ServerStartupTest, TheDatabaseFolderIsPrivate)
+{
+    Start(DbFolder());
+    FClient->Data(QStringLiteral("updateSong"), QJsonObject{{QStringLiteral("title"), QStringLiteral("Prywatna")}});
+    EXPECT_EQ(QFileInfo(DbFolder()).permissions() &
+                  (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther | QFile::WriteGroup |
+                   QFile::WriteOther),
+              QFileDevice::Permissions());
+    for (const QString &Name : QDir(DbFolder()).entryList(QDir::Files))
+        EXPECT_EQ(QFileInfo(QDir(DbFolder()).filePath(Name)).permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFileDevice::Permissions())
+            << Name.toStdString();
 }
 
 TEST_F(ServerStartupTest, HomeOptionPutsTheDefaultDatabaseInTheProgramFolder)

@@ -268,7 +268,7 @@ void TQuantitativeRequirementsDlg::DeleteRequirements()
 void TQuantitativeRequirementsDlg::accept()
 {
     if (FModified) {
-        if (!SaveOrReport(this, AppFilePath(TQuantitativeRequirements::FileName()), [this] { return FCopy->Save(); }))
+        if (!SaveOrReport(this, [this] { return FCopy->Save(); }))
             return;
         if (QuantitativeRequirements)
             QuantitativeRequirements->Load(true);

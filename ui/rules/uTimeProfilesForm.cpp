@@ -250,7 +250,7 @@ void TTimeProfilesForm::DeleteProfiles()
 
 void TTimeProfilesForm::accept()
 {
-    if (!SaveOrReport(this, AppFilePath(TTimeProfilesManager::FileName()), [this] { return FCopy->Save(); }))
+    if (!SaveOrReport(this, [this] { return FCopy->Save(); }))
         return;
     QDialog::accept();
 }

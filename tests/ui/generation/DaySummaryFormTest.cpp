@@ -148,7 +148,7 @@ TEST_F(DaySummaryForm, WithoutRequirementsTheAreaSaysBrakAndAReloadRebuildsIt)
     EXPECT_TRUE(Form->lblNoRequirements->isVisibleTo(Form.get()));
     EXPECT_EQ(Form->lblNoRequirements->text(), u"Brak"_s);
 
-    QuantitativeRequirements->Save();
+    ASSERT_TRUE(QuantitativeRequirements->Save());
     WriteFileBytes(HomeFile(u"wymagania.xml"_s),
                    "\r\n  <Requirements>\r\n    <Req begin=\"0\" val=\"18\" id=\"4\" reqVal=\"50\" end=\"6\" "
                    "characteristic=\"4\"/>\r\n  </Requirements>\r\n");
