@@ -104,6 +104,8 @@ public:
     // Draws for which the rules left no song, and why, in the order they failed.
     int EmptyDraws = 0;
     std::vector<TEmptyPositionReport> EmptyPositions;
+    // Draws that found a song only once the flow rules gave way.
+    int FlowRelaxedDraws = 0;
 
     void Cancel() override { Cancelled = true; }
     void SetDay(TDateTime ADay);
@@ -138,6 +140,8 @@ private:
     // ---- the passes
     bool LoadRecentStats();
     void DrawPassSlot(TTimerRange &Range, int PassIndex);
+    void StartFlowRules();
+    std::unique_ptr<TRandedItem> DrawRelaxingFlow(TBaseRandObj &Slot, int Target, int Minute);
     std::unique_ptr<TRandedItem> EmptyItem(const TBaseRandObj &Slot, int Target) const;
     bool AllowEmptyPosition(const TBaseRandObj &Slot);
     void FitPass(TTimerRange &Range, TPassClasses Pass);

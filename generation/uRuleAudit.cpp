@@ -4,6 +4,7 @@
 #include "core/uArUtils.h"
 #include "core/uTimeUnits.h"
 #include "generation/uDayGeneration.h"
+#include "generation/uFlowCheck.h"
 #include "generation/uRandTimer.h"
 #include "playlists/uResultModel.h"
 #include "rules/uArDisabledLabels.h"
@@ -143,7 +144,7 @@ public:
 
 QString TRuleFinding::Text() const
 {
-    QString Text = RuleKindText(Rule);
+    QString Text = Title.isEmpty() ? RuleKindText(Rule) : Title;
     if (!Found.isEmpty())
         Text += u": "_s + Found + (Limit.isEmpty() ? QString() : u' ' + Compare + u' ' + Limit);
     if (!Detail.isEmpty())
@@ -152,7 +153,7 @@ QString TRuleFinding::Text() const
 }
 
 TRuleAudit::TRuleAudit(TDateTime Day, IPlayHistoryPtr History, ISongSourcePtr Songs, IPlaylistLibraryPtr Library)
-    : FContext(std::make_unique<TContext>())
+    : FContext(std::make_unique<TContext>()), FFlow(TFlowRuleSet::FromProgram())
 {
     FContext->Day = std::floor(Day);
     if (Songs)
@@ -316,6 +317,7 @@ std::vector<TRuleFinding> TRuleAudit::Check()
     std::vector<TRuleFinding> Findings;
     Pass(true, Findings);
     Pass(false, Findings);
+    AddFlowFindings(Findings);
     std::stable_sort(Findings.begin(), Findings.end(), [](const TRuleFinding &A, const TRuleFinding &B) {
         return std::tie(A.Start, A.Row, A.Rule) < std::tie(B.Start, B.Row, B.Rule);
     });
@@ -336,7 +338,73 @@ std::vector<TRuleKind> TRuleAudit::CandidateRules(int Row, const TDBSong &Song)
     }
     std::vector<TRuleKind> Kinds;
     Judge(Row, Song, [&Kinds](TRuleKind Kind, const TRuleConflict &) { Kinds.push_back(Kind); });
+    if (FFlow && !FRows[size_t(Row)].Blank) {
+        std::vector<int> Order;
+        const std::vector<TFlowRow> Rows = FlowRows(Order, Row);
+        const int At = int(std::find(Order.begin(), Order.end(), Row) - Order.begin());
+        const TFlowSong Flow = TFlowSong::From(Song, false);
+        const TBaseRandObj *Slot = SlotOf(Row);
+        const TFlowRowKind Kind =
+            Slot->InBroadcast || !FFlow->IsMusic(Flow.Category) ? TFlowRowKind::Pass : TFlowRowKind::Music;
+        for (const TRuleKind Rule :
+             FFlow->Refusals(Rows, At, Flow, Kind, MsToMinutes(FRows[size_t(Row)].Start)))
+            Kinds.push_back(Rule);
+    }
     return Kinds;
+}
+
+std::vector<TFlowRow> TRuleAudit::FlowRows(std::vector<int> &Order, int Without) const
+{
+    Order.resize(FRows.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::stable_sort(Order.begin(), Order.end(),
+                     [this](int A, int B) { return FRows[size_t(A)].Start < FRows[size_t(B)].Start; });
+    std::vector<TFlowRow> Rows(Order.size());
+    for (size_t I = 0; I < Order.size(); ++I) {
+        const int Row = Order[I];
+        const TAuditRow &R = FRows[size_t(Row)];
+        TFlowRow &Flow = Rows[I];
+        Flow.Minute = MsToMinutes(R.Start);
+        if (R.Blank || SlotOf(Row)->InBroadcast) {
+            Flow.Kind = TFlowRowKind::Pass;
+            continue;
+        }
+        if (R.SongId < 0 || Row == Without)
+            continue;
+        FContext->SongSource->WithSong(R.SongId, [&Flow](const TDBSong &Song) { Flow.Song = TFlowSong::From(Song); });
+        // A song that left the library says nothing about how it sounds.
+        if (Flow.Song.SongId < 0)
+            continue;
+        Flow.Kind = FFlow->IsMusic(Flow.Song.Category) ? TFlowRowKind::Music : TFlowRowKind::Pass;
+    }
+    return Rows;
+}
+
+void TRuleAudit::AddFlowFindings(std::vector<TRuleFinding> &Findings) const
+{
+    if (!FFlow)
+        return;
+    std::vector<int> Order;
+    const std::vector<TFlowRow> Rows = FlowRows(Order);
+    for (const TFlowFinding &Flow : FFlow->Findings(Rows)) {
+        const int Row = Order[size_t(Flow.Row)];
+        TRuleFinding F;
+        F.Row = Row;
+        F.Start = FRows[size_t(Row)].Start;
+        F.SongId = FRows[size_t(Row)].SongId;
+        F.Song = FRows[size_t(Row)].Song.isEmpty() ? Rows[size_t(Flow.Row)].Song.Text : FRows[size_t(Row)].Song;
+        F.Rule = Flow.Rule;
+        F.Title = Flow.Title;
+        F.Found = Flow.Found;
+        F.Limit = Flow.Limit;
+        F.Compare = Flow.Compare;
+        F.Detail = Flow.Detail;
+        if (Flow.Other >= 0) {
+            F.OtherRow = Order[size_t(Flow.Other)];
+            F.OtherStart = FRows[size_t(F.OtherRow)].Start;
+        }
+        Findings.push_back(F);
+    }
 }
 
 TRuleFinding TRuleAudit::Describe(int Row, const TDBSong &Song, TRuleKind Rule, const TRuleConflict &Conflict) const
@@ -409,7 +477,10 @@ TRuleFinding TRuleAudit::Describe(int Row, const TDBSong &Song, TRuleKind Rule, 
             F.Detail = u"grano o tej porze (±%1 godz.) w ostatnich %2 dniach"_s.arg(ArSeparations->Hours())
                            .arg(ArSeparations->BlockDayCount());
         break;
-    case TRuleKind::Length: break;
+    case TRuleKind::Length:
+    case TRuleKind::AlbumSeparation:
+    case TRuleKind::FlowRun:
+    case TRuleKind::FlowTransition: break;
     }
     return F;
 }
