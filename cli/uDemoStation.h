@@ -65,6 +65,7 @@ private:
     void WriteCharacteristicsAndCategories();
     void WriteRestrictions();
     void WriteRequirements();
+    void WriteFlowRules();
 
     void AddLabels();
     void AddArtistsAndAlbums();

@@ -128,10 +128,7 @@ bool TFlowRuleSet::AlbumClash(const TFlowRow &A, const TFlowRow &B) const
 
 int TFlowRuleSet::StepBetween(TCharKind Kind, int Ending, int Intro) const
 {
-    const QList<int> &Order = FOrder.at(size_t(KindIndex(Kind)));
-    const qsizetype From = Order.indexOf(Ending);
-    const qsizetype To = Order.indexOf(Intro);
-    return From < 0 || To < 0 ? -1 : int(std::abs(From - To));
+    return TArFlowRule::StepBetween(Ending, Intro, FOrder.at(size_t(KindIndex(Kind))));
 }
 
 const TArFlowRule *TFlowRuleSet::BrokenTransition(const TFlowSong &From, const TFlowSong &To) const
@@ -139,13 +136,8 @@ const TArFlowRule *TFlowRuleSet::BrokenTransition(const TFlowSong &From, const T
     for (const TArFlowRule &Rule : FRules) {
         if (Rule.Kind == TFlowRuleKind::Run)
             continue;
-        const int Ending = From.Ending(Rule.Characteristic);
-        const int Intro = To.Intro(Rule.Characteristic);
-        // A song without the option set says nothing about how it sounds there.
-        if (Ending < 0 || Intro < 0)
-            continue;
-        if (Rule.Kind == TFlowRuleKind::Pair ? Rule.Options.contains(Ending) && Rule.NextOptions.contains(Intro)
-                                             : StepBetween(Rule.Characteristic, Ending, Intro) > Rule.Limit)
+        if (Rule.BreaksTransition(From.Ending(Rule.Characteristic), To.Intro(Rule.Characteristic),
+                                  FOrder.at(size_t(KindIndex(Rule.Characteristic)))))
             return &Rule;
     }
     return nullptr;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -124,6 +125,25 @@ bool TArFlowRule::RunMatches(int OptionId) const
     if (OptionId < 0)
         return false;
     return Options.contains(OptionId) != Others;
+}
+
+bool TArFlowRule::BreaksTransition(int Ending, int Intro, const QList<int> &Order) const
+{
+    if (Ending < 0 || Intro < 0)
+        return false;
+    switch (Kind) {
+    case TFlowRuleKind::Run: return false;
+    case TFlowRuleKind::Pair: return Options.contains(Ending) && NextOptions.contains(Intro);
+    case TFlowRuleKind::Step: return StepBetween(Ending, Intro, Order) > Limit;
+    }
+    return false;
+}
+
+int TArFlowRule::StepBetween(int Ending, int Intro, const QList<int> &Order)
+{
+    const qsizetype From = Order.indexOf(Ending);
+    const qsizetype To = Order.indexOf(Intro);
+    return From < 0 || To < 0 ? -1 : int(std::abs(From - To));
 }
 
 // ---- TArFlowRules -----------------------------------------------------------------------

@@ -42,6 +42,12 @@ struct TArFlowRule
     QString Description() const;
     // Matches for a run: an option of -1 (not set) never counts, whatever Others says.
     bool RunMatches(int OptionId) const;
+    // Whether a transition rule forbids an ending of Ending followed by an intro of Intro;
+    // Order: the kind's option ids in list order (the steps of a Step rule). An option of -1,
+    // or one off the list, says nothing about how the song sounds there and breaks nothing.
+    bool BreaksTransition(int Ending, int Intro, const QList<int> &Order) const;
+    // How many places apart the two options lie on Order; -1 when either is not on it.
+    static int StepBetween(int Ending, int Intro, const QList<int> &Order);
 
     bool operator==(const TArFlowRule &Other) const = default;
 };
