@@ -6,6 +6,7 @@
 #include "rules/uArFlowRules.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 

@@ -106,16 +106,16 @@ QString TArFlowRule::FileLine(int Indent) const
 
 QString TArFlowRule::Description() const
 {
-    const QString Kind = CharKindName(Characteristic);
-    switch (this->Kind) {
+    const QString KindName = CharKindName(Characteristic);
+    switch (Kind) {
     case TFlowRuleKind::Run:
-        return u"%1 %2%3: najwyżej %4 z rzędu"_s.arg(Kind, Others ? u"inne niż "_s : QString(),
+        return u"%1 %2%3: najwyżej %4 z rzędu"_s.arg(KindName, Others ? u"inne niż "_s : QString(),
                                                     OptionNames(Characteristic, Options))
             .arg(Limit);
     case TFlowRuleKind::Pair:
-        return u"%1: %2 → %3 zakazane"_s.arg(Kind, OptionNames(Characteristic, Options),
+        return u"%1: %2 → %3 zakazane"_s.arg(KindName, OptionNames(Characteristic, Options),
                                             OptionNames(Characteristic, NextOptions));
-    case TFlowRuleKind::Step: return u"%1: najwyżej %2 krok(i) między utworami"_s.arg(Kind).arg(Limit);
+    case TFlowRuleKind::Step: return u"%1: najwyżej %2 krok(i) między utworami"_s.arg(KindName).arg(Limit);
     }
     return {};
 }
