@@ -355,27 +355,40 @@ std::vector<TRuleKind> TRuleAudit::CandidateRules(int Row, const TDBSong &Song)
 
 std::vector<TFlowRow> TRuleAudit::FlowRows(std::vector<int> &Order, int Without) const
 {
-    Order.resize(FRows.size());
-    std::iota(Order.begin(), Order.end(), 0);
-    std::stable_sort(Order.begin(), Order.end(),
+    // Something played between two songs when the later one starts this long after the earlier
+    // one's end: an accepted day's plays hold its songs only, not its news or adverts.
+    constexpr int GapMs = 10000;
+    std::vector<int> ByStart(FRows.size());
+    std::iota(ByStart.begin(), ByStart.end(), 0);
+    std::stable_sort(ByStart.begin(), ByStart.end(),
                      [this](int A, int B) { return FRows[size_t(A)].Start < FRows[size_t(B)].Start; });
-    std::vector<TFlowRow> Rows(Order.size());
-    for (size_t I = 0; I < Order.size(); ++I) {
-        const int Row = Order[I];
+    Order.clear();
+    std::vector<TFlowRow> Rows;
+    Rows.reserve(ByStart.size());
+    int PreviousEnd = -1;
+    for (const int Row : ByStart) {
         const TAuditRow &R = FRows[size_t(Row)];
-        TFlowRow &Flow = Rows[I];
+        TFlowRow Flow;
         Flow.Minute = MsToMinutes(R.Start);
+        int Length = 0;
         if (R.Blank || SlotOf(Row)->InBroadcast) {
             Flow.Kind = TFlowRowKind::Pass;
-            continue;
+        } else if (R.SongId >= 0 && Row != Without) {
+            FContext->SongSource->WithSong(R.SongId, [&](const TDBSong &Song) {
+                Flow.Song = TFlowSong::From(Song);
+                Length = EffectiveSongLength(Song);
+            });
+            // A song that left the library says nothing about how it sounds.
+            if (Flow.Song.SongId >= 0)
+                Flow.Kind = FFlow->IsMusic(Flow.Song.Category) ? TFlowRowKind::Music : TFlowRowKind::Pass;
         }
-        if (R.SongId < 0 || Row == Without)
-            continue;
-        FContext->SongSource->WithSong(R.SongId, [&Flow](const TDBSong &Song) { Flow.Song = TFlowSong::From(Song); });
-        // A song that left the library says nothing about how it sounds.
-        if (Flow.Song.SongId < 0)
-            continue;
-        Flow.Kind = FFlow->IsMusic(Flow.Song.Category) ? TFlowRowKind::Music : TFlowRowKind::Pass;
+        if (PreviousEnd >= 0 && R.Start > PreviousEnd + GapMs) {
+            Order.push_back(-1);
+            Rows.push_back(TFlowRow{TFlowRowKind::Pass, MsToMinutes(PreviousEnd), {}});
+        }
+        PreviousEnd = Flow.Kind == TFlowRowKind::Music ? R.Start + Length : -1;
+        Order.push_back(Row);
+        Rows.push_back(std::move(Flow));
     }
     return Rows;
 }
