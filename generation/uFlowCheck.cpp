@@ -199,8 +199,8 @@ std::vector<TRuleKind> TFlowRuleSet::Refusals(const std::vector<TFlowRow> &Rows,
     if (Relax < TFlowRelax::NoTransitions && Kind == TFlowRowKind::Music) {
         const bool Before = Row > 0 && Rows[size_t(Row - 1)].Kind == TFlowRowKind::Music &&
             BrokenTransition(Rows[size_t(Row - 1)].Song, Song);
-        const bool After =
-            Row + 1 < N && Rows[size_t(Row + 1)].Kind == TFlowRowKind::Music && BrokenTransition(Song, Rows[size_t(Row + 1)].Song);
+        const bool After = Row + 1 < N && Rows[size_t(Row + 1)].Kind == TFlowRowKind::Music &&
+            BrokenTransition(Song, Rows[size_t(Row + 1)].Song);
         if (Before || After)
             Add(TRuleKind::FlowTransition);
     }
@@ -365,9 +365,8 @@ std::optional<TRuleKind> TFlowDay::Refusal(const TBaseRandObj &Slot, const TDBSo
     const TFlowSong Flow = TFlowSong::From(Song, false);
     const auto Album = Flow.AlbumId >= 0 ? FAlbumRows.find(Flow.AlbumId) : FAlbumRows.end();
     static const std::vector<int> NoRows;
-    const std::vector<TRuleKind> Found =
-        FRules->Refusals(FRows, Row, Flow, KindOf(Row, Flow.Category), Minute, Relax,
-                         Album != FAlbumRows.end() ? &Album->second : &NoRows, true);
+    const std::vector<TRuleKind> Found = FRules->Refusals(FRows, Row, Flow, KindOf(Row, Flow.Category), Minute, Relax,
+                                                          Album != FAlbumRows.end() ? &Album->second : &NoRows, true);
     if (Found.empty())
         return std::nullopt;
     return Found.front();

@@ -438,8 +438,8 @@ std::unique_ptr<TRandedItem> TRandTimer::DrawRelaxingFlow(TBaseRandObj &Slot, in
     std::unique_ptr<TRandedItem> Item;
     for (const TFlowRelax Relax : {TFlowRelax::NoTransitions, TFlowRelax::NoRuns, TFlowRelax::NoFlowRules}) {
         Flow->Relax = Relax;
-        Item = Slot.DrawItem(Target, Minute, TTolerance::AnyLength(), TNearSide::LongerElseLongest,
-                             TDrawMode::Weighted, false);
+        Item = Slot.DrawItem(Target, Minute, TTolerance::AnyLength(), TNearSide::LongerElseLongest, TDrawMode::Weighted,
+                             false);
         if (Item || Cancelled)
             break;
     }

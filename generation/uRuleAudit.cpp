@@ -346,8 +346,7 @@ std::vector<TRuleKind> TRuleAudit::CandidateRules(int Row, const TDBSong &Song)
         const TBaseRandObj *Slot = SlotOf(Row);
         const TFlowRowKind Kind =
             Slot->InBroadcast || !FFlow->IsMusic(Flow.Category) ? TFlowRowKind::Pass : TFlowRowKind::Music;
-        for (const TRuleKind Rule :
-             FFlow->Refusals(Rows, At, Flow, Kind, MsToMinutes(FRows[size_t(Row)].Start)))
+        for (const TRuleKind Rule : FFlow->Refusals(Rows, At, Flow, Kind, MsToMinutes(FRows[size_t(Row)].Start)))
             Kinds.push_back(Rule);
     }
     return Kinds;

@@ -401,10 +401,8 @@ QStringList TStationReport::Lines(const std::function<QString(int Category)> &Ca
 
     if (FFlow) {
         for (const TRunFigures &R : LongestRuns())
-            L << u"Najdłuższa seria \"%1\": %2 z rzędu (limit %3)%4"_s.arg(R.Name)
-                     .arg(R.Longest)
-                     .arg(R.Limit)
-                     .arg(R.Longest > 0 ? u" (%1 %2)"_s.arg(DayText(R.Date), MsToHHMM(R.StartMs)) : QString());
+            L << u"Najdłuższa seria \"%1\": %2 z rzędu (limit %3)%4"_s.arg(R.Name).arg(R.Longest).arg(R.Limit).arg(
+                R.Longest > 0 ? u" (%1 %2)"_s.arg(DayText(R.Date), MsToHHMM(R.StartMs)) : QString());
         const QList<TRepeat> Transitions = BrokenTransitions();
         QStringList Where;
         for (const TRepeat &T : Transitions.mid(0, 5))

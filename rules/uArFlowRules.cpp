@@ -80,8 +80,8 @@ void TArFlowRule::LoadFromNode(const TTagNode *Node)
 {
     Id = Node->AttrInt(u"id"_s, -1);
     Name = Node->AttrText(u"name"_s);
-    Characteristic = CharKindFromNumber(Node->AttrInt(u"kind"_s, CharKindNumber(TCharKind::Tempo)))
-                         .value_or(TCharKind::Years);
+    Characteristic =
+        CharKindFromNumber(Node->AttrInt(u"kind"_s, CharKindNumber(TCharKind::Tempo))).value_or(TCharKind::Years);
     Options = ReadIds(Node->Attr(u"options"_s));
     Others = Node->AttrBool(u"others"_s, false);
     NextOptions = ReadIds(Node->Attr(u"next"_s));
@@ -98,7 +98,9 @@ QString TArFlowRule::FileLine(int Indent) const
     case TFlowRuleKind::Run:
         Line += u" options=\"%1\" others=\"%2\" max=\"%3\""_s.arg(IdsText(Options), BoolToText(Others)).arg(Limit);
         break;
-    case TFlowRuleKind::Pair: Line += u" options=\"%1\" next=\"%2\""_s.arg(IdsText(Options), IdsText(NextOptions)); break;
+    case TFlowRuleKind::Pair:
+        Line += u" options=\"%1\" next=\"%2\""_s.arg(IdsText(Options), IdsText(NextOptions));
+        break;
     case TFlowRuleKind::Step: Line += u" max=\"%1\""_s.arg(Limit); break;
     }
     return Line + u"/>"_s;
@@ -109,12 +111,12 @@ QString TArFlowRule::Description() const
     const QString KindName = CharKindName(Characteristic);
     switch (Kind) {
     case TFlowRuleKind::Run:
-        return u"%1 %2%3: najwyżej %4 z rzędu"_s.arg(KindName, Others ? u"inne niż "_s : QString(),
-                                                    OptionNames(Characteristic, Options))
+        return u"%1 %2%3: najwyżej %4 z rzędu"_s
+            .arg(KindName, Others ? u"inne niż "_s : QString(), OptionNames(Characteristic, Options))
             .arg(Limit);
     case TFlowRuleKind::Pair:
         return u"%1: %2 → %3 zakazane"_s.arg(KindName, OptionNames(Characteristic, Options),
-                                            OptionNames(Characteristic, NextOptions));
+                                             OptionNames(Characteristic, NextOptions));
     case TFlowRuleKind::Step: return u"%1: najwyżej %2 krok(i) między utworami"_s.arg(KindName).arg(Limit);
     }
     return {};

@@ -119,8 +119,7 @@ protected:
         Rules.Add(Rule);
     }
     std::vector<TRuleKind> Refusals(const std::vector<TFlowRow> &Rows, int Row, const TSong &Song, int Minute = 0,
-                                    TFlowRelax Relax = TFlowRelax::None,
-                                    TFlowRowKind Kind = TFlowRowKind::Music) const
+                                    TFlowRelax Relax = TFlowRelax::None, TFlowRowKind Kind = TFlowRowKind::Music) const
     {
         return Set().Refusals(Rows, Row, FlowSong(Song, 99), Kind, Minute, Relax);
     }
@@ -155,7 +154,10 @@ TEST_F(FlowCheck, RunsOfSlowSongsStopAtTheLimit)
         {"a fast candidate never lengthens it", {Music(S), Music(S), Unknown()}, 2, F, None},
         {"the candidate between two slow songs joins them", {Music(S), Unknown(), Music(S)}, 1, S, None},
         {"between two and one slow songs", {Music(S), Music(S), Unknown(), Music(S)}, 2, S, RunRefused},
-        {"a jingle inside the run neither counts nor breaks it", {Music(S), Pass(), Music(S), Unknown()}, 3, S,
+        {"a jingle inside the run neither counts nor breaks it",
+         {Music(S), Pass(), Music(S), Unknown()},
+         3,
+         S,
          RunRefused},
         {"a row not known yet breaks it", {Music(S), Unknown(), Music(S), Unknown()}, 3, S, None},
         {"a song whose tempo is not set does not count and breaks it",
@@ -210,10 +212,16 @@ TEST_F(FlowCheck, TransitionFromTheEndingToTheNextIntro)
     StartsFastEndsFast.TempoOut = Fast;
     const TRowCase Cases[] = {
         {"fast ending, slow intro", {Music(EndsFast), Unknown()}, 1, StartsSlow, TransitionRefused},
-        {"the song's tempo stands in for an intro not set", {Music(EndsFast), Unknown()}, 1, Tempo(Slow),
+        {"the song's tempo stands in for an intro not set",
+         {Music(EndsFast), Unknown()},
+         1,
+         Tempo(Slow),
          TransitionRefused},
         {"a slow song whose intro is fast", {Music(EndsFast), Unknown()}, 1, StartsFastEndsFast, None},
-        {"the neighbour after the candidate counts too", {Unknown(), Music(StartsSlow)}, 0, EndsFast,
+        {"the neighbour after the candidate counts too",
+         {Unknown(), Music(StartsSlow)},
+         0,
+         EndsFast,
          TransitionRefused},
         {"a fixed item between the two frees the step", {Music(EndsFast), Pass(), Unknown()}, 2, StartsSlow, None},
         {"a row not drawn yet frees it", {Music(EndsFast), Unknown(), Unknown()}, 2, StartsSlow, None},
@@ -293,8 +301,8 @@ TEST_F(FlowCheck, FindingsOfADayNameTheNeighbour)
     TSong Slow2 = Tempo(Slow);
     Slow2.Album = 8;
     const std::vector<TFlowRow> Day{
-        Music(Fast1, 600, 1), Music(Slow1, 604, 2), Pass(608), Music(Slow1, 609, 3),
-        Music(Slow2, 613, 4), Unknown(617),         Music(Tempo(Slow), 620, 5),
+        Music(Fast1, 600, 1), Music(Slow1, 604, 2),       Pass(608), Music(Slow1, 609, 3), Music(Slow2, 613, 4),
+        Unknown(617),         Music(Tempo(Slow), 620, 5),
     };
     std::vector<QString> Texts;
     std::vector<std::pair<int, int>> Rows;

@@ -167,8 +167,8 @@ TEST_F(FlowDayTest, CandidateRulesNameTheFlowRules)
     TDBSong Candidate = *Library->FindSong(15); // slow, intro slow, album 1003 like song 18
     Candidate.Chars.TempoInId = Slow;
     const std::vector<TRuleKind> Rules = Audit.CandidateRules(1, Candidate);
-    EXPECT_EQ(Rules, (std::vector<TRuleKind>{TRuleKind::AlbumSeparation, TRuleKind::FlowRun,
-                                             TRuleKind::FlowTransition}))
+    EXPECT_EQ(Rules,
+              (std::vector<TRuleKind>{TRuleKind::AlbumSeparation, TRuleKind::FlowRun, TRuleKind::FlowTransition}))
         << Rules.size();
     EXPECT_EQ(RuleKindText(TRuleKind::FlowTransition), u"przejście"_s);
 }

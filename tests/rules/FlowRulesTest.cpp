@@ -52,14 +52,14 @@ TEST_F(FlowRulesFile, WritesWhatItReadsInWindows1250WithCrLf)
     EXPECT_EQ(Rules.Add(Step), 4);
     ASSERT_TRUE(Rules.Save());
 
-    const QByteArray Expected = ToCp1250(
-        u"<flow lastId=\"4\" albumMinutes=\"120\" music=\"1,2,5\">\r\n"
-        "  <album category=\"7\" minutes=\"30\"/>\r\n"
-        "  <run id=\"1\" name=\"Wolne &amp; spokojne\" kind=\"2\" options=\"3,4\" others=\"0\" max=\"2\"/>\r\n"
-        "  <pair id=\"2\" name=\"Szybkie - wolne\" kind=\"2\" options=\"5\" next=\"3\"/>\r\n"
-        "  <run id=\"3\" name=\"Obce języki\" kind=\"4\" options=\"1\" others=\"1\" max=\"3\"/>\r\n"
-        "  <step id=\"4\" name=\"Tempo krokami\" kind=\"2\" max=\"1\"/>\r\n"
-        "</flow>\r\n"_s);
+    const QByteArray Expected =
+        ToCp1250(u"<flow lastId=\"4\" albumMinutes=\"120\" music=\"1,2,5\">\r\n"
+                 "  <album category=\"7\" minutes=\"30\"/>\r\n"
+                 "  <run id=\"1\" name=\"Wolne &amp; spokojne\" kind=\"2\" options=\"3,4\" others=\"0\" max=\"2\"/>\r\n"
+                 "  <pair id=\"2\" name=\"Szybkie - wolne\" kind=\"2\" options=\"5\" next=\"3\"/>\r\n"
+                 "  <run id=\"3\" name=\"Obce języki\" kind=\"4\" options=\"1\" others=\"1\" max=\"3\"/>\r\n"
+                 "  <step id=\"4\" name=\"Tempo krokami\" kind=\"2\" max=\"1\"/>\r\n"
+                 "</flow>\r\n"_s);
     EXPECT_EQ(HomeBytes(FileName()), Expected);
 
     TArFlowRules Read;

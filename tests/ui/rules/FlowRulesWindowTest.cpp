@@ -32,9 +32,10 @@ protected:
         ArOptions->Options(TCharKind::Tempo)->Add(Slow, u"Wolne"_s);
         ArOptions->Options(TCharKind::Tempo)->Add(4, u"Średnie"_s);
         ArOptions->Options(TCharKind::Tempo)->Add(Fast, u"Szybkie"_s);
-        Put(TArFlowRules::FileName(), u"<flow lastId=\"1\" albumMinutes=\"0\" music=\"1\">\r\n"
-                                      u"  <run id=\"1\" name=\"Wolne\" kind=\"2\" options=\"3\" others=\"0\" max=\"2\"/>\r\n"
-                                      u"</flow>\r\n"_s);
+        Put(TArFlowRules::FileName(),
+            u"<flow lastId=\"1\" albumMinutes=\"0\" music=\"1\">\r\n"
+            u"  <run id=\"1\" name=\"Wolne\" kind=\"2\" options=\"3\" others=\"0\" max=\"2\"/>\r\n"
+            u"</flow>\r\n"_s);
         ArFlowRules = std::make_unique<TArFlowRules>();
         ArFlowRules->Load();
     }
