@@ -85,7 +85,7 @@ void TArFlowRule::LoadFromNode(const TTagNode *Node)
     Options = ReadIds(Node->Attr(u"options"_s));
     Others = Node->AttrBool(u"others"_s, false);
     NextOptions = ReadIds(Node->Attr(u"next"_s));
-    Limit = Node->AttrInt(u"max"_s, Kind == TFlowRuleKind::Step ? 1 : 2);
+    Limit = Kind == TFlowRuleKind::Pair ? 1 : Node->AttrInt(u"max"_s, 1);
 }
 
 QString TArFlowRule::FileLine(int Indent) const
