@@ -1,5 +1,7 @@
 #include "generation/uFlowCheck.h"
 
+#include "core/uTimeUnits.h"
+#include "generation/uStatsCache.h"
 #include "rules/uArOptions.h"
 
 #include <algorithm>
@@ -289,9 +291,30 @@ std::vector<TFlowFinding> TFlowRuleSet::Findings(const std::vector<TFlowRow> &Ro
 
 // ---- TFlowDay -------------------------------------------------------------------------------
 
-TFlowDay::TFlowDay(std::shared_ptr<const TFlowRuleSet> Rules, ISongSourcePtr Songs)
-    : FRules(std::move(Rules)), FSongs(std::move(Songs))
+TFlowDay::TFlowDay(std::shared_ptr<const TFlowRuleSet> Rules, ISongSourcePtr Songs, TStatsCache *Stats, TDateTime Day)
+    : FRules(std::move(Rules)), FSongs(std::move(Songs)), FStats(Stats), FDay(Day)
 {}
+
+bool TFlowDay::AlbumPlayedBefore(int Album, TDateTime From) const
+{
+    if (!FStats || !FSongs)
+        return false;
+    if (!FAlbumSongs) {
+        FAlbumSongs.emplace();
+        FSongs->ForEachSong([this](TDBSong &Song) {
+            if (Song.Album_Id >= 0)
+                (*FAlbumSongs)[Song.Album_Id].push_back(Song.Id);
+        });
+    }
+    const auto Songs = FAlbumSongs->find(Album);
+    if (Songs == FAlbumSongs->end())
+        return false;
+    const TDateTime To = FDay - 1.0 / MsPerDay;
+    for (const int SongId : Songs->second)
+        if (FStats->SongPlayedBetween(SongId, From, To))
+            return true;
+    return false;
+}
 
 void TFlowDay::Setup(const std::vector<std::unique_ptr<TBaseRandObj>> &Slots)
 {
@@ -304,8 +327,9 @@ void TFlowDay::Setup(const std::vector<std::unique_ptr<TBaseRandObj>> &Slots)
         Slot.DayRow = int(I);
         const bool Category = dynamic_cast<const TRandObj *>(&Slot) != nullptr;
         const bool List = dynamic_cast<const TPlayListObj *>(&Slot) != nullptr;
-        // A list's songs decide for themselves; a blank is never music.
-        FFixedPass[I] = Slot.InBroadcast || (!Category && !List) || (Category && !FRules->IsMusic(Slot.SongCategory));
+        // A list's songs decide for themselves; a blank is never music. A broadcast's songs are
+        // music like any other: a listener hears them one after the other.
+        FFixedPass[I] = (!Category && !List) || (Category && !FRules->IsMusic(Slot.SongCategory));
         FRows[I].Kind = FFixedPass[I] ? TFlowRowKind::Pass : TFlowRowKind::Unknown;
         FRows[I].Minute = Slot.StartTime / 60000;
     }
@@ -367,7 +391,12 @@ std::optional<TRuleKind> TFlowDay::Refusal(const TBaseRandObj &Slot, const TDBSo
     static const std::vector<int> NoRows;
     const std::vector<TRuleKind> Found = FRules->Refusals(FRows, Row, Flow, KindOf(Row, Flow.Category), Minute, Relax,
                                                           Album != FAlbumRows.end() ? &Album->second : &NoRows, true);
-    if (Found.empty())
-        return std::nullopt;
-    return Found.front();
+    if (!Found.empty())
+        return Found.front();
+    // The evening before, for the first draws of the day.
+    const int Minutes = FRules->AlbumMinutesFor(Flow.Category);
+    if (Flow.AlbumId >= 0 && Minute < Minutes && KindOf(Row, Flow.Category) == TFlowRowKind::Music &&
+        AlbumPlayedBefore(Flow.AlbumId, FDay + double(Minute - Minutes) / MinutesPerDay))
+        return TRuleKind::AlbumSeparation;
+    return std::nullopt;
 }

@@ -115,10 +115,15 @@ private:
 // each so far. The driver's draw history feeds it (RecordDraw/ForgetDraw); a candidate is
 // judged against the rows already filled on both sides, so whichever neighbour is drawn last
 // sees the other. Used by the generating thread only.
+class TStatsCache;
+
 class TFlowDay
 {
 public:
-    TFlowDay(std::shared_ptr<const TFlowRuleSet> Rules, ISongSourcePtr Songs);
+    // Stats and Day: the plays before the day, which an album played late the evening before
+    // still separates from the morning's draws; without them only the day's own draws count.
+    TFlowDay(std::shared_ptr<const TFlowRuleSet> Rules, ISongSourcePtr Songs, TStatsCache *Stats = nullptr,
+             TDateTime Day = 0);
 
     // Numbers the slots (their DayRow) and marks the rows that are never music whatever is drawn.
     void Setup(const std::vector<std::unique_ptr<TBaseRandObj>> &Slots);
@@ -132,9 +137,15 @@ public:
 
 private:
     TFlowRowKind KindOf(int Row, int Category) const;
+    // Whether a song of Album was played from From to the day's start.
+    bool AlbumPlayedBefore(int Album, TDateTime From) const;
 
     std::shared_ptr<const TFlowRuleSet> FRules;
     ISongSourcePtr FSongs;
+    TStatsCache *FStats = nullptr;
+    TDateTime FDay = 0;
+    // The library's songs by album, gathered the first time the day before is asked about.
+    mutable std::optional<std::unordered_map<int, std::vector<int>>> FAlbumSongs;
     std::vector<TFlowRow> FRows;
     std::vector<bool> FFixedPass; // rows that are no music whatever they hold
     std::unordered_map<int, int> FRowOfSerial;

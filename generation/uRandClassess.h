@@ -233,8 +233,6 @@ public:
     int RequirementValue = -1;
     // The slot's place in the day (the flow rules' row); -1 until numbered.
     int DayRow = -1;
-    // An item of a broadcast: what it plays is no music to the flow rules.
-    bool InBroadcast = false;
 
     bool ExactTime() const { return FExactTime; }
     // Drops the built condition: the play-time test depends on it.

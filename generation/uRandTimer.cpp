@@ -174,11 +174,9 @@ TSlotBuildResult TRandTimer::BuildSlots(const TClockPositions &Positions)
                 return {false, P, -1};
             continue;
         }
-        for (int C = 0; C < int(Position.Children.size()); ++C) {
+        for (int C = 0; C < int(Position.Children.size()); ++C)
             if (!AddPositionSlot(*Position.Children[size_t(C)]))
                 return {false, P, C};
-            Slots.back()->InBroadcast = true;
-        }
     }
     return {};
 }
@@ -453,7 +451,7 @@ void TRandTimer::StartFlowRules()
 {
     Flow.reset();
     if (const auto Rules = TFlowRuleSet::FromProgram()) {
-        Flow = std::make_shared<TFlowDay>(Rules, SongSource ? SongSource : SongsModuleSource());
+        Flow = std::make_shared<TFlowDay>(Rules, SongSource ? SongSource : SongsModuleSource(), Stats.get(), Day);
         Flow->Setup(Slots);
     }
 }

@@ -343,9 +343,7 @@ std::vector<TRuleKind> TRuleAudit::CandidateRules(int Row, const TDBSong &Song)
         const std::vector<TFlowRow> Rows = FlowRows(Order, Row);
         const int At = int(std::find(Order.begin(), Order.end(), Row) - Order.begin());
         const TFlowSong Flow = TFlowSong::From(Song, false);
-        const TBaseRandObj *Slot = SlotOf(Row);
-        const TFlowRowKind Kind =
-            Slot->InBroadcast || !FFlow->IsMusic(Flow.Category) ? TFlowRowKind::Pass : TFlowRowKind::Music;
+        const TFlowRowKind Kind = FFlow->IsMusic(Flow.Category) ? TFlowRowKind::Music : TFlowRowKind::Pass;
         for (const TRuleKind Rule : FFlow->Refusals(Rows, At, Flow, Kind, MsToMinutes(FRows[size_t(Row)].Start)))
             Kinds.push_back(Rule);
     }
@@ -370,7 +368,7 @@ std::vector<TFlowRow> TRuleAudit::FlowRows(std::vector<int> &Order, int Without)
         TFlowRow Flow;
         Flow.Minute = MsToMinutes(R.Start);
         int Length = 0;
-        if (R.Blank || SlotOf(Row)->InBroadcast) {
+        if (R.Blank) {
             Flow.Kind = TFlowRowKind::Pass;
         } else if (R.SongId >= 0 && Row != Without) {
             FContext->SongSource->WithSong(R.SongId, [&](const TDBSong &Song) {
