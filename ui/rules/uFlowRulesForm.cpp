@@ -124,8 +124,8 @@ TFlowRuleEditForm::TFlowRuleEditForm(QWidget *Parent) : QDialog(Parent)
     pgKind->addWidget(Page(pgKind, Step));
     Layout->addWidget(pgKind);
     auto *Note = new QLabel(u"Dla tempa serie czytają tempo utworu, a przejścia tempo końca utworu i początku "
-                            u"następnego. Pozycja stała (serwis, audycja, dżingiel) między utworami znosi regułę "
-                            u"przejścia."_s,
+                            u"następnego. Pozycja, która nie jest muzyką (serwis, reklama, dżingiel), między utworami "
+                            u"znosi regułę przejścia."_s,
                             this);
     Note->setWordWrap(true);
     Layout->addWidget(Note);
@@ -231,6 +231,7 @@ TFlowRulesForm::TFlowRulesForm(QWidget *Parent)
     tblCategories->setHorizontalHeaderLabels({u"Kategoria"_s, u"Muzyka"_s, u"Separacja albumu"_s});
     tblCategories->verticalHeader()->hide();
     tblCategories->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tblCategories->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     tblCategories->setMinimumHeight(150);
     TopLayout()->addWidget(tblCategories);
     TopLayout()->addWidget(new QLabel(u"Reguły serii i przejść:"_s, this));
