@@ -306,14 +306,25 @@ bool TFlowDay::AlbumPlayedBefore(int Album, TDateTime From) const
                 (*FAlbumSongs)[Song.Album_Id].push_back(Song.Id);
         });
     }
+    const auto Known = FAlbumLastPlay.find(Album);
+    if (Known != FAlbumLastPlay.end())
+        return Known->second > 0 && Known->second >= From;
+    TDateTime Latest = 0;
     const auto Songs = FAlbumSongs->find(Album);
-    if (Songs == FAlbumSongs->end())
-        return false;
-    const TDateTime To = FDay - 1.0 / MsPerDay;
-    for (const int SongId : Songs->second)
-        if (FStats->SongPlayedBetween(SongId, From, To))
-            return true;
-    return false;
+    if (Songs != FAlbumSongs->end()) {
+        // The longest separation any category has bounds how far back a play can matter.
+        const TDateTime To = FDay - 1.0 / MsPerDay;
+        const TDateTime Earliest = FDay - double(MaxAlbumMinutes) / MinutesPerDay;
+        for (const int SongId : Songs->second) {
+            TDateTime Moment = 0;
+            if (FStats->LastSongPlay(SongId, Moment) && Moment <= To && Moment > Latest)
+                Latest = Moment;
+            else if (Moment > To && FStats->SongPlayedBetween(SongId, Earliest, To))
+                Latest = std::max(Latest, To); // played the evening before and again later on
+        }
+    }
+    FAlbumLastPlay.emplace(Album, Latest);
+    return Latest > 0 && Latest >= From;
 }
 
 void TFlowDay::Setup(const std::vector<std::unique_ptr<TBaseRandObj>> &Slots)

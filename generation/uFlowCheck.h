@@ -146,6 +146,9 @@ private:
     TDateTime FDay = 0;
     // The library's songs by album, gathered the first time the day before is asked about.
     mutable std::optional<std::unordered_map<int, std::vector<int>>> FAlbumSongs;
+    // Each album's latest play before the day once asked (0: none), so the morning's candidates
+    // ask the statistics once per album.
+    mutable std::unordered_map<int, TDateTime> FAlbumLastPlay;
     std::vector<TFlowRow> FRows;
     std::vector<bool> FFixedPass; // rows that are no music whatever they hold
     std::unordered_map<int, int> FRowOfSerial;

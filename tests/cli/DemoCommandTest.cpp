@@ -86,7 +86,7 @@ TEST_F(DemoCommandTest, BuildsAStationThatTheProgramLoadsCleanly)
         EXPECT_EQ(ArDisabledLabels->Count(), 1);
         EXPECT_EQ(QuantitativeRequirements->Count(), 1);
         EXPECT_EQ(ArFlowRules->Count(), 2);
-        EXPECT_EQ(ArFlowRules->AlbumMinutesFor(TDemoStation::dcHits), 180);
+        EXPECT_EQ(ArFlowRules->AlbumMinutesFor(2), 180);
         EXPECT_EQ(ArFlowRules->MusicCategories().size(), 5);
         EXPECT_FALSE(ArFlowRules->FileState().Damaged());
         EXPECT_EQ(BroadcastList->Count(), 1);
