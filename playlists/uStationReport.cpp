@@ -129,8 +129,9 @@ QList<TStationReport::TRunFigures> TStationReport::LongestRuns() const
         if (Rule.Kind != TFlowRuleKind::Run)
             continue;
         TRunFigures F{Rule.Name, Rule.Limit, 0, 0, 0};
-        int Run = 0;
-        for (const TDay &Day : FDays)
+        for (const TDay &Day : FDays) {
+            // Each day is drawn on its own: a run is counted within its day.
+            int Run = 0;
             for (const TRow &Row : Day.Rows) {
                 const TSong *S = Song(Row.SongId);
                 if (!S || !Music.contains(S->Category))
@@ -139,6 +140,7 @@ QList<TStationReport::TRunFigures> TStationReport::LongestRuns() const
                 if (Run > F.Longest)
                     F = {Rule.Name, Rule.Limit, Run, Day.Date, Row.StartMs};
             }
+        }
         Result.append(F);
     }
     return Result;

@@ -106,7 +106,7 @@ public:
     void SetFlowRules(const TArFlowRules &Rules, std::array<QList<int>, 5> OptionOrder);
     void SetSongFlow(const QList<TSongFlow> &Songs);
 
-    // Per run rule, the longest run of its songs the days hold (a rule's limit may be broken).
+    // Per run rule, the longest run of its songs within one day (a rule's limit may be broken).
     struct TRunFigures
     {
         QString Name;
