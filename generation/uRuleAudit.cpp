@@ -335,13 +335,20 @@ std::vector<TRuleKind> TRuleAudit::CandidateRules(int Row, const TDBSong &Song)
                 if (const std::optional<TDBSong> OtherSong = LibrarySong(FRows[size_t(Other)].SongId))
                     Record(Other, *OtherSong);
         FCandidateRow = Row;
+        FCandidateFlow.clear();
+        FCandidateFlowAt = -1;
     }
     std::vector<TRuleKind> Kinds;
     Judge(Row, Song, [&Kinds](TRuleKind Kind, const TRuleConflict &) { Kinds.push_back(Kind); });
     if (FFlow && !FRows[size_t(Row)].Blank) {
-        std::vector<int> Order;
-        const std::vector<TFlowRow> Rows = FlowRows(Order, Row);
-        const int At = int(std::find(Order.begin(), Order.end(), Row) - Order.begin());
+        // Set up once per row: the picker asks about thousands of songs for one row.
+        if (FCandidateFlowAt < 0 || FCandidateFlow.empty()) {
+            std::vector<int> Order;
+            FCandidateFlow = FlowRows(Order, Row);
+            FCandidateFlowAt = int(std::find(Order.begin(), Order.end(), Row) - Order.begin());
+        }
+        const std::vector<TFlowRow> &Rows = FCandidateFlow;
+        const int At = FCandidateFlowAt;
         const TFlowSong Flow = TFlowSong::From(Song, false);
         const TFlowRowKind Kind = FFlow->IsMusic(Flow.Category) ? TFlowRowKind::Music : TFlowRowKind::Pass;
         for (const TRuleKind Rule : FFlow->Refusals(Rows, At, Flow, Kind, MsToMinutes(FRows[size_t(Row)].Start)))

@@ -123,6 +123,9 @@ private:
     std::map<int, int> FRowOfSerial;
     int FCandidateRow = -1;
     std::shared_ptr<const TFlowRuleSet> FFlow; // none when the station has no flow rules
+    // The rest of the day as the flow rules read it, for FCandidateRow.
+    std::vector<TFlowRow> FCandidateFlow;
+    int FCandidateFlowAt = -1;
 };
 
 // The rows of a pending playlist, in its display order.
