@@ -15,6 +15,7 @@
 #include "core/uMsgLog.h"
 #include "db/uDBSongQuery.h"
 #include "db/uDBSongsModule.h"
+#include "rules/uArFlowRules.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -142,6 +143,39 @@ bool GenerateDays(TCliOutput &Io, const QDate &First, int Days, bool Accept, dou
     }
     Seconds = Since(T);
     return Session.Close();
+}
+
+// What the flow rules cost: the same day generated with the station's flow rules and without
+// them (their file put aside), alternately, the best of three each.
+bool BenchFlowRules(TCliOutput &Io, const QDate &Day)
+{
+    const QString File = AppFilePath(TArFlowRules::FileName());
+    const QString Aside = File + u".bench"_s;
+    if (!QFile::exists(File)) {
+        Out << u"Reguły przepływu: brak pliku, nie zmierzono\n"_s << Qt::flush;
+        return false;
+    }
+    double On = 1e9;
+    double Off = 1e9;
+    for (int I = 0; I < 3; ++I) {
+        double Seconds = 0;
+        if (!GenerateDays(Io, Day, 1, false, Seconds))
+            return false;
+        On = std::min(On, Seconds);
+        if (!QFile::rename(File, Aside))
+            return false;
+        const bool Ok = GenerateDays(Io, Day, 1, false, Seconds);
+        QFile::rename(Aside, File);
+        if (!Ok)
+            return false;
+        Off = std::min(Off, Seconds);
+    }
+    Report(u"Jeden dzień z regułami przepływu (najlepszy z 3)"_s, On, u"—"_s);
+    Report(u"Jeden dzień bez reguł przepływu (najlepszy z 3)"_s, Off, u"—"_s);
+    Out << u"%1: %2 %\n"_s.arg(u"  koszt reguł przepływu (cel ≤ +20 %)"_s, -48)
+               .arg(Off > 0 ? (On / Off - 1) * 100 : 0, 0, 'f', 1)
+        << Qt::flush;
+    return true;
 }
 
 const QString UsageText =
@@ -319,6 +353,8 @@ int main(int argc, char **argv)
     Report(u"Jeden dzień po %1 dniach historii"_s.arg(History), Seconds, u"≤ 0,3 s"_s);
     Scaling[0].Day = Seconds;
     if (!BenchRuleAudit(Io, Today, Report))
+        FiguresMissing = true;
+    if (!BenchFlowRules(Io, Today))
         FiguresMissing = true;
 
     // The month as the command runs it: its own process, start-up and shutdown included.

@@ -26,6 +26,9 @@ QString RuleKey(TRuleKind Kind)
     case TRuleKind::MaximumPlays: return u"maximumPlays"_s;
     case TRuleKind::SameTimeSeparation: return u"sameTimeSeparation"_s;
     case TRuleKind::Length: return u"length"_s;
+    case TRuleKind::AlbumSeparation: return u"albumSeparation"_s;
+    case TRuleKind::FlowRun: return u"run"_s;
+    case TRuleKind::FlowTransition: return u"transition"_s;
     }
     return {};
 }

@@ -13,6 +13,7 @@
 #include "db/uLibraryBatch.h"
 #include "rules/HTMLParser.h"
 #include "rules/uArDisabledLabels.h"
+#include "rules/uArFlowRules.h"
 #include "rules/uArFreqGroups.h"
 #include "rules/uArOptions.h"
 #include "rules/uArSeparations.h"
@@ -366,6 +367,7 @@ void TDemoStation::WriteSettingsAndRules()
     WriteCharacteristicsAndCategories();
     WriteRestrictions();
     WriteRequirements();
+    WriteFlowRules();
 }
 
 void TDemoStation::WriteSettings()
@@ -579,6 +581,32 @@ void TDemoStation::AddJingles()
         Batch.append(Song.ToJSON());
     }
     FJingles = SendSongs(Batch);
+}
+
+// How the songs follow each other: an album not twice within three hours, at most two slow
+// songs in a row, and no fast ending straight into a slow intro.
+void TDemoStation::WriteFlowRules()
+{
+    const QList<int> &Tempos = FIds.Kinds[size_t(TCharKind::Tempo)];
+    TArFlowRules Flow;
+    Flow.SetMusicCategories({dcGold, dcHits, dcNew, dcRecurrent, dcLibrary});
+    Flow.SetAlbumMinutes(180);
+    TArFlowRule SlowRun;
+    SlowRun.Name = u"Wolne utwory"_s;
+    SlowRun.Kind = TFlowRuleKind::Run;
+    SlowRun.Characteristic = TCharKind::Tempo;
+    SlowRun.Options = {Tempos.at(0)};
+    SlowRun.Limit = 2;
+    Flow.Add(SlowRun);
+    TArFlowRule FastToSlow;
+    FastToSlow.Name = u"Z szybkiego w wolne"_s;
+    FastToSlow.Kind = TFlowRuleKind::Pair;
+    FastToSlow.Characteristic = TCharKind::Tempo;
+    FastToSlow.Options = {Tempos.at(2)};
+    FastToSlow.NextOptions = {Tempos.at(0)};
+    Flow.Add(FastToSlow);
+    Flow.Save().ThrowIfFailed();
+    Report(u"Reguły przepływu muzyki zapisane."_s);
 }
 
 TDBSong TDemoStation::NewSong(int Category, int Number)

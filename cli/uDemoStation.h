@@ -71,6 +71,7 @@ private:
     void WriteCharacteristicsAndCategories();
     void WriteRestrictions();
     void WriteRequirements();
+    void WriteFlowRules();
 
     void AddLabels();
     void AddArtistsAndAlbums();

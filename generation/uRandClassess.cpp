@@ -5,6 +5,7 @@
 #include "db/uArtistAliasesManager.h"
 #include "db/uDBSongsModule.h"
 #include "generation/uRuleWindows.h"
+#include "generation/uFlowCheck.h"
 #include "generation/uStatsCache.h"
 #include "rules/uArDisabledLabels.h"
 #include "rules/uArFreqGroups.h"
@@ -64,12 +65,16 @@ void TRandContext::RecordDraw(const TAllowedSong &Song, int Minute)
 {
     SongHistory.Add(Song, Minute);
     ArtistHistory.Add(Song, Minute);
+    if (Flow)
+        Flow->Record(Song, Minute);
 }
 
 void TRandContext::ForgetDraw(int Serial)
 {
     SongHistory.Remove(Serial);
     ArtistHistory.Remove(Serial);
+    if (Flow)
+        Flow->Forget(Serial);
 }
 
 bool TRandContext::DrawnLastPlay(int SongId, TDateTime &When) const
@@ -150,6 +155,9 @@ QString RuleKindText(TRuleKind Kind)
     case TRuleKind::MaximumPlays: return u"maksymalna liczba emisji"_s;
     case TRuleKind::SameTimeSeparation: return u"separacja o tej samej porze"_s;
     case TRuleKind::Length: return u"długość"_s;
+    case TRuleKind::AlbumSeparation: return u"separacja albumu"_s;
+    case TRuleKind::FlowRun: return u"seria"_s;
+    case TRuleKind::FlowTransition: return u"przejście"_s;
     }
     return {};
 }
@@ -176,6 +184,13 @@ std::unique_ptr<TAllowedSong> TBaseRandObj::TryCandidate(int SongId, int Minute,
         NoteRefusal(SongId, *Kind);
         return nullptr;
     }
+    // Apart from the other rules: they judge a song by its time, these by its neighbours, which
+    // a day check reads from the rows rather than from a draw history.
+    if (Timer && Timer->Flow)
+        if (const std::optional<TRuleKind> Kind = Timer->Flow->Refusal(*this, *Song, Minute)) {
+            NoteRefusal(SongId, *Kind);
+            return nullptr;
+        }
 
     auto Allowed = std::make_unique<TAllowedSong>();
     const TDBSongCues &Cues = Song->Cues;
@@ -191,6 +206,7 @@ std::unique_ptr<TAllowedSong> TBaseRandObj::TryCandidate(int SongId, int Minute,
     Allowed->SongCategory = quint8(Ok ? Category : 1);
     Allowed->SongId = Song->Id;
     Allowed->ArtistId = Song->Art_Id;
+    Allowed->Row = DayRow;
     Allowed->Normalize();
     return Allowed;
 }

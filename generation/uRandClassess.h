@@ -35,6 +35,7 @@ class TStatsCache;
 class TOutwardTies;
 class IRequirementWatchDog;
 class ISongCharacteristics;
+class TFlowDay;
 struct TArFreqGroup;
 
 // Bits of the selection flags ("MetodaDoboru").
@@ -105,9 +106,14 @@ enum class TRuleKind {
     FrequencyGroup,     // the song or artist played within the group's period before the day
     MaximumPlays,       // the group's maximum number of plays in its period
     SameTimeSeparation, // played at about this time on the days before
-    Length              // passed every rule but does not fit the position's time
+    Length,             // passed every rule but does not fit the position's time
+    // The flow rules, tested after all the others (they give way first). Kept after Length so
+    // that counts stored by number keep their meaning.
+    AlbumSeparation, // a song of the same album too close
+    FlowRun,         // one run of a characteristic too long
+    FlowTransition   // the step from the neighbouring song
 };
-inline constexpr int RuleKindCount = int(TRuleKind::Length) + 1;
+inline constexpr int RuleKindCount = int(TRuleKind::FlowTransition) + 1;
 // "separacja wykonawcy" and the like, as the command line and the window show them.
 QString RuleKindText(TRuleKind Kind);
 
@@ -165,6 +171,9 @@ public:
     TWhyNotCounts *WhyNot = nullptr;
     // Set by a day check around one rule test; not owned.
     TRuleConflict *Explain = nullptr;
+    // The flow rules of this day; none when the station has none, and then nothing about a
+    // draw changes.
+    std::shared_ptr<TFlowDay> Flow;
 
     void Seed(quint32 Value) { Random.seed(Value); }
     // Uniform in [0, Bound); 0 when Bound <= 1.
@@ -222,6 +231,8 @@ public:
     bool Registered = false;
     std::optional<TCharKind> RequirementKind; // nothing when the requirement names no kind
     int RequirementValue = -1;
+    // The slot's place in the day (the flow rules' row); -1 until numbered.
+    int DayRow = -1;
 
     bool ExactTime() const { return FExactTime; }
     // Drops the built condition: the play-time test depends on it.

@@ -24,6 +24,7 @@ public:
     int ArtistId = -1;
     quint8 SongCategory = 1;
     int Mix = 0;
+    int Row = -1; // the day row (slot) it was drawn for; -1 when not drawn by a slot
 };
 
 // One drawn position. The driver keeps one per slot and owns it.

@@ -6,6 +6,7 @@
 #include "core/uArUtils.h"
 #include "core/uFileUtils.h"
 #include "core/uMsgLog.h"
+#include "generation/uFlowCheck.h"
 #include "generation/uRequirementWatchDog.h"
 #include "generation/uSongCache.h"
 #include "generation/uStatsCache.h"
@@ -252,6 +253,7 @@ void TRandTimer::Generate()
         if (LoadRecentStats()) {
             for (const auto &Slot : Slots)
                 Slot->Prepare();
+            StartFlowRules();
             BuildRanges();
             DoSetMax(5 * int(Ranges.size()) + 2);
             // High-priority lists; high-priority categories and blanks; exact-time categories and
@@ -402,6 +404,8 @@ void TRandTimer::DrawPassSlot(TTimerRange &Range, int PassIndex)
     WhyNot = &Why;
     auto Item = Slot.DrawItem(Target, PassStartMinute(Range, SlotIndex), TTolerance::AnyLength(),
                               TNearSide::LongerElseLongest, TDrawMode::Weighted, false);
+    if (!Item && !Cancelled)
+        Item = DrawRelaxingFlow(Slot, Target, PassStartMinute(Range, SlotIndex));
     WhyNot = nullptr;
     if (!Item) {
         // A cancel pressed during the draw is no failed draw to ask about.
@@ -422,6 +426,36 @@ void TRandTimer::DrawPassSlot(TTimerRange &Range, int PassIndex)
     Range.Dirty = true;
     RecordItem(Drawn);
     ConsumeCategoryTarget(Slot, Drawn.Length);
+}
+
+// The flow rules give way before any other rule does (see TFlowRelax): step by step, and only
+// for the draw that found nothing under all of them. The why-not counts keep what refused each
+// song first, under all the rules.
+std::unique_ptr<TRandedItem> TRandTimer::DrawRelaxingFlow(TBaseRandObj &Slot, int Target, int Minute)
+{
+    if (!Flow)
+        return nullptr;
+    std::unique_ptr<TRandedItem> Item;
+    for (const TFlowRelax Relax : {TFlowRelax::NoTransitions, TFlowRelax::NoRuns, TFlowRelax::NoFlowRules}) {
+        Flow->Relax = Relax;
+        Item = Slot.DrawItem(Target, Minute, TTolerance::AnyLength(), TNearSide::LongerElseLongest, TDrawMode::Weighted,
+                             false);
+        if (Item || Cancelled)
+            break;
+    }
+    Flow->Relax = TFlowRelax::None;
+    if (Item)
+        ++FlowRelaxedDraws;
+    return Item;
+}
+
+void TRandTimer::StartFlowRules()
+{
+    Flow.reset();
+    if (const auto Rules = TFlowRuleSet::FromProgram()) {
+        Flow = std::make_shared<TFlowDay>(Rules, SongSource ? SongSource : SongsModuleSource(), Stats.get(), Day);
+        Flow->Setup(Slots);
+    }
 }
 
 int TRandTimer::PassStartMinute(const TTimerRange &Range, int SlotIndex) const

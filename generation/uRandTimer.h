@@ -118,6 +118,8 @@ public:
     // What the check of the finished day mended, and what it could not.
     int RepairedPositions = 0;
     std::vector<TBrokenRulePosition> BrokenRules;
+    // Draws that found a song only once the flow rules gave way.
+    int FlowRelaxedDraws = 0;
 
     void Cancel() override { Cancelled = true; }
     void SetDay(TDateTime ADay);
@@ -155,6 +157,8 @@ private:
     // ---- the passes
     bool LoadRecentStats();
     void DrawPassSlot(TTimerRange &Range, int PassIndex);
+    void StartFlowRules();
+    std::unique_ptr<TRandedItem> DrawRelaxingFlow(TBaseRandObj &Slot, int Target, int Minute);
     std::unique_ptr<TRandedItem> EmptyItem(const TBaseRandObj &Slot, int Target) const;
     bool AllowEmptyPosition(const TBaseRandObj &Slot);
     void FitPass(TTimerRange &Range, TPassClasses Pass);

@@ -4,6 +4,7 @@
 #include "core/uArUtils.h"
 #include "core/uTimeUnits.h"
 #include "generation/uDayGeneration.h"
+#include "generation/uFlowCheck.h"
 #include "generation/uRandTimer.h"
 #include "generation/uRuleWindows.h"
 #include "playlists/uResultModel.h"
@@ -144,7 +145,7 @@ public:
 
 QString TRuleFinding::Text() const
 {
-    QString Text = RuleKindText(Rule);
+    QString Text = Title.isEmpty() ? RuleKindText(Rule) : Title;
     if (!Found.isEmpty())
         Text += u": "_s + Found + (Limit.isEmpty() ? QString() : u' ' + Compare + u' ' + Limit);
     if (!Detail.isEmpty())
@@ -153,7 +154,7 @@ QString TRuleFinding::Text() const
 }
 
 TRuleAudit::TRuleAudit(TDateTime Day, IPlayHistoryPtr History, ISongSourcePtr Songs, IPlaylistLibraryPtr Library)
-    : FContext(std::make_unique<TContext>())
+    : FContext(std::make_unique<TContext>()), FFlow(TFlowRuleSet::FromProgram())
 {
     FContext->Day = std::floor(Day);
     if (Songs)
@@ -312,6 +313,7 @@ std::vector<TRuleFinding> TRuleAudit::Check()
     std::vector<TRuleFinding> Findings;
     Pass(true, Findings);
     Pass(false, Findings);
+    AddFlowFindings(Findings);
     std::stable_sort(Findings.begin(), Findings.end(), [](const TRuleFinding &A, const TRuleFinding &B) {
         return std::tie(A.Start, A.Row, A.Rule) < std::tie(B.Start, B.Row, B.Rule);
     });
@@ -329,10 +331,93 @@ std::vector<TRuleKind> TRuleAudit::CandidateRules(int Row, const TDBSong &Song)
                 if (const std::optional<TDBSong> OtherSong = LibrarySong(FRows[size_t(Other)].SongId))
                     Record(Other, *OtherSong);
         FCandidateRow = Row;
+        FCandidateFlow.clear();
+        FCandidateFlowAt = -1;
     }
     std::vector<TRuleKind> Kinds;
     Judge(Row, Song, [&Kinds](TRuleKind Kind, const TRuleConflict &) { Kinds.push_back(Kind); });
+    if (FFlow && !FRows[size_t(Row)].Blank) {
+        // Set up once per row: the picker asks about thousands of songs for one row.
+        if (FCandidateFlowAt < 0 || FCandidateFlow.empty()) {
+            std::vector<int> Order;
+            FCandidateFlow = FlowRows(Order, Row);
+            FCandidateFlowAt = int(std::find(Order.begin(), Order.end(), Row) - Order.begin());
+        }
+        const std::vector<TFlowRow> &Rows = FCandidateFlow;
+        const int At = FCandidateFlowAt;
+        const TFlowSong Flow = TFlowSong::From(Song, false);
+        const TFlowRowKind Kind = FFlow->IsMusic(Flow.Category) ? TFlowRowKind::Music : TFlowRowKind::Pass;
+        for (const TRuleKind Rule : FFlow->Refusals(Rows, At, Flow, Kind, MsToMinutes(FRows[size_t(Row)].Start)))
+            Kinds.push_back(Rule);
+    }
     return Kinds;
+}
+
+std::vector<TFlowRow> TRuleAudit::FlowRows(std::vector<int> &Order, int Without) const
+{
+    // Something played between two songs when the later one starts this long after the earlier
+    // one's end: an accepted day's plays hold its songs only, not its news or adverts.
+    constexpr int GapMs = 10000;
+    std::vector<int> ByStart(FRows.size());
+    std::iota(ByStart.begin(), ByStart.end(), 0);
+    std::stable_sort(ByStart.begin(), ByStart.end(),
+                     [this](int A, int B) { return FRows[size_t(A)].Start < FRows[size_t(B)].Start; });
+    Order.clear();
+    std::vector<TFlowRow> Rows;
+    Rows.reserve(ByStart.size());
+    int PreviousEnd = -1;
+    for (const int Row : ByStart) {
+        const TAuditRow &R = FRows[size_t(Row)];
+        TFlowRow Flow;
+        Flow.Minute = MsToMinutes(R.Start);
+        int Length = 0;
+        if (R.Blank) {
+            Flow.Kind = TFlowRowKind::Pass;
+        } else if (R.SongId >= 0 && Row != Without) {
+            FContext->SongSource->WithSong(R.SongId, [&](const TDBSong &Song) {
+                Flow.Song = TFlowSong::From(Song);
+                Length = EffectiveSongLength(Song);
+            });
+            // A song that left the library says nothing about how it sounds.
+            if (Flow.Song.SongId >= 0)
+                Flow.Kind = FFlow->IsMusic(Flow.Song.Category) ? TFlowRowKind::Music : TFlowRowKind::Pass;
+        }
+        if (PreviousEnd >= 0 && R.Start > PreviousEnd + GapMs) {
+            Order.push_back(-1);
+            Rows.push_back(TFlowRow{TFlowRowKind::Pass, MsToMinutes(PreviousEnd), {}});
+        }
+        PreviousEnd = Flow.Kind == TFlowRowKind::Music ? R.Start + Length : -1;
+        Order.push_back(Row);
+        Rows.push_back(std::move(Flow));
+    }
+    return Rows;
+}
+
+void TRuleAudit::AddFlowFindings(std::vector<TRuleFinding> &Findings) const
+{
+    if (!FFlow)
+        return;
+    std::vector<int> Order;
+    const std::vector<TFlowRow> Rows = FlowRows(Order);
+    for (const TFlowFinding &Flow : FFlow->Findings(Rows)) {
+        const int Row = Order[size_t(Flow.Row)];
+        TRuleFinding F;
+        F.Row = Row;
+        F.Start = FRows[size_t(Row)].Start;
+        F.SongId = FRows[size_t(Row)].SongId;
+        F.Song = FRows[size_t(Row)].Song.isEmpty() ? Rows[size_t(Flow.Row)].Song.Text : FRows[size_t(Row)].Song;
+        F.Rule = Flow.Rule;
+        F.Title = Flow.Title;
+        F.Found = Flow.Found;
+        F.Limit = Flow.Limit;
+        F.Compare = Flow.Compare;
+        F.Detail = Flow.Detail;
+        if (Flow.Other >= 0) {
+            F.OtherRow = Order[size_t(Flow.Other)];
+            F.OtherStart = FRows[size_t(F.OtherRow)].Start;
+        }
+        Findings.push_back(F);
+    }
 }
 
 TRuleFinding TRuleAudit::Describe(int Row, const TDBSong &Song, TRuleKind Rule, const TRuleConflict &Conflict) const
@@ -405,7 +490,10 @@ TRuleFinding TRuleAudit::Describe(int Row, const TDBSong &Song, TRuleKind Rule, 
             F.Detail = u"grano o tej porze (±%1 godz.) w ostatnich %2 dniach"_s.arg(ArSeparations->Hours())
                            .arg(ArSeparations->BlockDayCount());
         break;
-    case TRuleKind::Length: break;
+    case TRuleKind::Length:
+    case TRuleKind::AlbumSeparation:
+    case TRuleKind::FlowRun:
+    case TRuleKind::FlowTransition: break;
     }
     return F;
 }

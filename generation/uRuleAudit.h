@@ -20,6 +20,8 @@
 
 class TResultModel;
 class TResultSongData;
+class TFlowRuleSet;
+struct TFlowRow;
 
 // One row of a day as the rule check reads it.
 struct TAuditRow
@@ -39,6 +41,7 @@ struct TRuleFinding
     int SongId = -1;
     QString Song;
     TRuleKind Rule = TRuleKind::Conditions;
+    QString Title;     // names the rule where its kind alone says too little: "przejście tempa"
     QString Found;     // "38 min"; what the rule measured, empty when it measures nothing
     QString Limit;     // "60 min"; what it allows
     QString Compare;   // how Found stands to Limit: "<" or ">"
@@ -104,6 +107,10 @@ private:
     void ClearHistory();
     void Pass(bool Backwards, std::vector<TRuleFinding> &Findings);
     TRuleFinding Describe(int Row, const TDBSong &Song, TRuleKind Rule, const TRuleConflict &Conflict) const;
+    // The flow rules read the rows in their order, not a draw history: the day's rows by start
+    // as they sound (Order: row index of each).
+    std::vector<TFlowRow> FlowRows(std::vector<int> &Order, int Without = -1) const;
+    void AddFlowFindings(std::vector<TRuleFinding> &Findings) const;
 
     std::unique_ptr<TContext> FContext;
     std::vector<TAuditRow> FRows;
@@ -111,6 +118,10 @@ private:
     std::map<const TBaseRandObj *, ISongQueryPtr> FConditions;
     std::map<int, int> FRowOfSerial;
     int FCandidateRow = -1;
+    std::shared_ptr<const TFlowRuleSet> FFlow; // none when the station has no flow rules
+    // The rest of the day as the flow rules read it, for FCandidateRow.
+    std::vector<TFlowRow> FCandidateFlow;
+    int FCandidateFlowAt = -1;
 };
 
 // The rows of a pending playlist, in its display order.

@@ -76,6 +76,133 @@ QList<TStationReport::TPlay> TStationReport::Plays() const
     return Result;
 }
 
+void TStationReport::SetFlowRules(const TArFlowRules &Rules, std::array<QList<int>, 5> OptionOrder)
+{
+    FFlow = std::make_shared<const TArFlowRules>(Rules);
+    FOptionOrder = std::move(OptionOrder);
+}
+
+void TStationReport::SetSongFlow(const QList<TSongFlow> &Songs)
+{
+    FSongFlow.clear();
+    for (const TSongFlow &S : Songs)
+        FSongFlow.insert(S.Id, S);
+}
+
+const TStationReport::TSongFlow *TStationReport::FlowOf(int Id) const
+{
+    static const TSongFlow Unknown;
+    const auto It = FSongFlow.constFind(Id);
+    return It == FSongFlow.constEnd() ? &Unknown : &*It;
+}
+
+namespace {
+
+int WholeOption(const TStationReport::TSongFlow &S, TCharKind Kind)
+{
+    const int K = CharKindNumber(Kind);
+    return K >= 0 && K < int(S.Options.size()) ? S.Options[size_t(K)] : -1;
+}
+
+// As the generation reads them: the intro's and the ending's tempo when set, the song's otherwise.
+int IntroOption(const TStationReport::TSongFlow &S, TCharKind Kind)
+{
+    return Kind == TCharKind::Tempo && S.TempoIn >= 0 ? S.TempoIn : WholeOption(S, Kind);
+}
+int EndingOption(const TStationReport::TSongFlow &S, TCharKind Kind)
+{
+    return Kind == TCharKind::Tempo && S.TempoOut >= 0 ? S.TempoOut : WholeOption(S, Kind);
+}
+
+} // namespace
+
+// Rows without a song (blanks, positions left empty) and songs of categories that are no
+// music neither count in a run nor break it.
+QList<TStationReport::TRunFigures> TStationReport::LongestRuns() const
+{
+    QList<TRunFigures> Result;
+    if (!FFlow)
+        return Result;
+    const QList<int> &Music = FFlow->MusicCategories();
+    for (int I = 0; I < FFlow->Count(); ++I) {
+        const TArFlowRule &Rule = FFlow->RuleAt(I);
+        if (Rule.Kind != TFlowRuleKind::Run)
+            continue;
+        TRunFigures F{Rule.Name, Rule.Limit, 0, 0, 0};
+        for (const TDay &Day : FDays) {
+            // Each day is drawn on its own: a run is counted within its day.
+            int Run = 0;
+            for (const TRow &Row : Day.Rows) {
+                const TSong *S = Song(Row.SongId);
+                if (!S || !Music.contains(S->Category))
+                    continue;
+                Run = Rule.RunMatches(WholeOption(*FlowOf(S->Id), Rule.Characteristic)) ? Run + 1 : 0;
+                if (Run > F.Longest)
+                    F = {Rule.Name, Rule.Limit, Run, Day.Date, Row.StartMs};
+            }
+        }
+        Result.append(F);
+    }
+    return Result;
+}
+
+QList<TStationReport::TRepeat> TStationReport::BrokenTransitions() const
+{
+    QList<TRepeat> Result;
+    if (!FFlow)
+        return Result;
+    const QList<int> &Music = FFlow->MusicCategories();
+    for (const TDay &Day : FDays) {
+        const TSongFlow *Before = nullptr;
+        for (const TRow &Row : Day.Rows) {
+            const TSong *S = Song(Row.SongId);
+            // Anything between two songs, a jingle as much as the news, frees the step.
+            if (!S || !Music.contains(S->Category)) {
+                Before = nullptr;
+                continue;
+            }
+            if (Before)
+                for (int I = 0; I < FFlow->Count(); ++I) {
+                    const TArFlowRule &Rule = FFlow->RuleAt(I);
+                    const TCharKind Kind = Rule.Characteristic;
+                    if (FlowCharacteristic(Kind) &&
+                        Rule.BreaksTransition(EndingOption(*Before, Kind), IntroOption(*FlowOf(S->Id), Kind),
+                                              FOptionOrder.at(size_t(CharKindNumber(Kind))))) {
+                        Result.append({Day.Date, Row.StartMs, S->Id, 0, 0});
+                        break;
+                    }
+                }
+            Before = FlowOf(S->Id);
+        }
+    }
+    return Result;
+}
+
+std::optional<TStationReport::TRepeat> TStationReport::ClosestAlbumRepeat() const
+{
+    struct TLast
+    {
+        qint64 Minute;
+        int Category;
+    };
+    QHash<int, TLast> LastOf;
+    std::optional<TRepeat> Closest;
+    for (const TPlay &P : Plays()) {
+        const int Album = FlowOf(P.Song->Id)->AlbumId;
+        if (Album < 0)
+            continue;
+        const auto Last = LastOf.constFind(Album);
+        if (Last != LastOf.constEnd()) {
+            const int Gap = int(P.Minute - Last->Minute);
+            if (!Closest || Gap < Closest->GapMinutes)
+                Closest = TRepeat{P.Day->Date, P.Row->StartMs, P.Song->Id, Gap,
+                                  FFlow ? FFlow->AlbumMinutesFor(P.Song->Category) : 0};
+        }
+        LastOf.insert(Album, {P.Minute, P.Song->Category});
+    }
+    return Closest;
+}
+
 QList<TStationReport::TCategoryFigures> TStationReport::Categories() const
 {
     QHash<int, int> PlaysOf;
@@ -273,5 +400,22 @@ QStringList TStationReport::Lines(const std::function<QString(int Category)> &Ca
     L << (Title ? u"Najbliższe powtórzenie tytułu (różne utwory): %1 min (\"%2\", %3 %4)"_s.arg(Title->GapMinutes)
                       .arg(Song(Title->SongId)->Title, DayText(Title->Date), MsToHHMM(Title->StartMs))
                 : u"Żaden tytuł nie powtórzył się w innym utworze."_s);
+
+    if (FFlow) {
+        for (const TRunFigures &R : LongestRuns())
+            L << u"Najdłuższa seria \"%1\": %2 z rzędu (limit %3)%4"_s.arg(R.Name).arg(R.Longest).arg(R.Limit).arg(
+                R.Longest > 0 ? u" (%1 %2)"_s.arg(DayText(R.Date), MsToHHMM(R.StartMs)) : QString());
+        const QList<TRepeat> Transitions = BrokenTransitions();
+        QStringList Where;
+        for (const TRepeat &T : Transitions.mid(0, 5))
+            Where << DayText(T.Date) + u' ' + MsToHHMM(T.StartMs);
+        L << u"Przejścia łamiące reguły: %1%2"_s.arg(Transitions.size())
+                 .arg(Where.isEmpty() ? QString() : u" ("_s + Where.join(u", "_s) + u')');
+        const std::optional<TRepeat> Album = ClosestAlbumRepeat();
+        L << (Album ? u"Najbliższe powtórzenie albumu: %1 min (wymagane %2 min, %3 %4)"_s.arg(Album->GapMinutes)
+                          .arg(Album->RequiredMinutes)
+                          .arg(DayText(Album->Date), MsToHHMM(Album->StartMs))
+                    : u"Żaden album nie powtórzył się."_s);
+    }
     return L;
 }

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "core/uTDateTime.h"
+#include "rules/uArFlowRules.h"
 
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -31,6 +37,17 @@ public:
         int LengthMs = 0;
         int ArtistId = -1;
         QString Title;
+    };
+    // What the flow rules read of a song.
+    struct TSongFlow
+    {
+        int Id = -1;
+        int AlbumId = -1;
+        // Option ids of type, mood, tempo, vocal, language (-1 none) and the tempo of the intro
+        // and of the ending.
+        std::array<int, 5> Options{-1, -1, -1, -1, -1};
+        int TempoIn = -1;
+        int TempoOut = -1;
     };
     struct TRow
     {
@@ -84,6 +101,27 @@ public:
         FArtistSeparation = std::move(Minutes);
     }
 
+    // The flow rules the days are measured against; OptionOrder: each kind's option ids in list
+    // order. Without them there are no flow figures.
+    void SetFlowRules(const TArFlowRules &Rules, std::array<QList<int>, 5> OptionOrder);
+    void SetSongFlow(const QList<TSongFlow> &Songs);
+
+    // Per run rule, the longest run of its songs within one day (a rule's limit may be broken).
+    struct TRunFigures
+    {
+        QString Name;
+        int Limit = 0;
+        int Longest = 0;
+        TDateTime Date = 0; // where the longest ends
+        int StartMs = 0;
+    };
+    QList<TRunFigures> LongestRuns() const;
+    // Neighbouring songs whose step breaks a transition rule.
+    QList<TRepeat> BrokenTransitions() const;
+    // The closest two plays of one album came (of any songs); RequiredMinutes: the separation of
+    // the later song's category. Nothing when no album came twice.
+    std::optional<TRepeat> ClosestAlbumRepeat() const;
+
     QList<TCategoryFigures> Categories() const;
     // Per cent of the library's songs (of the played categories) that are long, and of the plays.
     double LongLibraryPercent() const;
@@ -117,6 +155,11 @@ private:
     QMap<int, TSong> FSongs;
     QMap<TDateTime, TDay> FDays;
     std::function<std::optional<int>(int ArtistId)> FArtistSeparation;
+    const TSongFlow *FlowOf(int Id) const;
+
+    std::shared_ptr<const TArFlowRules> FFlow;
+    QHash<int, TSongFlow> FSongFlow;
+    std::array<QList<int>, 5> FOptionOrder;
 };
 
 // The report of the days from First to Last (inclusive) of the program folder: each day's

@@ -4,7 +4,9 @@
 #include "playlists/uDayHistoryView.h"
 #include "playlists/uDayPlaylistFiles.h"
 #include "playlists/uStationReport.h"
+#include "rules/uArFlowRules.h"
 #include "rules/uArFreqGroups.h"
+#include "rules/uArOptions.h"
 
 #include <QHash>
 
@@ -27,6 +29,7 @@ struct TLibrary
     // History files name songs only by artist and title; the first song of a pair stands for it.
     QHash<QString, int> ByName;
     QHash<int, int> ArtistGroup;
+    QList<TStationReport::TSongFlow> Flow;
 };
 
 TLibrary ReadLibrary()
@@ -39,6 +42,11 @@ TLibrary ReadLibrary()
         bool Ok = false;
         const int Category = S.Category.toInt(&Ok);
         L.Songs.append({S.Id, Ok ? Category : 1, S.Song_Time, S.Art_Id, S.Title});
+        L.Flow.append({S.Id,
+                       S.Album_Id,
+                       {S.Chars.TypeId, S.Chars.AtmosphereId, S.Chars.TempoId, S.Chars.VocalId, S.Chars.LanguageId},
+                       S.Chars.TempoInId,
+                       S.Chars.TempoOutId});
     });
     for (const TStationReport::TSong &S : L.Songs) {
         const QString Key = SongKey(SongsModule->ArtistName(S.ArtistId), S.Title);
@@ -100,6 +108,15 @@ TStationReport StationReportFromFiles(TDateTime First, TDateTime Last)
     TStationReport Report;
     Report.SetLibrary(Library->Songs);
     Report.SetArtistSeparation([Library](int ArtistId) { return ArtistSeparation(*Library, ArtistId); });
+    if (ArFlowRules && !ArFlowRules->Empty()) {
+        std::array<QList<int>, 5> Order;
+        if (ArOptions)
+            for (int K = 0; K < 5; ++K)
+                for (int I = 0; I < ArOptions->Options(TCharKind(K))->Count(); ++I)
+                    Order[size_t(K)] << ArOptions->Options(TCharKind(K))->IdAt(I);
+        Report.SetFlowRules(*ArFlowRules, Order);
+        Report.SetSongFlow(Library->Flow);
+    }
     for (TDateTime Date = std::floor(First); Date <= Last; Date += 1) {
         TStationReport::TDay Day;
         Day.Date = Date;

@@ -10,6 +10,7 @@
 #include "generation/uStatsCache.h"
 #include "playlists/uPlaylistLibrary.h"
 #include "playlists/uStatTasks.h"
+#include "rules/uArFlowRules.h"
 #include "rules/uArOptions.h"
 #include "rules/uArRestrictions.h"
 #include "rules/uQuantitativeRequirements.h"
@@ -63,6 +64,7 @@ void InitOptions()
 {
     InitArOptions();
     InitRestrictions();
+    InitFlowRules();
     InitArAdditionalFields();
     LoadSettings();
 }
@@ -72,7 +74,7 @@ void InitOptions()
 void DoneOptions()
 {
     std::exception_ptr First;
-    for (void (*Done)() : {DoneArOptions, DoneRestrictions, DoneArAdditionalFields}) {
+    for (void (*Done)() : {DoneArOptions, DoneRestrictions, DoneFlowRules, DoneArAdditionalFields}) {
         try {
             Done();
         } catch (...) {

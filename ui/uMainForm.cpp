@@ -21,6 +21,7 @@
 //                 acnLabelRestrictions        "Blokady &etykiet"
 //                 acnTimeSeparation           "&Rozkład czasowy"
 //                 acnQuantitativeRequirements "&Wymagania ilościowe"
+//                 acnFlowRules                "&Przepływ muzyki…"
 //                 acnGlobalRestrictions       "Blokady &globalne"  (settings window, that tab)
 //                 acnDefaultRestrictions      "Blokady &domyślne"  (settings window, that tab)
 //   "&Opcje"      acnImportOptions            "&Import"
@@ -346,6 +347,7 @@ void TMainForm::CreateMenus()
     Rules->addAction(WindowAction(u"acnLabelRestrictions"_s, u"Blokady &etykiet"_s));
     Rules->addAction(WindowAction(u"acnTimeSeparation"_s, u"&Rozkład czasowy"_s));
     Rules->addAction(WindowAction(u"acnQuantitativeRequirements"_s, u"&Wymagania ilościowe"_s));
+    Rules->addAction(WindowAction(u"acnFlowRules"_s, u"&Przepływ muzyki…"_s));
     Rules->addSeparator();
     Rules->addAction(WindowAction(u"acnGlobalRestrictions"_s, u"Blokady &globalne"_s));
     Rules->addAction(WindowAction(u"acnDefaultRestrictions"_s, u"Blokady &domyślne"_s));

@@ -12,6 +12,7 @@
 #include "rules/uArDisabledLabels.h"
 #include "rules/uArFreqGroups.h"
 #include "rules/uArOptions.h"
+#include "rules/uArFlowRules.h"
 #include "rules/uArTimeRanges.h"
 #include "rules/uQuantitativeRequirements.h"
 
@@ -26,7 +27,7 @@ const QStringList StationFiles = {
     u"konfig.dat"_s,         u"charakterystyki.xml"_s, u"dnkat.xml"_s,   u"blokady.xml"_s,
     u"grupy.xml"_s,          u"etykiety.xml"_s,        u"rozklad.xml"_s, u"wymagania.xml"_s,
     u"kategorie.xml"_s,      u"audycje.xml"_s,         u"zestawy.xml"_s, u"Zegary/Dzień powszedni.ctm"_s,
-    u"Zegary/Weekend.ctm"_s,
+    u"Zegary/Weekend.ctm"_s, u"przeplyw.xml"_s,
 };
 
 } // namespace
@@ -84,6 +85,10 @@ TEST_F(DemoCommandTest, BuildsAStationThatTheProgramLoadsCleanly)
         EXPECT_EQ(ArTimeRanges->Count(), 3);
         EXPECT_EQ(ArDisabledLabels->Count(), 1);
         EXPECT_EQ(QuantitativeRequirements->Count(), 1);
+        EXPECT_EQ(ArFlowRules->Count(), 2);
+        EXPECT_EQ(ArFlowRules->AlbumMinutesFor(2), 180);
+        EXPECT_EQ(ArFlowRules->MusicCategories().size(), 5);
+        EXPECT_FALSE(ArFlowRules->FileState().Damaged());
         EXPECT_EQ(BroadcastList->Count(), 1);
         EXPECT_TRUE(BroadcastList->ItemAt(0)->IsComplete());
 

@@ -8,6 +8,9 @@
 #include "rules/uArSongCategories.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +73,27 @@ TEST_F(DemoQualityTest, TwoAcceptedWeeksFitTheirHoursReachMidnightAndDoNotCrowdL
     EXPECT_TRUE(Out.contains(u"Dni: 14"_s)) << Out.toStdString();
     EXPECT_TRUE(Out.contains(u"Dni nie wypełnione do północy: 0"_s)) << Out.toStdString();
     EXPECT_TRUE(Out.contains(u"Przeboje: "_s)) << Out.toStdString();
+
+    // How the songs follow each other: the demo's runs, transitions and albums as its rules say,
+    // and the day check agrees.
+    for (const TStationReport::TRunFigures &Run : Report.LongestRuns())
+        EXPECT_LE(Run.Longest, Run.Limit) << Run.Name.toStdString();
+    EXPECT_EQ(Report.BrokenTransitions().size(), 0);
+    const std::optional<TStationReport::TRepeat> Album = Report.ClosestAlbumRepeat();
+    ASSERT_TRUE(Album);
+    EXPECT_GE(Album->GapMinutes, Album->RequiredMinutes);
+    EXPECT_TRUE(Out.contains(u"Przejścia łamiące reguły: 0"_s)) << Out.toStdString();
+    RunCli({u"check"_s, u"--date"_s, Today.toString(u"yyyy-MM-dd"_s), u"--to"_s,
+            Today.addDays(Days - 1).toString(u"yyyy-MM-dd"_s), u"--json"_s});
+    const QJsonArray Checked = QJsonDocument::fromJson(Out.toUtf8()).object().value(u"days"_s).toArray();
+    ASSERT_EQ(Checked.size(), Days) << Out.toStdString() << Err.toStdString();
+    for (const QJsonValue &Day : Checked)
+        for (const QJsonValue &Finding : Day.toObject().value(u"findings"_s).toArray()) {
+            const QString Rule = Finding.toObject().value(u"rule"_s).toString();
+            EXPECT_FALSE(Rule == u"albumSeparation"_s || Rule == u"run"_s || Rule == u"transition"_s)
+                << Day.toObject().value(u"date"_s).toString().toStdString() << ' '
+                << Finding.toObject().value(u"text"_s).toString().toStdString();
+        }
 }
 
 } // namespace

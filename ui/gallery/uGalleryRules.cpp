@@ -8,6 +8,7 @@
 #include "generation/uRandTimer.h"
 #include "generation/uStatsCache.h"
 #include "playlists/uResultModel.h"
+#include "rules/uArFlowRules.h"
 #include "rules/uArFreqGroups.h"
 #include "rules/uArTimeRanges.h"
 #include "rules/uTimeProfilesManager.h"
@@ -17,6 +18,7 @@
 #include "ui/generation/uDaySummaryForm.h"
 #include "ui/generation/uStatistcForm.h"
 #include "ui/rules/uAppConfigForm.h"
+#include "ui/rules/uFlowRulesForm.h"
 #include "ui/rules/uFreqGroupsForm.h"
 #include "ui/rules/uLabelRestForm.h"
 #include "ui/rules/uQuantitativeRequirementsDlg.h"
@@ -226,6 +228,21 @@ void ShotFreqGroups(TGallery &Gallery)
     Edit.hide();
 }
 
+void ShotFlowRules(TGallery &Gallery)
+{
+    TFlowRulesForm Form;
+    if (Form.lvRules->topLevelItemCount() > 0)
+        Form.lvRules->setCurrentItem(Form.lvRules->topLevelItem(0));
+    Gallery.Shot(&Form, u"TFlowRulesForm"_s, true);
+    Form.hide();
+    for (int I = 0; ArFlowRules && I < ArFlowRules->Count(); ++I) {
+        TFlowRuleEditForm Edit;
+        Edit.Load(ArFlowRules->RuleAt(I));
+        Gallery.Shot(&Edit, u"TFlowRuleEditForm-%1"_s.arg(I + 1), true);
+        Edit.hide();
+    }
+}
+
 void ShotOtherRules(TGallery &Gallery)
 {
     TLabelRestForm Labels;
@@ -348,6 +365,7 @@ void GalleryRules(TGallery &Gallery)
     ShotSettings(Gallery);
     ShotTimeRestrictions(Gallery);
     ShotFreqGroups(Gallery);
+    ShotFlowRules(Gallery);
     ShotOtherRules(Gallery);
     ShotRequirementsAndProfiles(Gallery);
     ShotDayViews(Gallery, Model);

@@ -25,6 +25,8 @@ TRuleListForm::TRuleListForm(QWidget *Parent, const QString &ListName, TRuleSong
 {
     resize(420, 460);
     auto *Layout = new QVBoxLayout(this);
+    FTop = new QVBoxLayout;
+    Layout->addLayout(FTop);
     FList = new QTreeWidget(this);
     FList->setObjectName(ListName);
     SetupList(FList, 22);
@@ -82,8 +84,14 @@ void TRuleListForm::UpdateActions()
     acnDelete->setEnabled(CanChange(Id));
     acnEdit->setEnabled(CanChange(Id));
     // A new entry has no songs yet: the songs carry the ids of the saved file.
-    lblShowSongs->setVisible(Id != -1 && !FNewIds.contains(Id));
+    lblShowSongs->setVisible(ShowsSongs() && Id != -1 && !FNewIds.contains(Id));
     OkButton(FButtons)->setEnabled(FModified);
+}
+
+void TRuleListForm::MarkChanged()
+{
+    FModified = true;
+    UpdateActions();
 }
 
 void TRuleListForm::Changed(int SelectId)

@@ -13,6 +13,7 @@ class QAction;
 class QDialogButtonBox;
 class QLabel;
 class QTreeWidget;
+class QVBoxLayout;
 
 // A rule window over a working copy of one rules file: the named entries in a list with
 // "Nowa", "Usuń" and "Edycja", the link to the songs that carry the chosen entry, and OK, which
@@ -42,6 +43,8 @@ protected:
 
     // The entries of the copy as they are now.
     virtual QList<TEntry> Entries() const = 0;
+    // Whether the window offers the songs that carry an entry.
+    virtual bool ShowsSongs() const { return true; }
     // Whether the entry may be edited and deleted.
     virtual bool CanChange(int Id) const { return Id != -1; }
     // Each asks its own dialog; a new or edited entry's id, nothing when the dialog was cancelled.
@@ -54,6 +57,10 @@ protected:
     // The list anew, with the entry SelectId current; derived windows call it once loaded.
     void Fill(int SelectId);
     int SelectedId() const;
+    // For changes made outside the list (a window's own fields): OK becomes available.
+    void MarkChanged();
+    // Where a window puts its own fields, above the list.
+    QVBoxLayout *TopLayout() const { return FTop; }
     QTreeWidget *List() const { return FList; }
 
 private:
@@ -64,6 +71,7 @@ private:
     void Delete();
 
     QTreeWidget *FList = nullptr;
+    QVBoxLayout *FTop = nullptr;
     QDialogButtonBox *FButtons = nullptr;
     QSet<int> FNewIds;
     bool FModified = false;

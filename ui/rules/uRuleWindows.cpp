@@ -39,6 +39,7 @@ void RegisterRuleWindows()
     RegisterWindow(u"acnTimeSeparation"_s, EditSeparationSchedule);
     RegisterWindow(u"acnQuantitativeRequirements"_s, EditRequirements);
     RegisterWindow(u"acnTimeProfiles"_s, EditTimeProfiles);
+    RegisterWindow(u"acnFlowRules"_s, EditFlowRules);
     RegisterWindow(u"acnSettings"_s, [](QWidget *Parent) { ShowAppConfig(Parent, TAppConfigTab::Paths); });
     RegisterWindow(u"acnGlobalRestrictions"_s,
                    [](QWidget *Parent) { ShowAppConfig(Parent, TAppConfigTab::GlobalGroups); });

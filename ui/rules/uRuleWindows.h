@@ -16,6 +16,7 @@ void EditSeparationSchedule(QWidget *Parent);
 void EditCharacteristicOptions(QWidget *Parent);
 void EditRequirements(QWidget *Parent);
 void EditTimeProfiles(QWidget *Parent);
+void EditFlowRules(QWidget *Parent);
 // The profile chosen in "Wybierz profil czasowy", nullptr when cancelled or there is none.
 TTimeProfileData *ChooseTimeProfile(QWidget *Parent, TTimeProfilesManager &Profiles);
 
