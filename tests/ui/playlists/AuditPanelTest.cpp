@@ -45,7 +45,7 @@ public:
 };
 
 // The server's plays of an accepted day.
-class TDayPlays : public TNoPlays
+class TAuditDayPlays : public TNoPlays
 {
 public:
     std::map<int, QList<TDateTime>> Plays; // song id -> moments
@@ -193,7 +193,7 @@ TEST_F(AuditPanelTest, HistoryViewChecksTheAcceptedPlays)
         Group->FPeriod = TArFreqPeriod::Days;
         return ArFreqGroups->Add(std::move(Group));
     }());
-    auto Plays = std::make_shared<TDayPlays>();
+    auto Plays = std::make_shared<TAuditDayPlays>();
     Plays->Plays[1] = {Day + 10.0 / 24, Day + 11.0 / 24};
     Plays->Plays[3] = {Day + 10.5 / 24};
     const QByteArray File =
