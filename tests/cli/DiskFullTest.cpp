@@ -2,6 +2,7 @@
 // file cannot be written. The command fails naming the disk, and whatever runs next, every play
 // the server holds for the day has its row in the day's history.
 #include "ServerProcessFixture.h"
+#include "core/uFileUtils.h"
 
 #include "playlists/uResultModel.h"
 

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Days = 7;
+constexpr int ReconciledDays = 7;
 
 class ReconcileCliTest : public TServerProcessFixture
 {
@@ -30,14 +30,14 @@ protected:
     void AcceptWeek()
     {
         BuildStation(1500);
-        ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--days"_s, QString::number(Days), u"--accept"_s,
-                          u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"5"_s}),
+        ASSERT_EQ(RunCli({u"generate"_s, u"--date"_s, DateArg(Today), u"--days"_s, QString::number(ReconciledDays),
+                          u"--accept"_s, u"--on-empty"_s, u"continue"_s, u"--seed"_s, u"5"_s}),
                   0)
             << Err.toStdString();
-        for (int I = 0; I < Days; ++I)
+        for (int I = 0; I < ReconciledDays; ++I)
             Planned.append(ReadFileBytes(DayFileName(TDayFileKind::History, Day(I))));
-        ASSERT_EQ(RunCli({u"demo-asrun"_s, u"--from"_s, DateArg(Today), u"--to"_s, DateArg(Today.addDays(Days - 1)),
-                          u"--out"_s, LogFile(), u"--seed"_s, u"7"_s}),
+        ASSERT_EQ(RunCli({u"demo-asrun"_s, u"--from"_s, DateArg(Today), u"--to"_s,
+                          DateArg(Today.addDays(ReconciledDays - 1)), u"--out"_s, LogFile(), u"--seed"_s, u"7"_s}),
                   0)
             << Err.toStdString();
     }
@@ -74,7 +74,7 @@ protected:
         auto Module = StartLoadedSongsModule(quint16(ChildPort()));
         if (!Module->IsLoaded())
             return Result;
-        for (int I = 0; I < Days; ++I) {
+        for (int I = 0; I < ReconciledDays; ++I) {
             const TDateTime D = Day(I);
             QList<int> Minutes;
             const QJsonObject Window{{u"from"_s, D}, {u"to"_s, D + 1 - 1e-9}};
@@ -100,8 +100,8 @@ protected:
     QMap<QString, int> Zaiks(const QString &Name)
     {
         const QString File = HomeFile(Name);
-        EXPECT_EQ(RunCli({u"zaiks"_s, u"--from"_s, DateArg(Today), u"--to"_s, DateArg(Today.addDays(Days - 1)),
-                          u"--out"_s, File}),
+        EXPECT_EQ(RunCli({u"zaiks"_s, u"--from"_s, DateArg(Today), u"--to"_s,
+                          DateArg(Today.addDays(ReconciledDays - 1)), u"--out"_s, File}),
                   0)
             << Err.toStdString();
         QMap<QString, int> Counts;
@@ -137,19 +137,19 @@ TEST_F(ReconcileCliTest, AWeekReconciledWithKnownChangesAndUndone)
 {
     AcceptWeek();
     const QList<QList<int>> PlannedPlays = ServerMinutes();
-    ASSERT_EQ(PlannedPlays.size(), Days);
+    ASSERT_EQ(PlannedPlays.size(), ReconciledDays);
     const QMap<QString, int> ZaiksBefore = Zaiks(u"zaiks-plan.txt"_s);
     // The check reads every day (0) or lists rule findings (1), before and after.
     const int CheckBefore =
-        RunCli({u"check"_s, u"--date"_s, DateArg(Today), u"--to"_s, DateArg(Today.addDays(Days - 1))});
+        RunCli({u"check"_s, u"--date"_s, DateArg(Today), u"--to"_s, DateArg(Today.addDays(ReconciledDays - 1))});
     ASSERT_TRUE(CheckBefore == 0 || CheckBefore == 1) << CheckBefore << Err.toStdString();
 
     // A dry run finds one change of each kind a day and changes nothing.
     const QJsonObject Dry = ReconcileJson({u"--dry-run"_s}, 1);
     const QJsonArray DayReports = Dry.value(u"days"_s).toArray();
-    ASSERT_EQ(DayReports.size(), Days) << Out.toStdString();
+    ASSERT_EQ(DayReports.size(), ReconciledDays) << Out.toStdString();
     QList<TChange> Changes;
-    for (int I = 0; I < Days; ++I) {
+    for (int I = 0; I < ReconciledDays; ++I) {
         const QJsonObject D = DayReports.at(I).toObject();
         EXPECT_EQ(D.value(u"date"_s).toString(), DateArg(Today.addDays(I)));
         const QJsonObject Counts = D.value(u"counts"_s).toObject();
@@ -165,14 +165,14 @@ TEST_F(ReconcileCliTest, AWeekReconciledWithKnownChangesAndUndone)
         }
         EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::History, Day(I))), Planned.at(I)) << I;
     }
-    ASSERT_EQ(Changes.size(), 3 * Days);
+    ASSERT_EQ(Changes.size(), 3 * ReconciledDays);
 
     ASSERT_EQ(RunCli({u"reconcile"_s, u"--log"_s, LogFile()}), 0) << Err.toStdString() << Out.toStdString();
     EXPECT_TRUE(Out.contains(u"(uzgodniony)"_s)) << Out.toStdString();
     // The server holds what the history files list, to the minute.
     const QList<QList<int>> AiredPlays = ServerMinutes();
-    ASSERT_EQ(AiredPlays.size(), Days);
-    for (int I = 0; I < Days; ++I) {
+    ASSERT_EQ(AiredPlays.size(), ReconciledDays);
+    for (int I = 0; I < ReconciledDays; ++I) {
         EXPECT_EQ(AiredPlays.at(I), HistoryMinutes(Day(I))) << I;
         EXPECT_NE(AiredPlays.at(I), PlannedPlays.at(I)) << I;
     }
@@ -191,9 +191,10 @@ TEST_F(ReconcileCliTest, AWeekReconciledWithKnownChangesAndUndone)
             ++ZaiksChecked;
         }
     }
-    EXPECT_GE(ZaiksChecked, Days);
+    EXPECT_GE(ZaiksChecked, ReconciledDays);
     // What aired may break a rule the plan kept: findings, never a failure to read a day.
-    const int Check = RunCli({u"check"_s, u"--date"_s, DateArg(Today), u"--to"_s, DateArg(Today.addDays(Days - 1))});
+    const int Check =
+        RunCli({u"check"_s, u"--date"_s, DateArg(Today), u"--to"_s, DateArg(Today.addDays(ReconciledDays - 1))});
     EXPECT_TRUE(Check == 0 || Check == 1) << Check << Err.toStdString();
 
     // The same log again: nothing to do, also for a dry run.
@@ -204,7 +205,7 @@ TEST_F(ReconcileCliTest, AWeekReconciledWithKnownChangesAndUndone)
     EXPECT_EQ(ServerMinutes(), AiredPlays);
 
     ASSERT_EQ(RunCli({u"reconcile"_s, u"--log"_s, LogFile(), u"--undo"_s}), 0) << Err.toStdString();
-    for (int I = 0; I < Days; ++I) {
+    for (int I = 0; I < ReconciledDays; ++I) {
         EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::History, Day(I))), Planned.at(I)) << I;
         EXPECT_FALSE(QFileInfo::exists(PlanFileName(Day(I)))) << I;
     }
@@ -217,7 +218,8 @@ TEST_F(ReconcileCliTest, BadInputChangesNothing)
     AcceptWeek();
     const QString NotAccepted = HomeFile(u"jutro.csv"_s);
     WriteFileBytes(NotAccepted,
-                   ReadFileBytes(LogFile()) + (DateArg(Today.addDays(Days)) + u" 10:00:00;A;B;3:00;;1\r\n"_s).toUtf8());
+                   ReadFileBytes(LogFile()) +
+                       (DateArg(Today.addDays(ReconciledDays)) + u" 10:00:00;A;B;3:00;;1\r\n"_s).toUtf8());
     const QString NoStart = HomeFile(u"bez-startu.csv"_s);
     WriteFileBytes(NoStart, "wykonawca;tytuł\r\nA;B\r\n");
     struct TCase
@@ -237,7 +239,7 @@ TEST_F(ReconcileCliTest, BadInputChangesNothing)
         EXPECT_EQ(RunCli(QStringList{u"reconcile"_s} + C.Args), C.Status) << C.Args.join(u' ').toStdString();
         EXPECT_TRUE((Err + Out).contains(C.Error)) << C.Error.toStdString() << ": " << Err.toStdString();
     }
-    for (int I = 0; I < Days; ++I) {
+    for (int I = 0; I < ReconciledDays; ++I) {
         EXPECT_EQ(ReadFileBytes(DayFileName(TDayFileKind::History, Day(I))), Planned.at(I)) << I;
         EXPECT_FALSE(QFileInfo::exists(PlanFileName(Day(I)))) << I;
     }
@@ -267,8 +269,8 @@ TEST_F(ReconcileCliTest, ARunKilledAtAnyMomentLeavesNoDayHalfApplied)
         EXPECT_LE(Status, 0) << "try " << Try << ": " << Err.toStdString();
         ASSERT_TRUE(WaitFor([this] { return ServerPids().isEmpty(); }, 5000));
         const QList<QList<int>> Held = ServerMinutes();
-        ASSERT_EQ(Held.size(), Days);
-        for (int I = 0; I < Days; ++I) {
+        ASSERT_EQ(Held.size(), ReconciledDays);
+        for (int I = 0; I < ReconciledDays; ++I) {
             if (QFileInfo::exists(ReconcilingFileName(Day(I)))) {
                 ++Stopped;
                 continue;
@@ -278,8 +280,8 @@ TEST_F(ReconcileCliTest, ARunKilledAtAnyMomentLeavesNoDayHalfApplied)
     }
     ASSERT_EQ(RunCli({u"reconcile"_s, u"--log"_s, LogFile()}), 0) << Err.toStdString();
     const QList<QList<int>> Held = ServerMinutes();
-    ASSERT_EQ(Held.size(), Days);
-    for (int I = 0; I < Days; ++I) {
+    ASSERT_EQ(Held.size(), ReconciledDays);
+    for (int I = 0; I < ReconciledDays; ++I) {
         HalfApplied += Held.at(I) != HistoryMinutes(Day(I));
         EXPECT_NE(Held.at(I), PlannedPlays.at(I)) << I;
     }
