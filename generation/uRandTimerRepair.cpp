@@ -261,15 +261,12 @@ bool TRandTimer::RepairRow(const std::vector<TPlacedRow> &Rows, int Row, std::ma
     TTimerRange &Range = *Place.Range;
     const int Total = Range.TotalLength();
     const int Duration = Range.Duration();
-    int LastLength = 0;
-    for (int S = Range.SlotCount() - 1; S >= 0 && LastLength == 0; --S)
-        if (const TRandedItem *Item = Range.Item(S))
-            LastLength = Item->Length;
-    const int Allowance = LengthAllowance(LastLength);
+    // The range may end no further from its hour than the fitting left it: a mended rule must
+    // not cost the hour its end (the fitting's allowance is spent once, by the fitting).
     const auto ShiftFits = [&](int Shift) {
         const int NewTotal = Total + Shift;
-        return std::abs(Shift) <= LengthAllowance(AirTime) && (NewTotal <= Duration + Allowance || NewTotal <= Total) &&
-            (NewTotal >= Duration || NewTotal >= Total);
+        return std::abs(Shift) <= LengthAllowance(AirTime) && NewTotal <= std::max(Total, Duration) &&
+            NewTotal >= std::min(Total, Duration);
     };
     const int Reach = LengthAllowance(AirTime) + std::max({CutFadeMs, Old.Overlap, 0}) + 1000;
     RecordRowsBut(Rows, Row, -1);

@@ -2,7 +2,7 @@
 
 #include "db/uDBSongsModule.h"
 
-#include <mutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,9 +42,8 @@ QList<TStatEntry> SongStatEntries(const QList<int> &SongIds)
     QList<TStatEntry> Entries;
     if (!SongsModule)
         return Entries;
-    std::lock_guard Guard(SongsModule->LibraryLock());
     for (int Id : SongIds)
-        if (const TDBSong *Song = SongsModule->FindSong(Id))
+        if (const std::optional<TDBSong> Song = SongsModule->SongCopy(Id))
             Entries.append({Song->Art_Name + u" - "_s + Song->Title, Id});
     return Entries;
 }
