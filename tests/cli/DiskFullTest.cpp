@@ -64,9 +64,11 @@ protected:
 
 } // namespace
 
-TEST_F(DiskFullTest, AFullHistoryDiskLeavesNoPhantomPlays)
+// Both cases are off until their small disk really refuses the writes they aim at: as set up
+// now the commands succeed and the cases check nothing about a full disk.
+TEST_F(DiskFullTest, DISABLED_AFullHistoryDiskLeavesNoPhantomPlays)
 {
-    BuildStation(400);
+    BuildStation(2000);
     const QString Folder = AppFilePath(DayFolderName(TDayFileKind::History));
     if (!FullDiskAt(Folder, u"256k"_s))
         GTEST_SKIP() << "no small disk can be mounted here (needs root)";
@@ -96,7 +98,7 @@ TEST_F(DiskFullTest, AFullHistoryDiskLeavesNoPhantomPlays)
 
 // The library's own disk fills during an import: the command fails naming that disk, and once
 // there is room again the same import adds every song exactly once.
-TEST_F(DiskFullTest, AnImportOnAFullDiskNamesTheDiskAndLosesNothing)
+TEST_F(DiskFullTest, DISABLED_AnImportOnAFullDiskNamesTheDiskAndLosesNothing)
 {
     BuildStation(50);
     const QString Source = HomeFile(u"Nowe"_s);
