@@ -261,8 +261,8 @@ bool TRandTimer::RepairRow(const std::vector<TPlacedRow> &Rows, int Row, std::ma
     TTimerRange &Range = *Place.Range;
     const int Total = Range.TotalLength();
     const int Duration = Range.Duration();
-    // The range may end no further from its hour than the fitting left it: a mended rule must
-    // not cost the hour its end (the fitting's allowance is spent once, by the fitting).
+    // A mended rule must not cost the hour its end: the range may end no further from its hour
+    // than the fitting left it (the fitting's allowance is spent once, by the fitting).
     const auto ShiftFits = [&](int Shift) {
         const int NewTotal = Total + Shift;
         return std::abs(Shift) <= LengthAllowance(AirTime) && NewTotal <= std::max(Total, Duration) &&
